@@ -1,0 +1,50 @@
+#include "app/programmain.h"
+
+#include "app/mainwindow.h"
+#include "windows/about.h"
+#include "windows/autodetectlog.h"
+#include "windows/episodedetails.h"
+#include "windows/formathelp.h"
+#include "windows/preferences.h"
+
+#include <QApplication>
+
+ProgramWindows::ProgramWindows(const StartupEnvironment& startup)
+{
+    m_fmTLMR = std::make_unique<TfmTLMR>(startup);
+    if (!m_fmTLMR->startedOk())
+        return;
+    m_fmAbout = std::make_unique<TfmAbout>();
+    m_fmPreferences = std::make_unique<TfmPreferences>();
+    m_fmFormatHelp = std::make_unique<TfmFormatHelp>();
+    m_fmEpisodeDetails = std::make_unique<TfmEpisodeDetails>();
+    m_fmAutoDetectLog = std::make_unique<TfmAutoDetectLog>();
+}
+
+ProgramWindows::~ProgramWindows()
+{
+    m_fmAutoDetectLog.reset();
+    m_fmEpisodeDetails.reset();
+    m_fmFormatHelp.reset();
+    m_fmPreferences.reset();
+    m_fmAbout.reset();
+    m_fmTLMR.reset();
+}
+
+bool ProgramWindows::startedOk() const
+{
+    return m_fmTLMR && m_fmTLMR->startedOk() && m_fmAutoDetectLog;
+}
+
+int ProgramMain(int argc, char** argv)
+{
+    QApplication::setApplicationName(QStringLiteral("Tallowmere"));
+    QApplication::setApplicationVersion(QStringLiteral(TALLOWMERE_VERSION));
+    QApplication app(argc, argv);
+
+    ProgramWindows windows(StartupEnvironment::current());
+    if (!windows.startedOk())
+        return 1;
+    windows.fmTLMR()->show();
+    return app.exec();
+}

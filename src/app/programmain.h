@@ -1,0 +1,41 @@
+#pragma once
+
+#include "app/startup.h"
+
+#include <memory>
+
+class TfmTLMR;
+class TfmAbout;
+class TfmPreferences;
+class TfmFormatHelp;
+class TfmEpisodeDetails;
+class TfmAutoDetectLog;
+
+// The program's six windows: created main window first, destroyed explicitly in reverse order.
+class ProgramWindows {
+public:
+    explicit ProgramWindows(const StartupEnvironment& startup);
+    ~ProgramWindows();
+    ProgramWindows(const ProgramWindows&) = delete;
+    ProgramWindows& operator=(const ProgramWindows&) = delete;
+
+    bool startedOk() const;
+
+    TfmTLMR* fmTLMR() const { return m_fmTLMR.get(); }
+    TfmAbout* fmAbout() const { return m_fmAbout.get(); }
+    TfmPreferences* fmPreferences() const { return m_fmPreferences.get(); }
+    TfmFormatHelp* fmFormatHelp() const { return m_fmFormatHelp.get(); }
+    TfmEpisodeDetails* fmEpisodeDetails() const { return m_fmEpisodeDetails.get(); }
+    TfmAutoDetectLog* fmAutoDetectLog() const { return m_fmAutoDetectLog.get(); }
+
+private:
+    std::unique_ptr<TfmTLMR> m_fmTLMR;
+    std::unique_ptr<TfmAbout> m_fmAbout;
+    std::unique_ptr<TfmPreferences> m_fmPreferences;
+    std::unique_ptr<TfmFormatHelp> m_fmFormatHelp;
+    std::unique_ptr<TfmEpisodeDetails> m_fmEpisodeDetails;
+    std::unique_ptr<TfmAutoDetectLog> m_fmAutoDetectLog;
+};
+
+// The program entry: returns the process exit status.
+int ProgramMain(int argc, char** argv);

@@ -1,0 +1,26 @@
+#include "app/startup.h"
+
+#include <QCoreApplication>
+
+#include <utility>
+
+namespace {
+WindowLifecycleObserver lifecycleObserver;
+}
+
+StartupEnvironment StartupEnvironment::current()
+{
+    return {QCoreApplication::applicationFilePath(), QStringLiteral(TALLOWMERE_INSTALL_PREFIX),
+            QProcessEnvironment::systemEnvironment()};
+}
+
+void SetWindowLifecycleObserver(WindowLifecycleObserver observer)
+{
+    lifecycleObserver = std::move(observer);
+}
+
+void ReportWindowLifecycle(const QString& windowClass, bool created)
+{
+    if (lifecycleObserver)
+        lifecycleObserver(windowClass, created);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QImage;
+
+// Kind of a notification or message dialog; the numbering is fixed.
+enum TMessageKind : quint8 { mkWarning = 0, mkError = 1, mkInformation = 2, mkConfirmation = 3, mkCustom = 4 };
+
+struct TNotifySettings {
+    bool ForceFallback = false;
+    bool FallbackOnToastError = false;
+    int DisplaySeconds = 5;
+    int PlaceAtBottom = 1; // 0: top right, else bottom right
+    int TopMargin = 16;
+    int BottomMargin = 96;
+    int BorderStyle = 3;
+    bool Beep = true;
+};
+extern TNotifySettings NotifySettings;
+
+// Buttons of a message dialog, and the modal results.
+enum MsgDlgButton : unsigned {
+    mbYes = 1u << 0,
+    mbNo = 1u << 1,
+    mbOK = 1u << 2,
+    mbCancel = 1u << 3,
+    mbAbort = 1u << 4,
+    mbRetry = 1u << 5,
+    mbIgnore = 1u << 6,
+};
+using MsgDlgButtons = unsigned;
+enum ModalResult : int { mrNone = 0, mrOK = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7 };
+
+struct NotificationRequest {
+    QString title;
+    QString message;
+    QString comment;
+    bool useAppIcon = true;
+    QString imageFile;
+    const QImage* image = nullptr;
+    TMessageKind kind = mkCustom;
+};
+
+// Entry points. None of them throws.
+void Notify(const QString& title, const QString& message, const QString& comment = QString(),
+            bool useAppIcon = true);
+void ShowNotification(const NotificationRequest& request);
+void ShowMessageBox(const QString& text, TMessageKind kind);
+int ShowMessageDialog(const QString& caption, const QString& message, TMessageKind kind, MsgDlgButtons buttons);
+int ShowOKDialog(const QString& caption, const QString& message, TMessageKind kind);
+void PlayBeep();
+
+// Replaceable handlers: tests record calls instead of opening windows. An empty handler restores
+// the built-in behaviour; each setter returns the handler it replaced.
+using NotificationHandler = std::function<void(const NotificationRequest&)>;
+using MessageBoxHandler = std::function<void(const QString& text, TMessageKind kind)>;
+using MessageDialogHandler =
+    std::function<int(const QString& caption, const QString& message, TMessageKind kind, MsgDlgButtons buttons)>;
+using BeepHandler = std::function<void()>;
+
+NotificationHandler SetNotificationHandler(NotificationHandler handler);
+MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
+MessageDialogHandler SetMessageDialogHandler(MessageDialogHandler handler);
+BeepHandler SetBeepHandler(BeepHandler handler);

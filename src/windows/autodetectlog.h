@@ -1,0 +1,14 @@
+#pragma once
+
+#include "app/startup.h"
+
+#include <QDialog>
+
+class TfmAutoDetectLog : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfmAutoDetectLog(QWidget* parent = nullptr);
+
+private:
+    WindowLifecycleReport m_lifecycle{QStringLiteral("TfmAutoDetectLog")};
+};

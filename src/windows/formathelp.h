@@ -1,0 +1,14 @@
+#pragma once
+
+#include "app/startup.h"
+
+#include <QDialog>
+
+class TfmFormatHelp : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfmFormatHelp(QWidget* parent = nullptr);
+
+private:
+    WindowLifecycleReport m_lifecycle{QStringLiteral("TfmFormatHelp")};
+};
