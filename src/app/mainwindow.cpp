@@ -1,5 +1,8 @@
 #include "app/mainwindow.h"
 
+#include "catalogue/cache.h"
+#include "catalogue/identities.h"
+#include "catalogue/storelifecycle.h"
 #include "services/datafolder.h"
 #include "services/notify.h"
 
@@ -36,10 +39,19 @@ void TfmTLMR::FormCreate()
     setWindowTitle(caption);
 
     createMenus();
+
+    // A new settings row takes the window's designed minimum size.
+    DataPath = m_dataPath;
+    if (OpenDatabase(m_store, DataPath, QRect(pos(), QSize(1247, 628))) == StoreStatus::Fatal)
+        return;
     m_startedOk = true;
 }
 
-void TfmTLMR::FormDestroy() {}
+void TfmTLMR::FormDestroy()
+{
+    DoneDatabaseHelper(m_store);
+    m_store.close();
+}
 
 void TfmTLMR::createMenus()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/startup.h"
+#include "catalogue/store.h"
 
 #include <QMainWindow>
 
@@ -19,6 +20,8 @@ public:
     bool startedOk() const { return m_startedOk; }
     QString dataPath() const { return m_dataPath; }
     bool portableMode() const { return m_portable; }
+    // The local store, open from FormCreate to FormDestroy.
+    Store& store() { return m_store; }
 
     QAction* NotApple_Exit = nullptr;
 
@@ -33,6 +36,7 @@ private:
     void createMenus();
 
     StartupEnvironment m_startup;
+    Store m_store;
     QString m_dataPath;
     bool m_portable = false;
     bool m_startedOk = false;
