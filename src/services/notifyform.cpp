@@ -208,6 +208,8 @@ void Tbcv_notifyForm::setIcon(const NotificationRequest& request) {
 }
 
 void ShowFallbackNotification(const NotificationRequest& request) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
     QWidget* owner = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (qobject_cast<QMainWindow*>(w)) {
