@@ -2,6 +2,7 @@
 
 #include "app/startup.h"
 #include "catalogue/store.h"
+#include "services/notify.h"
 
 #include <QMainWindow>
 
@@ -22,6 +23,9 @@ public:
     bool portableMode() const { return m_portable; }
     // The local store, open from FormCreate to FormDestroy.
     Store& store() { return m_store; }
+
+    // The program's error box; uses nothing of the window.
+    static void ShowMessageBox(const QString& text, TMessageKind kind) { ::ShowMessageBox(text, kind); }
 
     QAction* NotApple_Exit = nullptr;
 
