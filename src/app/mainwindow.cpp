@@ -2,6 +2,7 @@
 
 #include "app/mainwindow.h"
 
+#include "app/listgrid.h"
 #include "app/menukeyfilter.h"
 #include "services/datafolder.h"
 #include "services/ffmpeg.h"
@@ -103,9 +104,9 @@ void TfmTLMR::FormCreate()
     step("FormCreate: OpenDatabase");
     LoadLanguages();
 
-    sgSelectedFiles->setRowCount(0);
+    sgSelectedFiles->ClearRows();
     step("FormCreate: sgSelectedFiles.ClearRows");
-    sgSelectedEpisodes->setRowCount(0);
+    sgSelectedEpisodes->ClearRows();
     step("FormCreate: sgSelectedEpisodes.ClearRows");
 
     AddFilesDialog->setNameFilter(QStringLiteral("Video Files (%1)").arg(QString()));
@@ -127,6 +128,8 @@ void TfmTLMR::FormCreate()
     NotApple_Exit->setVisible(NotApple_FileLine5->isVisible());
     NotApple_Help->menuAction()->setVisible(notApple);
     step("FormCreate: MenuVisibility");
+    connect(sgSelectedEpisodes, &TStringGrid::OnRowsMoved, this, &TfmTLMR::SelectedGridRowsMoved);
+    connect(sgSelectedFiles, &TStringGrid::OnRowsMoved, this, &TfmTLMR::SelectedGridRowsMoved);
     step("FormCreate: RowsMovedHandlers");
     btnResetListSizeClick();
     step("FormCreate: btnResetListSizeClick");
@@ -151,9 +154,9 @@ void TfmTLMR::FormDestroy()
         return;
     SaveWindowGeometry();
     step("FormDestroy: SaveWindowGeometry");
-    sgSelectedEpisodes->setRowCount(0);
+    sgSelectedEpisodes->ClearRows();
     step("FormDestroy: sgSelectedEpisodes.ClearRows");
-    sgSelectedFiles->setRowCount(0);
+    sgSelectedFiles->ClearRows();
     step("FormDestroy: sgSelectedFiles.ClearRows");
     delete MenuKeyHook;
     MenuKeyHook = nullptr;

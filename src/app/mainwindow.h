@@ -2,6 +2,7 @@
 
 #include "app/datalanguages.h"
 #include "app/startup.h"
+#include "services/notify.h"
 
 #include <QMainWindow>
 
@@ -22,11 +23,8 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QSplitter;
-class QTableWidget;
-
-// Until the list grid and busy-caption label extensions are in, the plain Qt classes stand in.
-using SelectedListGrid = QTableWidget;
-using SectionHeader = QLabel;
+class TBCLabel;
+class TStringGrid;
 
 // The main window. Its methods keep the names of the workbench's entry points; the logic behind
 // them lives in window-free code. The methods are spread over several files by concern:
@@ -43,6 +41,9 @@ public:
     QString dataPath() const { return m_dataPath; }
     bool portableMode() const { return m_portable; }
     bool menuBarAttached() const;
+
+    // The program's error box; uses nothing of the window.
+    static void ShowMessageBox(const QString& text, TMessageKind kind) { ::ShowMessageBox(text, kind); }
 
     // State of the window (see the workbench's parts for their use).
     QString ShowPageURL;
@@ -152,15 +153,15 @@ public:
     std::array<QPushButton*, 29> StyledButtons() const;
 
     // Section headers.
-    SectionHeader* HeaderTVShows = nullptr;
-    SectionHeader* HeaderTVShowDetails = nullptr;
-    SectionHeader* HeaderEpisodes = nullptr;
-    SectionHeader* HeaderSelectedEpisodes = nullptr;
-    SectionHeader* HeaderSelectedFiles = nullptr;
+    TBCLabel* HeaderTVShows = nullptr;
+    TBCLabel* HeaderTVShowDetails = nullptr;
+    TBCLabel* HeaderEpisodes = nullptr;
+    TBCLabel* HeaderSelectedEpisodes = nullptr;
+    TBCLabel* HeaderSelectedFiles = nullptr;
 
     // The Selected lists.
-    SelectedListGrid* sgSelectedEpisodes = nullptr;
-    SelectedListGrid* sgSelectedFiles = nullptr;
+    TStringGrid* sgSelectedEpisodes = nullptr;
+    TStringGrid* sgSelectedFiles = nullptr;
 
     // Dividers and the panels they divide.
     QSplitter* splitterAll = nullptr;

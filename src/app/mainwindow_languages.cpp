@@ -1,6 +1,7 @@
 // Data languages: the language list, the language button and both language menus.
 
 #include "app/mainwindow.h"
+#include "app/popupmenu.h"
 
 #include <QAction>
 #include <QListWidget>
@@ -77,4 +78,5 @@ void TfmTLMR::SetLanguageButton(int Tag)
 
 void TfmTLMR::btnChangeLanguageClick()
 {
+    PopUpAtControl(menuLanguages, btnChangeLanguage);
 }

@@ -1,6 +1,8 @@
 // The main window's components, their arrangement, the divider arithmetic and the geometry.
 
+#include "app/bclabel.h"
 #include "app/layoutmath.h"
+#include "app/listgrid.h"
 #include "app/mainwindow.h"
 
 #include <QApplication>
@@ -41,9 +43,9 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption = {}
     return l;
 }
 
-SectionHeader* makeHeader(QWidget* parent, const char* name)
+TBCLabel* makeHeader(QWidget* parent, const char* name)
 {
-    auto* h = new SectionHeader(parent);
+    auto* h = new TBCLabel(parent);
     h->setObjectName(QLatin1String(name));
     h->setTextFormat(Qt::PlainText);
     h->setAlignment(Qt::AlignCenter);
@@ -52,16 +54,12 @@ SectionHeader* makeHeader(QWidget* parent, const char* name)
     return h;
 }
 
-SelectedListGrid* makeGrid(QWidget* parent, const char* name)
+TStringGrid* makeGrid(QWidget* parent, const char* name)
 {
-    auto* g = new SelectedListGrid(parent);
+    auto* g = new TStringGrid(parent);
     g->setObjectName(QLatin1String(name));
     g->setColumnCount(1);
-    g->horizontalHeader()->hide();
-    g->verticalHeader()->hide();
-    g->horizontalHeader()->setStretchLastSection(true);
     g->setShowGrid(false);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     return g;
 }
 
@@ -380,11 +378,18 @@ void TfmTLMR::ScaleFontsAndHeaders()
         w->setFont(f);
     }
     ListItemHeight = btnQuit->sizeHint().height();
-    HeaderTVShows->setText(QStringLiteral("TV Shows"));
-    HeaderEpisodes->setText(QStringLiteral("Episodes"));
-    HeaderSelectedEpisodes->setText(QStringLiteral("Selected Episodes"));
-    HeaderSelectedFiles->setText(QStringLiteral("Selected Files"));
-    HeaderTVShowDetails->setText(QStringLiteral("TV Show Details"));
+    const std::pair<TBCLabel*, std::pair<const char*, const char*>> captions[] = {
+        {HeaderTVShows, {"TV Shows", "Looking for TV Show(s)"}},
+        {HeaderEpisodes, {"Episodes", "Retrieving TV Show Episode(s)"}},
+        {HeaderSelectedEpisodes, {"Selected Episodes", "Adding Episode(s)"}},
+        {HeaderSelectedFiles, {"Selected Files", "Importing Video File(s)"}},
+        {HeaderTVShowDetails, {"TV Show Details", "Downloading TV Show Details"}},
+    };
+    for (const auto& [header, texts] : captions) {
+        header->IdleCaption = QLatin1String(texts.first);
+        header->BusyCaption = QLatin1String(texts.second);
+        header->setText(header->IdleCaption);
+    }
     setUpdatesEnabled(true);
 }
 

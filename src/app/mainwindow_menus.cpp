@@ -1,6 +1,7 @@
 // The main window's menus, its keyboard shortcuts and the search options of the history menus.
 
 #include "app/mainwindow.h"
+#include "app/popupmenu.h"
 
 #include <QAction>
 #include <QListWidget>
@@ -222,4 +223,7 @@ void TfmTLMR::menuHistory_Option_Click(QAction* Sender)
 
 void TfmTLMR::recheckSearchOptions() {}
 
-void TfmTLMR::btnHistoryMenuClick() {}
+void TfmTLMR::btnHistoryMenuClick()
+{
+    PopUpAtControl(menuHistoryList, btnHistoryMenu);
+}
