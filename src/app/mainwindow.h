@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/startup.h"
+#include "services/notify.h"
 
 #include <QMainWindow>
 
@@ -19,6 +20,9 @@ public:
     bool startedOk() const { return m_startedOk; }
     QString dataPath() const { return m_dataPath; }
     bool portableMode() const { return m_portable; }
+
+    // The program's error box; uses nothing of the window.
+    static void ShowMessageBox(const QString& text, TMessageKind kind) { ::ShowMessageBox(text, kind); }
 
     QAction* NotApple_Exit = nullptr;
 
