@@ -1,3 +1,4 @@
+#include "app/bclabel.h"
 #include "services/styledcontrols.h"
 #include "services/theme.h"
 
@@ -173,6 +174,18 @@ private slots:
         QVERIFY(near(image.pixelColor(195, 2), QColor(expected[0])));
         QVERIFY(near(image.pixelColor(195, 37), QColor(expected[1])));
         ScreenPPI = 96;
+    }
+
+    void busyCaptionHeader() {
+        SetThemeColors(false, lightPalette());
+        TBCLabel header;
+        header.BusyCaption = QStringLiteral("Looking for TV Show(s)");
+        header.SetBusy();
+        StyleHeaderLabel(header, false, header.Busy);
+        QCOMPARE(hex(header.gradientStart), QStringLiteral("#0078D7"));
+        header.SetIdle();
+        StyleHeaderLabel(header, false, header.Busy);
+        QCOMPARE(hex(header.gradientStart), QStringLiteral("#979797"));
     }
 
     void buttonLook() {
