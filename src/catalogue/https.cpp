@@ -148,7 +148,7 @@ bool IsLoopbackHost(const QString& host) {
 }
 
 QUrl RequestUrl(const QString& address) {
-    QUrl url(address, QUrl::StrictMode);
+    QUrl url(address);
     if (!url.isValid() || url.host().isEmpty())
         return QUrl();
     const QString scheme = url.scheme().toLower();

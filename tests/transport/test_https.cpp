@@ -37,6 +37,7 @@ private slots:
     void requestUrl_data();
     void requestUrl();
     void redirects();
+    void localhostStaysPlainHttp();
     void controlCharactersInHeadersRefused_data();
     void controlCharactersInHeadersRefused();
     void fileMode_data();
@@ -326,6 +327,13 @@ void TestHttps::redirects() {
     QString error;
     QCOMPARE(HttpsRequest(m_server->url(QStringLiteral("/away")), {}, {}, {}, false, {}, &error), QString());
     QVERIFY2(error.contains(QLatin1String("redirect refused")), qPrintable(error));
+    QCOMPARE(m_server->requests().size(), 1);
+}
+
+void TestHttps::localhostStaysPlainHttp() {
+    m_server->setReply("GET", "/x", FakeReply::text(200, "{}"));
+    const QString url = QStringLiteral("http://localhost:%1/x").arg(m_server->port());
+    QCOMPARE(HttpsRequest(url, {}, {}, {}, false), QStringLiteral("{}"));
     QCOMPARE(m_server->requests().size(), 1);
 }
 
