@@ -176,8 +176,7 @@ private slots:
         ScreenPPI = 96;
     }
 
-    void busyCaptionHeader()
-    {
+    void busyCaptionHeader() {
         SetThemeColors(false, lightPalette());
         TBCLabel header;
         header.BusyCaption = QStringLiteral("Looking for TV Show(s)");
