@@ -2,12 +2,16 @@
 
 #include "app/mainwindow.h"
 
+#include "app/bclabel.h"
 #include "app/listgrid.h"
 #include "app/menukeyfilter.h"
 #include "services/datafolder.h"
 #include "services/ffmpeg.h"
 #include "services/ffprobe.h"
 #include "services/notify.h"
+#include "services/styledcontrols.h"
+#include "services/sysinfo.h"
+#include "services/theme.h"
 
 #include <QAction>
 #include <QApplication>
@@ -56,6 +60,7 @@ TfmTLMR::~TfmTLMR()
 
 void TfmTLMR::FormCreate()
 {
+    ScreenPPI = ScreenLogicalPPI();
     step("FormCreate: ScreenPPI");
     setUpdatesEnabled(false);
     step("FormCreate: BeginFormUpdate");
@@ -77,7 +82,7 @@ void TfmTLMR::FormCreate()
     ProviderIDText.clear();
     EpisodeFilter.clear();
     EpisodeFilterMatches = 0;
-    DarkTheme = false;
+    DarkTheme = IsDarkTheme();
     OpeningFromHistory = false;
     step("FormCreate: IsDarkTheme");
     ApplyTheme();
@@ -85,7 +90,7 @@ void TfmTLMR::FormCreate()
     ScaleFontsAndHeaders();
     step("FormCreate: ScaleFontsAndHeaders");
 
-    QString caption = QStringLiteral("Tallowmere");
+    QString caption = GetTitleLine(QStringLiteral("2013"), QString(), false, false);
     if (m_portable)
         caption += QStringLiteral(" - Running in Portable mode");
     setWindowTitle(caption);
@@ -187,6 +192,29 @@ void TfmTLMR::changeEvent(QEvent* event)
 
 void TfmTLMR::ApplyTheme()
 {
+    SetThemeColors(DarkTheme);
+    QPalette banner = BannerFrame->palette();
+    banner.setColor(QPalette::Window, DarkTheme ? QColor(0x30, 0x30, 0x30) : palette().color(QPalette::Mid));
+    BannerFrame->setPalette(banner);
+    for (TStringGrid* grid : {sgSelectedEpisodes, sgSelectedFiles}) {
+        grid->CellPadding = 2;
+        grid->EvenRowColor = AltRowColor;
+        grid->OddRowColor = RowColor;
+        grid->SelectedColor = AccentColor;
+        grid->SelectedFontColor = SelectedTextColor;
+        grid->SeparatorColor = ::SeparatorColor;
+        grid->SeparatorFontColor = SeparatorTextColor;
+        grid->FontColor = TextColor;
+        grid->viewport()->update();
+    }
+    QPalette warning = LabelSelectedItemsWarning->palette();
+    warning.setColor(QPalette::WindowText, AccentColor);
+    LabelSelectedItemsWarning->setPalette(warning);
+    for (TBCButton* button : StyledButtons())
+        StyleButton(*button, DarkTheme);
+    for (TBCLabel* header : {HeaderTVShows, HeaderTVShowDetails, HeaderEpisodes, HeaderSelectedEpisodes,
+                             HeaderSelectedFiles})
+        StyleHeaderLabel(*header, DarkTheme, header->Busy);
 }
 
 void TfmTLMR::CompactDatabase()
