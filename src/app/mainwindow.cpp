@@ -25,6 +25,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QToolTip>
 #include <QUrl>
@@ -117,6 +120,7 @@ void TfmTLMR::FormCreate()
     }
     step("FormCreate: OpenDatabase");
     LoadLanguages();
+    step("FormCreate: LoadLanguages");
 
     sgSelectedFiles->ClearRows();
     step("FormCreate: sgSelectedFiles.ClearRows");
@@ -172,6 +176,10 @@ void TfmTLMR::FormDestroy()
     step("FormDestroy: sgSelectedEpisodes.ClearRows");
     sgSelectedFiles->ClearRows();
     step("FormDestroy: sgSelectedFiles.ClearRows");
+    if (CompactDBOnCloseSetting()) {
+        CompactDatabase();
+        step("FormDestroy: CompactDatabase");
+    }
     DoneDatabaseHelper(m_store);
     step("FormDestroy: DoneDatabaseHelper");
     m_store.close();
@@ -232,6 +240,31 @@ void TfmTLMR::ApplyTheme()
 
 void TfmTLMR::CompactDatabase()
 {
+    // SQLite cannot VACUUM inside the open transaction: commit, close, compact on a connection of
+    // its own, then reopen as before.
+    const bool wasOpen = m_store.isOpen();
+    if (wasOpen)
+        m_store.commit();
+    m_store.close();
+    const QString connection = QStringLiteral("TallowmereCompact");
+    QString error;
+    {
+        QSqlDatabase compact = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        compact.setDatabaseName(m_store.databaseName());
+        if (!compact.open()) {
+            error = compact.lastError().text();
+        } else {
+            QSqlQuery vacuum(compact);
+            if (!vacuum.exec(QStringLiteral("VACUUM;")))
+                error = vacuum.lastError().text();
+        }
+        compact.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    if (wasOpen)
+        m_store.open();
+    if (!error.isEmpty())
+        ShowMessageBox(QStringLiteral("Compacting the database failed:\n") + error, mkError);
 }
 
 void TfmTLMR::SetNotificationBeep(bool Enabled)
@@ -241,6 +274,11 @@ void TfmTLMR::SetNotificationBeep(bool Enabled)
 
 void TfmTLMR::SaveWindowGeometry()
 {
+    // Failures are ignored: the shut-down goes on.
+    m_store.exec(QStringLiteral(R"(UPDATE "preferences" SET "WindowHeight" = ?, "WindowLeft" = ?, )"
+                                R"("WindowTop" = ?, "WindowWidth" = ?)"),
+                 {height(), x(), y(), width()});
+    m_store.commit();
 }
 
 void TfmTLMR::btnQuitClick()
@@ -286,6 +324,11 @@ QString TfmTLMR::DefaultLanguageSetting() const
 }
 
 bool TfmTLMR::ClearListsOnNewShowSetting() const
+{
+    return false;
+}
+
+bool TfmTLMR::CompactDBOnCloseSetting() const
 {
     return false;
 }

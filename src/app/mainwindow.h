@@ -287,6 +287,7 @@ private:
     void recheckSearchOptions();
     QString DefaultLanguageSetting() const;
     bool ClearListsOnNewShowSetting() const;
+    bool CompactDBOnCloseSetting() const;
 
     WindowLifecycleReport m_lifecycle{QStringLiteral("TfmTLMR")};
     StartupEnvironment m_startup;
