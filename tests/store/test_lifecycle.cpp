@@ -13,6 +13,9 @@
 #include <QSqlError>
 #include <QTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace testsupport;
 
 namespace {
@@ -61,6 +64,28 @@ struct Recorder {
         SetNotificationHandler({});
         SetMessageBoxHandler({});
     }
+};
+
+// Limits the size of files this process writes (EFBIG instead of SIGXFSZ) for its lifetime.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_oldHandler = signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    sighandler_t m_oldHandler;
 };
 
 int exitStatus(StoreStatus status)
@@ -308,6 +333,51 @@ private slots:
         }
         QCOMPARE(rec.boxes, QStringList{CannotConnectDatabaseText});
         QCOMPARE(tmp.readFile(file), bytes);
+    }
+
+    // SQLite cannot make its rollback journal where a folder takes its name, so the first write of
+    // a new store fails after the file was made.
+    void halfMadeStoreIsRemoved()
+    {
+        TempFolder tmp;
+        tmp.mkdir("data/LocalData.sqlite3-journal");
+        Recorder rec;
+        {
+            Store store;
+            QCOMPARE(OpenDatabase(store, tmp.path("data"), Window), StoreStatus::Fatal);
+        }
+        QCOMPARE(rec.boxes, QStringList{CannotCreateDatabaseText});
+        QVERIFY(rec.notifications.isEmpty());
+        QVERIFY(!QFileInfo::exists(tmp.path("data/LocalData.sqlite3")));
+        QVERIFY(QFileInfo(tmp.path("data/LocalData.sqlite3-journal")).isDir());
+    }
+
+    // The older line's store is read, set aside, and put back when the new store cannot be made (here
+    // a file size limit stops the new store from growing; the old one is smaller).
+    void failedMigrationPutsTheOldStoreBack()
+    {
+        TempFolder tmp;
+        tmp.mkdir("data");
+        const QString file = tmp.path("data/LocalData.sqlite3");
+        QVERIFY(makeOlderLineStore(file));
+        tmp.writeFile("data/2.0.4-setup.exe", "old");
+        tmp.writeFile("data/Banners/old.jpg", "jpg");
+        const QByteArray before = tmp.readFile(file);
+        QVERIFY(before.size() < 40000);
+
+        Recorder rec;
+        {
+            FileSizeLimit limit(40000);
+            Store store;
+            QCOMPARE(OpenDatabase(store, tmp.path("data"), Window), StoreStatus::Fatal);
+        }
+        QCOMPARE(rec.boxes, QStringList{CannotCreateDatabaseText});
+        QCOMPARE(rec.notifications, QStringList());
+        QCOMPARE(tmp.readFile(file), before);
+        QCOMPARE(tmp.readFile("data/2.0.4-setup.exe"), QByteArray("old"));
+        QCOMPARE(tmp.readFile("data/Banners/old.jpg"), QByteArray("jpg"));
+        QCOMPARE(fileNames(tmp.path("data")),
+                 (QStringList{"2.0.4-setup.exe", "Banners", "Fanart", "LocalData.sqlite3", "Posters"}));
     }
 
     void readDatabaseUserVersion_data()
