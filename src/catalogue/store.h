@@ -130,6 +130,7 @@ private:
     QString m_sqliteVersion;
     std::array<QString, static_cast<size_t>(StoreQuery::Count)> m_queryText;
     std::array<std::optional<QSqlQuery>, static_cast<size_t>(StoreQuery::Count)> m_queries;
+    std::array<bool, static_cast<size_t>(StoreQuery::Count)> m_prepared{};
     std::optional<QSqlQuery> m_helperQuery;
     int m_savepointDepth = 0;
 };

@@ -448,6 +448,35 @@ private slots:
         QCOMPARE(queryValue(file, "SELECT COUNT(*) FROM autodetect_links"), QVariant(2));
     }
 
+    void preparedQueries()
+    {
+        TempFolder tmp;
+        Recorder quiet;
+        Store store;
+        QCOMPARE(OpenDatabase(store, tmp.path("data"), Window), StoreStatus::Ok);
+        QVERIFY(store.queryText(StoreQuery::SQLTVShowSelect).startsWith("SELECT * FROM tvshows WHERE "));
+        QVERIFY(store.queryText(StoreQuery::SQLSyncEpisodeAndFileRows).isEmpty());
+
+        // A text naming a table that does not exist yet compiles once the table is there.
+        store.setQueryText(StoreQuery::SQLGetLanguageCount,
+                           "SELECT COUNT(*) AS Counted FROM later WHERE x=:x");
+        QVERIFY(!store.query(StoreQuery::SQLGetLanguageCount).exec());
+        QVERIFY(store.exec("CREATE TABLE later (x Text)"));
+        QVERIFY(store.exec("INSERT INTO later VALUES ('a'), ('a'), ('b')"));
+        QSqlQuery& q = store.query(StoreQuery::SQLGetLanguageCount);
+        q.bindValue(":x", "a");
+        QVERIFY(q.exec() && q.next());
+        QCOMPARE(q.value("Counted").toInt(), 2);
+        q.finish();
+
+        // A new text replaces the prepared statement.
+        store.setQueryText(StoreQuery::SQLGetLanguageCount, "SELECT COUNT(*) AS Counted FROM languages");
+        QSqlQuery& q2 = store.query(StoreQuery::SQLGetLanguageCount);
+        QVERIFY(q2.exec() && q2.next());
+        QCOMPARE(q2.value("Counted").toInt(), 186);
+        q2.finish();
+    }
+
     void clearRenameTables()
     {
         TempFolder tmp;
