@@ -4,6 +4,9 @@
 
 #include "app/listgrid.h"
 #include "app/menukeyfilter.h"
+#include "catalogue/cache.h"
+#include "catalogue/identities.h"
+#include "catalogue/storelifecycle.h"
 #include "services/datafolder.h"
 #include "services/ffmpeg.h"
 #include "services/ffprobe.h"
@@ -101,6 +104,12 @@ void TfmTLMR::FormCreate()
     MainMenu->hide();
     step("FormCreate: DetachMainMenu");
 
+    // A new settings row takes the window's designed minimum size.
+    DataPath = m_dataPath;
+    if (OpenDatabase(m_store, DataPath, QRect(pos(), QSize(1247, 628))) == StoreStatus::Fatal) {
+        setUpdatesEnabled(true);
+        return;
+    }
     step("FormCreate: OpenDatabase");
     LoadLanguages();
 
@@ -158,6 +167,10 @@ void TfmTLMR::FormDestroy()
     step("FormDestroy: sgSelectedEpisodes.ClearRows");
     sgSelectedFiles->ClearRows();
     step("FormDestroy: sgSelectedFiles.ClearRows");
+    DoneDatabaseHelper(m_store);
+    step("FormDestroy: DoneDatabaseHelper");
+    m_store.close();
+    step("FormDestroy: CloseConnection");
     delete MenuKeyHook;
     MenuKeyHook = nullptr;
     step("FormDestroy: RemoveMenuKeyHook");

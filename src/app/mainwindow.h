@@ -2,6 +2,7 @@
 
 #include "app/datalanguages.h"
 #include "app/startup.h"
+#include "catalogue/store.h"
 #include "services/notify.h"
 
 #include <QMainWindow>
@@ -41,6 +42,8 @@ public:
     QString dataPath() const { return m_dataPath; }
     bool portableMode() const { return m_portable; }
     bool menuBarAttached() const;
+    // The local store, open from FormCreate to FormDestroy.
+    Store& store() { return m_store; }
 
     // The program's error box; uses nothing of the window.
     static void ShowMessageBox(const QString& text, TMessageKind kind) { ::ShowMessageBox(text, kind); }
@@ -286,6 +289,7 @@ private:
 
     WindowLifecycleReport m_lifecycle{QStringLiteral("TfmTLMR")};
     StartupEnvironment m_startup;
+    Store m_store;
     QString m_dataPath;
     bool m_portable = false;
     bool m_startedOk = false;
