@@ -2,11 +2,15 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <utility>
 
 TNotifySettings NotifySettings;
+QString BeepSoundFile;
 
 namespace {
 
@@ -15,20 +19,54 @@ MessageBoxHandler messageBoxHandler;
 MessageDialogHandler messageDialogHandler;
 BeepHandler beepHandler;
 
-template <typename H> H replaceHandler(H& slot, H handler)
-{
+template <typename H> H replaceHandler(H& slot, H handler) {
     return std::exchange(slot, std::move(handler));
 }
 
-bool haveWidgets()
-{
+bool haveWidgets() {
     return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+QMessageBox::Icon dialogIcon(TMessageKind kind) {
+    switch (kind) {
+    case mkWarning:
+        return QMessageBox::Warning;
+    case mkError:
+        return QMessageBox::Critical;
+    case mkConfirmation:
+        return QMessageBox::Question;
+    case mkCustom:
+        return QMessageBox::NoIcon;
+    default:
+        return QMessageBox::Information;
+    }
+}
+
+struct DialogButton {
+    unsigned bit;
+    QMessageBox::StandardButton button;
+    int result;
+};
+
+const DialogButton dialogButtons[] = {
+    {mbYes, QMessageBox::Yes, mrYes},
+    {mbNo, QMessageBox::No, mrNo},
+    {mbOK, QMessageBox::Ok, mrOK},
+    {mbCancel, QMessageBox::Cancel, mrCancel},
+    {mbAbort, QMessageBox::Abort, mrAbort},
+    {mbRetry, QMessageBox::Retry, mrRetry},
+    {mbIgnore, QMessageBox::Ignore, mrIgnore},
+};
+
+void showPopupAndBeep(const NotificationRequest& request) {
+    ShowFallbackNotification(request);
+    if (NotifySettings.Beep)
+        PlayBeep();
 }
 
 } // namespace
 
-void Notify(const QString& title, const QString& message, const QString& comment, bool useAppIcon)
-{
+void Notify(const QString& title, const QString& message, const QString& comment, bool useAppIcon) {
     NotificationRequest request;
     request.title = title;
     request.message = message;
@@ -37,17 +75,27 @@ void Notify(const QString& title, const QString& message, const QString& comment
     ShowNotification(request);
 }
 
-void ShowNotification(const NotificationRequest& request)
-{
-    if (notificationHandler) {
-        notificationHandler(request);
-        return;
+void ShowNotification(const NotificationRequest& request) {
+    try {
+        if (notificationHandler) {
+            notificationHandler(request);
+            return;
+        }
+        if (!haveWidgets()) {
+            qInfo().noquote() << request.title << "-" << request.message;
+            return;
+        }
+        if (NotifySettings.ForceFallback) {
+            showPopupAndBeep(request);
+            return;
+        }
+        ShowToastNotification(request, showPopupAndBeep);
+    } catch (...) {
+        qWarning("Notification failed");
     }
-    qInfo().noquote() << request.title << "-" << request.message;
 }
 
-void ShowMessageBox(const QString& text, TMessageKind kind)
-{
+void ShowMessageBox(const QString& text, TMessageKind kind) {
     if (messageBoxHandler) {
         messageBoxHandler(text, kind);
         return;
@@ -57,72 +105,86 @@ void ShowMessageBox(const QString& text, TMessageKind kind)
         qWarning().noquote() << shown;
         return;
     }
-    QMessageBox box(kind == mkError ? QMessageBox::Critical : QMessageBox::Warning,
-                    QStringLiteral("Tallowmere"), shown, QMessageBox::Ok);
+    QMessageBox box(dialogIcon(kind), QStringLiteral("Tallowmere"), shown, QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
-int ShowMessageDialog(const QString& caption, const QString& message, TMessageKind kind, MsgDlgButtons buttons)
-{
+int ShowMessageDialog(const QString& caption, const QString& message, TMessageKind kind,
+                      MsgDlgButtons buttons) {
     if (messageDialogHandler)
         return messageDialogHandler(caption, message, kind, buttons);
     if (!haveWidgets())
-        return mrCancel;
-    QMessageBox box;
-    box.setWindowTitle(caption);
-    box.setText(message);
+        return (buttons & mbCancel) ? mrCancel : mrNone;
+    QMessageBox box(dialogIcon(kind), caption, message);
     box.setTextFormat(Qt::PlainText);
-    box.setIcon(kind == mkError ? QMessageBox::Critical : kind == mkWarning ? QMessageBox::Warning
-                : kind == mkConfirmation                ? QMessageBox::Question
-                                                        : QMessageBox::Information);
-    const std::pair<unsigned, std::pair<QMessageBox::StandardButton, int>> map[] = {
-        {mbYes, {QMessageBox::Yes, mrYes}},       {mbNo, {QMessageBox::No, mrNo}},
-        {mbOK, {QMessageBox::Ok, mrOK}},          {mbCancel, {QMessageBox::Cancel, mrCancel}},
-        {mbAbort, {QMessageBox::Abort, mrAbort}}, {mbRetry, {QMessageBox::Retry, mrRetry}},
-        {mbIgnore, {QMessageBox::Ignore, mrIgnore}},
-    };
-    for (const auto& [bit, button] : map)
-        if (buttons & bit)
-            box.addButton(button.first);
-    const int pressed = box.exec();
-    for (const auto& [bit, button] : map)
-        if ((buttons & bit) && pressed == button.first)
-            return button.second;
+    for (const DialogButton& b : dialogButtons)
+        if (buttons & b.bit)
+            box.addButton(b.button);
+    box.exec();
+    // Esc and the window's close button report the escape button, which is Cancel when offered.
+    const QMessageBox::StandardButton pressed = box.standardButton(box.clickedButton());
+    for (const DialogButton& b : dialogButtons)
+        if (pressed == b.button)
+            return b.result;
     return (buttons & mbCancel) ? mrCancel : mrNone;
 }
 
-int ShowOKDialog(const QString& caption, const QString& message, TMessageKind kind)
-{
+int ShowOKDialog(const QString& caption, const QString& message, TMessageKind kind) {
     return ShowMessageDialog(caption, message, kind, mbOK);
 }
 
-void PlayBeep()
-{
+void PlayBeep() {
     if (beepHandler) {
         beepHandler();
+        return;
+    }
+    if (!BeepSoundFile.isEmpty()) {
+        PlaySoundFile(BeepSoundFile);
         return;
     }
     if (haveWidgets())
         QApplication::beep();
 }
 
-NotificationHandler SetNotificationHandler(NotificationHandler handler)
-{
+void PlaySoundFile(const QString& fileName) {
+    if (fileName.isEmpty() || !QFileInfo(fileName).isFile())
+        return;
+    for (const char* player : {"pw-play", "paplay", "aplay"}) {
+        const QString program = QStandardPaths::findExecutable(QString::fromLatin1(player));
+        if (program.isEmpty())
+            continue;
+        // An absolute path never reads as an option of the player.
+        QProcess process;
+        process.setProgram(program);
+        process.setArguments({QFileInfo(fileName).absoluteFilePath()});
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+        process.startDetached();
+        return;
+    }
+}
+
+void InstallBeepHandler() {
+    // Beep() calls PlayBeep from the start; nothing else in the program beeps on its own.
+}
+
+void Beep() {
+    PlayBeep();
+}
+
+NotificationHandler SetNotificationHandler(NotificationHandler handler) {
     return replaceHandler(notificationHandler, std::move(handler));
 }
 
-MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler)
-{
+MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
     return replaceHandler(messageBoxHandler, std::move(handler));
 }
 
-MessageDialogHandler SetMessageDialogHandler(MessageDialogHandler handler)
-{
+MessageDialogHandler SetMessageDialogHandler(MessageDialogHandler handler) {
     return replaceHandler(messageDialogHandler, std::move(handler));
 }
 
-BeepHandler SetBeepHandler(BeepHandler handler)
-{
+BeepHandler SetBeepHandler(BeepHandler handler) {
     return replaceHandler(beepHandler, std::move(handler));
 }

@@ -47,11 +47,31 @@ struct NotificationRequest {
 // Entry points. None of them throws.
 void Notify(const QString& title, const QString& message, const QString& comment = QString(),
             bool useAppIcon = true);
+// Desktop notification when the session's notification service takes it, else the pop-up window
+// (followed by the beep when NotifySettings.Beep is set).
 void ShowNotification(const NotificationRequest& request);
+// The pop-up window alone, without the beep.
+void ShowFallbackNotification(const NotificationRequest& request);
+// Sends the desktop notification asynchronously and returns at once. onFailure gets a copy of the
+// request when the session bus or the notification service is missing or the call fails (at once
+// without a session bus, else from the event loop).
+void ShowToastNotification(const NotificationRequest& request,
+                           std::function<void(const NotificationRequest&)> onFailure);
 void ShowMessageBox(const QString& text, TMessageKind kind);
 int ShowMessageDialog(const QString& caption, const QString& message, TMessageKind kind, MsgDlgButtons buttons);
 int ShowOKDialog(const QString& caption, const QString& message, TMessageKind kind);
+
+// The program's beep: BeepSoundFile when set, else the desktop's default beep.
 void PlayBeep();
+// Plays a sound file asynchronously; silence when the name is empty or the file cannot be played.
+void PlaySoundFile(const QString& fileName);
+// Start-up's step that routes the program's beeps through PlayBeep; Beep() already does, so it
+// changes nothing and may be called any number of times.
+void InstallBeepHandler();
+// The beep every other part of the program asks for, routed through the installed beep handler.
+void Beep();
+// A sound file to play instead of the default beep; empty by default.
+extern QString BeepSoundFile;
 
 // Replaceable handlers: tests record calls instead of opening windows. An empty handler restores
 // the built-in behaviour; each setter returns the handler it replaced.

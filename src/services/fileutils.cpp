@@ -1,0 +1,506 @@
+#include "services/fileutils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+
+namespace {
+
+QByteArray native(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+bool statOf(const QByteArray& path, struct stat& st) {
+    return ::stat(path.constData(), &st) == 0;
+}
+
+bool entryExists(const QByteArray& path) {
+    struct stat st;
+    return ::lstat(path.constData(), &st) == 0;
+}
+
+bool isFile(const QByteArray& path) {
+    struct stat st;
+    return statOf(path, st) && !S_ISDIR(st.st_mode);
+}
+
+QByteArray folderOf(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    if (slash == 0)
+        return QByteArrayLiteral("/");
+    return path.left(slash);
+}
+
+class Fd {
+public:
+    explicit Fd(int fd = -1) : m_fd(fd) {}
+    ~Fd() { reset(); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return m_fd; }
+    void adopt(int fd) {
+        reset();
+        m_fd = fd;
+    }
+    bool valid() const { return m_fd >= 0; }
+    // Closes now; 0 or the error of close.
+    int reset() {
+        int err = 0;
+        if (m_fd >= 0 && ::close(m_fd) != 0)
+            err = errno;
+        m_fd = -1;
+        return err;
+    }
+
+private:
+    int m_fd;
+};
+
+void syncFolder(const QByteArray& folder) {
+    Fd fd(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.valid())
+        ::fsync(fd.get());
+}
+
+// Renames without ever replacing an existing entry; 0 or the error code.
+int renameNoReplace(const QByteArray& from, const QByteArray& to) {
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    int err = errno;
+    if (err != EINVAL && err != ENOSYS && err != EOPNOTSUPP)
+        return err;
+    // File systems without RENAME_NOREPLACE: a hard link fails on an existing name.
+    if (::link(from.constData(), to.constData()) == 0) {
+        if (::unlink(from.constData()) == 0)
+            return 0;
+        err = errno;
+        ::unlink(to.constData()); // the link made above; the file stays at from
+        return err;
+    }
+    err = errno;
+    if (err == EEXIST || err == ENOENT || err == EXDEV || err == ENOTDIR)
+        return err;
+    // No hard links either (folders, some file systems): check, then rename.
+    if (entryExists(to))
+        return EEXIST;
+    return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
+}
+
+int writeAll(int fd, const char* data, qsizetype size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        data += n;
+        size -= n;
+    }
+    return 0;
+}
+
+// A uniquely named file in a folder, removed again unless kept.
+class TempFile {
+public:
+    TempFile(const QByteArray& folder, mode_t mode) {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const QByteArray name = folder + "/.tallowmere-" +
+                                    QByteArray::number(QRandomGenerator::global()->generate(), 16) + ".part";
+            const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+            if (fd >= 0) {
+                m_fd.adopt(fd);
+                m_name = name;
+                return;
+            }
+            m_error = errno;
+            if (m_error != EEXIST)
+                return;
+        }
+    }
+    ~TempFile() {
+        m_fd.reset();
+        if (!m_name.isEmpty() && !m_kept)
+            ::unlink(m_name.constData());
+    }
+    bool valid() const { return !m_name.isEmpty(); }
+    int error() const { return m_error; }
+    int fd() const { return m_fd.get(); }
+    int close() { return m_fd.reset(); }
+    const QByteArray& name() const { return m_name; }
+    void keep() { m_kept = true; }
+
+private:
+    Fd m_fd;
+    QByteArray m_name;
+    int m_error = 0;
+    bool m_kept = false;
+};
+
+struct CopyOptions {
+    bool replace = false;      // an existing destination is replaced (atomically)
+    bool preserveTime = false; // the copy gets the source's access and modification times
+    bool keepMode = false;     // the copy gets the source's permission bits
+};
+
+// Copies source into a temporary file in dest's folder and renames it into place once it is
+// complete, its size checked and its data on disk. 0 or the error code; on failure nothing is left
+// behind and an existing dest is untouched.
+int copyIntoPlace(const QByteArray& source, const QByteArray& dest, const CopyOptions& options,
+                  qint64* copied = nullptr) {
+    Fd in(::open(source.constData(), O_RDONLY | O_CLOEXEC));
+    if (!in.valid())
+        return errno;
+    struct stat sst;
+    if (::fstat(in.get(), &sst) != 0)
+        return errno;
+    if (S_ISDIR(sst.st_mode))
+        return EISDIR;
+    if (!S_ISREG(sst.st_mode))
+        return EINVAL;
+    if (!options.replace && entryExists(dest))
+        return EEXIST;
+
+    const QByteArray folder = folderOf(dest);
+    TempFile tmp(folder, options.keepMode ? (sst.st_mode & 07777) : 0666);
+    if (!tmp.valid())
+        return tmp.error();
+
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    qint64 total = 0;
+    for (;;) {
+        const ssize_t n = ::read(in.get(), buffer.data(), size_t(buffer.size()));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0)
+            break;
+        if (const int err = writeAll(tmp.fd(), buffer.constData(), n))
+            return err;
+        total += n;
+    }
+    struct stat tst;
+    if (::fstat(tmp.fd(), &tst) != 0)
+        return errno;
+    if (total != sst.st_size || tst.st_size != sst.st_size)
+        return EIO; // the source changed while it was read
+    if (options.keepMode && ::fchmod(tmp.fd(), sst.st_mode & 07777) != 0)
+        return errno;
+    if (options.preserveTime) {
+        const struct timespec times[2] = {sst.st_atim, sst.st_mtim};
+        if (::futimens(tmp.fd(), times) != 0)
+            return errno;
+    }
+    if (::fsync(tmp.fd()) != 0)
+        return errno;
+    if (const int err = tmp.close())
+        return err;
+
+    int err = 0;
+    if (options.replace)
+        err = ::rename(tmp.name().constData(), dest.constData()) == 0 ? 0 : errno;
+    else
+        err = renameNoReplace(tmp.name(), dest);
+    if (err)
+        return err;
+    tmp.keep();
+    syncFolder(folder);
+    if (copied)
+        *copied = total;
+    return 0;
+}
+
+// The copy at dest is a regular file of the size copied, and the source still has that size.
+bool copyVerified(const QByteArray& source, const QByteArray& dest, qint64 copied) {
+    struct stat sst, dst;
+    return statOf(source, sst) && statOf(dest, dst) && S_ISREG(dst.st_mode) && dst.st_size == copied &&
+           sst.st_size == copied;
+}
+
+bool copyFile(const QString& source, const QString& dest, TCopyFileFlags flags, bool exceptionOnError) {
+    const QByteArray dst = native(dest);
+    int err = 0;
+    if (flags & cffCreateDestDirectory) {
+        const QString folder = QFileInfo(dest).absolutePath();
+        if (!QDir().mkpath(folder))
+            err = ENOTDIR;
+    }
+    if (!err) {
+        CopyOptions options;
+        options.replace = flags & cffOverwriteFile;
+        options.preserveTime = flags & cffPreserveTime;
+        err = copyIntoPlace(native(source), dst, options);
+    }
+    if (!err)
+        return true;
+    if (exceptionOnError)
+        throw std::system_error(err, std::generic_category(),
+                                "Unable to copy \"" + source.toStdString() + "\" to \"" + dest.toStdString() +
+                                    "\"");
+    errno = err;
+    return false;
+}
+
+bool inTrashFolder(const QString& path) {
+    const QDir files = QFileInfo(path).dir();
+    if (files.dirName() != QStringLiteral("files"))
+        return false;
+    const QString trash = QFileInfo(files.absolutePath()).dir().dirName();
+    return trash == QStringLiteral("Trash") || trash.startsWith(QStringLiteral(".Trash"));
+}
+
+bool matchesAny(const QString& name, const QList<QRegularExpression>& masks) {
+    if (masks.isEmpty())
+        return true;
+    return std::any_of(masks.begin(), masks.end(),
+                       [&](const QRegularExpression& re) { return re.match(name).hasMatch(); });
+}
+
+void findFiles(const QString& folder, const QList<QRegularExpression>& masks, bool subDirs, int dirAttr,
+               QStringList& found) {
+    const QString prefix = AddTrailingPathDelimiter(folder);
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QFileInfo& entry : entries) {
+        if (entry.isDir()) {
+            if (subDirs && !entry.isSymLink() && (!entry.isHidden() || (dirAttr & faHidden)))
+                findFiles(prefix + entry.fileName(), masks, subDirs, dirAttr, found);
+        } else if (matchesAny(entry.fileName(), masks)) {
+            found << prefix + entry.fileName();
+        }
+    }
+}
+
+} // namespace
+
+QString LongPath(const QString& path) {
+    if (path.contains(LongPathPrefix) || !path.contains(QStringLiteral(":\\")))
+        return path;
+    return LongPathPrefix + path;
+}
+
+bool DirectoryExistsLong(const QString& path) {
+    struct stat st;
+    return statOf(native(path), st) && S_ISDIR(st.st_mode);
+}
+
+bool FileExistsLong(const QString& path) {
+    return isFile(native(path));
+}
+
+bool DeleteFileLong(const QString& path) {
+    return ::unlink(native(path).constData()) == 0;
+}
+
+bool RenameFileLong(const QString& oldName, const QString& newName) {
+    const QByteArray from = native(oldName);
+    const QByteArray to = native(newName);
+    int err = renameNoReplace(from, to);
+    if (err == EXDEV && isFile(from)) {
+        CopyOptions options;
+        options.preserveTime = true;
+        options.keepMode = true;
+        qint64 copied = 0;
+        err = copyIntoPlace(from, to, options, &copied);
+        const bool placed = !err;
+        if (!err && !copyVerified(from, to, copied))
+            err = EIO;
+        if (!err && ::unlink(from.constData()) != 0)
+            err = errno;
+        if (err && placed)
+            ::unlink(to.constData()); // our own copy; the original is still in place
+    }
+    if (err) {
+        errno = err;
+        return false;
+    }
+    return true;
+}
+
+bool CopyFileLong(const QString& source, const QString& dest, bool preserveTime, bool exceptionOnError) {
+    return copyFile(source, dest, cffOverwriteFile | (preserveTime ? cffPreserveTime : 0u), exceptionOnError);
+}
+
+bool CopyFileLongWithFlags(const QString& source, const QString& dest, TCopyFileFlags flags,
+                           bool exceptionOnError) {
+    return copyFile(source, dest, flags, exceptionOnError);
+}
+
+QStringList FindAllFilesLong(const QString& searchPath, const QString& mask, bool subDirs, int dirAttr,
+                             QChar maskSeparator, QChar pathSeparator) {
+    QList<QRegularExpression> masks;
+    for (const QString& m : mask.split(maskSeparator, Qt::SkipEmptyParts))
+        masks << QRegularExpression::fromWildcard(m.trimmed(), Qt::CaseSensitive);
+    // A folder whose own name holds the separator is searched as one folder.
+    const QStringList folders = DirectoryExistsLong(searchPath)
+                                    ? QStringList{searchPath}
+                                    : searchPath.split(pathSeparator, Qt::SkipEmptyParts);
+    QStringList found;
+    for (const QString& folder : folders)
+        if (DirectoryExistsLong(folder))
+            findFiles(folder, masks, subDirs, dirAttr, found);
+    return found;
+}
+
+QString AddTrailingPathDelimiter(const QString& path) {
+    return path.endsWith(u'/') ? path : path + u'/';
+}
+
+bool MoveToRecycleBin(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return false;
+    // Without the user's data folder the trash would be made in the working directory.
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (dataHome.isEmpty() || !QDir().mkpath(dataHome))
+        return false;
+    QString inTrash;
+    if (!QFile::moveToTrash(path, &inTrash))
+        return false;
+    if (inTrashFolder(inTrash))
+        return true;
+    renameNoReplace(native(inTrash), native(path));
+    return false;
+}
+
+void MoveFileWithFallback(const QString& source, const QString& dest, bool keepSource, bool overwrite,
+                          QString& error) {
+    namespace E = FileOperationErrors;
+    error.clear();
+    const QByteArray src = native(source);
+    const QByteArray dst = native(dest);
+
+    struct stat sst, dstat;
+    if (!statOf(src, sst) || S_ISDIR(sst.st_mode)) {
+        error = E::SourceMissing;
+        return;
+    }
+    const bool destExists = statOf(dst, dstat) && !S_ISDIR(dstat.st_mode);
+    // The same file under both names (a hard link or a symlink): replacing would lose it.
+    if (destExists && (!overwrite || (dstat.st_dev == sst.st_dev && dstat.st_ino == sst.st_ino))) {
+        error = E::DestinationExists;
+        return;
+    }
+
+    CopyOptions options;
+    options.replace = overwrite;
+    options.preserveTime = true;
+    options.keepMode = true;
+
+    if (keepSource) {
+        if (const int err = copyIntoPlace(src, dst, options))
+            error = E::CopyFailed + QString::number(err);
+        return;
+    }
+
+    int err =
+        overwrite ? (::rename(src.constData(), dst.constData()) == 0 ? 0 : errno) : renameNoReplace(src, dst);
+    if (err) {
+        error = E::OSError + QString::number(err);
+        qint64 copied = 0;
+        err = copyIntoPlace(src, dst, options, &copied);
+        if (err) {
+            error = E::CopyFailed + QString::number(err);
+        } else if (!copyVerified(src, dst, copied)) {
+            error = E::RemoveFailed + QString::number(EIO);
+        } else if (::unlink(src.constData()) != 0) {
+            error = E::RemoveFailed + QString::number(errno);
+        } else {
+            error.clear(); // a completed move is a success
+        }
+    }
+    if (error.isEmpty() && !entryExists(dst) && entryExists(src))
+        error = E::SomethingElse;
+}
+
+void SetFileDateLong(const QString& fileName, bool createIfMissing, const QDateTime& date) {
+    const QByteArray path = native(fileName);
+    struct stat st;
+    if (createIfMissing && !statOf(path, st)) {
+        Fd fd(::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    }
+    if (!statOf(path, st))
+        return;
+    const QDateTime local = (date.isValid() ? date : QDateTime::currentDateTime()).toLocalTime();
+    // File dates are kept in two-second steps of local time.
+    const qint64 secs = local.toSecsSinceEpoch() - local.time().second() % 2;
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = time_t(secs);
+    times[1].tv_nsec = 0;
+    ::utimensat(AT_FDCWD, path.constData(), times, 0);
+}
+
+QString ShortenPathToWidth(const QString& path, const std::function<int(const QString&)>& width, int maxWidth,
+                           bool bySegments) {
+    if (width(path) <= maxWidth)
+        return path;
+
+    if (bySegments) {
+        QStringList segments = path.split(u'/', Qt::SkipEmptyParts);
+        const int n = int(segments.size());
+        if (n == 0)
+            return path;
+        const int mid = n / 2;
+        for (int k = 0;; ++k) {
+            if (k == 0) {
+                segments[mid] = Ellipsis;
+            } else {
+                const int first = std::max(mid - (k + 1) / 2, 0);
+                const int last = std::min(mid + k / 2, n - 1);
+                for (int i = first; i <= last; ++i)
+                    if (i != mid)
+                        segments[i].clear();
+            }
+            QString candidate;
+            for (const QString& s : segments)
+                if (!s.isEmpty())
+                    candidate += u'/' + s;
+            if (k + 1 >= n - 1 || width(candidate) < maxWidth)
+                return candidate;
+        }
+    }
+
+    // Whole code points, so a character outside the basic plane is never split.
+    const QList<uint> chars = path.toUcs4();
+    QList<uint> left = chars.first(chars.size() / 2);
+    QList<uint> right = chars.sliced(chars.size() / 2);
+    const auto build = [&] {
+        return QString::fromUcs4(reinterpret_cast<const char32_t*>(left.constData()), left.size()) +
+               Ellipsis +
+               QString::fromUcs4(reinterpret_cast<const char32_t*>(right.constData()), right.size());
+    };
+    QString candidate = build();
+    while (!(left.isEmpty() && right.isEmpty()) && width(candidate) >= maxWidth) {
+        if (left.size() >= right.size())
+            left.resize(std::max<qsizetype>(left.size() - 3, 0));
+        else
+            right.removeFirst();
+        candidate = build();
+    }
+    return candidate;
+}
+
+QString ShortenPathToWidth(const QString& path, const QFont& font, int maxWidth, bool bySegments) {
+    const QFontMetrics metrics(font);
+    return ShortenPathToWidth(
+        path, [&](const QString& text) { return metrics.horizontalAdvance(text); }, maxWidth, bySegments);
+}

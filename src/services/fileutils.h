@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QFont;
+
+// File operations that report failures by results. Failing calls leave errno set to the system's
+// error code, which the error texts carry as the "OS Error" number.
+
+inline const QString LongPathPrefix = QStringLiteral("\\\\?\\");
+
+// Texts of MoveFileWithFallback; an empty text means success. The "OS Error - " texts are followed
+// by the error code in decimal.
+namespace FileOperationErrors {
+inline const QString SourceMissing = QStringLiteral("Error: Source File does not exist");
+inline const QString DestinationExists = QStringLiteral("Error: Destination File already exists");
+inline const QString OSError = QStringLiteral("Error: OS Error - ");
+inline const QString CopyFailed = QStringLiteral("Error: Could not copy file, OS Error - ");
+inline const QString RemoveFailed = QStringLiteral("Error: Removing Original Failed, OS Error - ");
+inline const QString SomethingElse = QStringLiteral("Move Failed: Something else went wrong");
+} // namespace FileOperationErrors
+
+inline const QString Ellipsis = QStringLiteral("\u2026");
+
+// The path with the long-path prefix when it holds a drive (":\") and no prefix yet. Linux paths
+// need no prefix, so the operations below use their paths as given.
+QString LongPath(const QString& path);
+
+bool DirectoryExistsLong(const QString& path);
+// Exists and is not a folder; links are followed.
+bool FileExistsLong(const QString& path);
+bool DeleteFileLong(const QString& path);
+// Renames or moves a file; fails when newName exists (it never replaces anything). A file moves
+// across file systems as a verified copy followed by the removal of the original.
+bool RenameFileLong(const QString& oldName, const QString& newName);
+
+enum TCopyFileFlag : unsigned {
+    cffOverwriteFile = 1u << 0,
+    cffCreateDestDirectory = 1u << 1,
+    cffPreserveTime = 1u << 2,
+};
+using TCopyFileFlags = unsigned;
+
+// Copies into a temporary file beside dest, which is renamed into place once complete, so a
+// failed copy leaves no partial file and an existing dest stays intact until then. With
+// exceptionOnError a failure throws std::system_error instead of returning false.
+bool CopyFileLong(const QString& source, const QString& dest, bool preserveTime,
+                  bool exceptionOnError = false);
+bool CopyFileLongWithFlags(const QString& source, const QString& dest, TCopyFileFlags flags,
+                           bool exceptionOnError = false);
+
+enum : int { faHidden = 0x02, faDirectory = 0x10 };
+
+// Full names of the files under the folders of searchPath (several separated by pathSeparator)
+// whose names match one of the masks (separated by maskSeparator; empty: every file), in name
+// order, descending into sub-folders when subDirs. Hidden folders are searched only when dirAttr
+// holds faHidden; folder links are not followed.
+QStringList FindAllFilesLong(const QString& searchPath, const QString& mask = QString(), bool subDirs = true,
+                             int dirAttr = faDirectory, QChar maskSeparator = u';',
+                             QChar pathSeparator = u';');
+
+QString AddTrailingPathDelimiter(const QString& path);
+
+// Moves path to the user's trash. Never deletes: false when the trash cannot take it.
+bool MoveToRecycleBin(const QString& path);
+
+// Moves source to dest; error is empty on success, else one of FileOperationErrors. The source is
+// checked before dest is touched; an existing dest is replaced only with overwrite, and then in one
+// atomic step; a source is removed only after its copy is complete; with keepSource the file is
+// copied and the source stays.
+void MoveFileWithFallback(const QString& source, const QString& dest, bool keepSource, bool overwrite,
+                          QString& error);
+
+// Sets the modification time of a file or folder to date (local time, two-second steps), or to
+// now when date is invalid. With createIfMissing an empty file is created when nothing exists.
+void SetFileDateLong(const QString& fileName, bool createIfMissing, const QDateTime& date);
+
+// Shortens path until it fits maxWidth as measured by width: by whole folders (segments between
+// "/") or by characters (code points), with the ellipsis marking what was left out.
+QString ShortenPathToWidth(const QString& path, const std::function<int(const QString&)>& width, int maxWidth,
+                           bool bySegments);
+QString ShortenPathToWidth(const QString& path, const QFont& font, int maxWidth, bool bySegments);

@@ -1,0 +1,557 @@
+#include "services/fileutils.h"
+#include "support/tempfolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <system_error>
+
+using testsupport::TempFolder;
+namespace E = FileOperationErrors;
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void setModified(const QString& path, qint64 secs, long nsec = 0) {
+    struct timespec times[2];
+    times[0].tv_sec = time_t(secs);
+    times[0].tv_nsec = 0;
+    times[1].tv_sec = time_t(secs);
+    times[1].tv_nsec = nsec;
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
+struct timespec modified(const QString& path) {
+    struct stat st {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return st.st_mtim;
+}
+
+bool exists(const QString& path) {
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+QStringList entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                                  QDir::Name);
+}
+
+// Writes beyond a small size fail with EFBIG (also for root) while the object lives.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        struct rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        m_ok = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    struct rlimit m_old {};
+    void (*m_oldHandler)(int) = nullptr;
+    bool m_ok = false;
+};
+
+// A folder in /dev/shm when that lies on another device than the temporary folder.
+class OtherDeviceFolder {
+public:
+    OtherDeviceFolder() : m_dir(QStringLiteral("/dev/shm/tallowmere-test-XXXXXX")) {}
+    bool usableWith(const QString& other) const {
+        struct stat a, b;
+        return m_dir.isValid() && ::stat(QFile::encodeName(m_dir.path()).constData(), &a) == 0 &&
+               ::stat(QFile::encodeName(other).constData(), &b) == 0 && a.st_dev != b.st_dev;
+    }
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QByteArray bigContent() {
+    QByteArray data;
+    for (int i = 0; i < 8192; ++i)
+        data += QByteArray::number(i).rightJustified(8, '.');
+    return data; // 64 KiB
+}
+
+} // namespace
+
+class TestFileOperations : public QObject {
+    Q_OBJECT
+private slots:
+    void longPath_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("drive path") << "C:\\Videos\\a.mkv"
+                                    << "\\\\?\\C:\\Videos\\a.mkv";
+        QTest::newRow("already prefixed") << "\\\\?\\C:\\Videos\\a.mkv"
+                                          << "\\\\?\\C:\\Videos\\a.mkv";
+        QTest::newRow("unc") << "\\\\server\\share\\a.mkv"
+                             << "\\\\server\\share\\a.mkv";
+        QTest::newRow("bare name") << "a.mkv"
+                                   << "a.mkv";
+        QTest::newRow("linux path") << "/home/me/Videos/a.mkv"
+                                    << "/home/me/Videos/a.mkv";
+    }
+    void longPath() {
+        QFETCH(QString, path);
+        QFETCH(QString, expected);
+        QCOMPARE(LongPath(path), expected);
+    }
+
+    void addTrailingPathDelimiter_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("without") << "/tv/show"
+                                 << "/tv/show/";
+        QTest::newRow("with") << "/tv/show/"
+                              << "/tv/show/";
+        QTest::newRow("empty") << ""
+                               << "/";
+    }
+    void addTrailingPathDelimiter() {
+        QFETCH(QString, path);
+        QFETCH(QString, expected);
+        QCOMPARE(AddTrailingPathDelimiter(path), expected);
+    }
+
+    void existenceAndDelete() {
+        TempFolder tmp;
+        const QString file = tmp.writeFile("a.mkv", "a");
+        tmp.mkdir("folder");
+        QVERIFY(QFile::link(file, tmp.path("link.mkv")));
+        QVERIFY(QFile::link(tmp.path("gone.mkv"), tmp.path("dangling.mkv")));
+
+        QVERIFY(FileExistsLong(file));
+        QVERIFY(FileExistsLong(tmp.path("link.mkv")));
+        QVERIFY(!FileExistsLong(tmp.path("dangling.mkv")));
+        QVERIFY(!FileExistsLong(tmp.path("folder")));
+        QVERIFY(!FileExistsLong(tmp.path("missing")));
+        QVERIFY(DirectoryExistsLong(tmp.path("folder")));
+        QVERIFY(!DirectoryExistsLong(file));
+
+        QVERIFY(DeleteFileLong(tmp.path("link.mkv")));
+        QCOMPARE(readAll(file), QByteArray("a"));
+        QVERIFY(DeleteFileLong(file));
+        QVERIFY(!exists(file));
+        QVERIFY(!DeleteFileLong(file));
+        QCOMPARE(errno, ENOENT);
+    }
+
+    void renameNeverReplaces() {
+        TempFolder tmp;
+        const QString a = tmp.writeFile("a.mkv", "a");
+        const QString b = tmp.writeFile("b.mkv", "b");
+        QVERIFY(!RenameFileLong(a, b));
+        QCOMPARE(errno, EEXIST);
+        QCOMPARE(readAll(a), QByteArray("a"));
+        QCOMPARE(readAll(b), QByteArray("b"));
+
+        QVERIFY(RenameFileLong(a, tmp.path("c.mkv")));
+        QVERIFY(!exists(a));
+        QCOMPARE(readAll(tmp.path("c.mkv")), QByteArray("a"));
+    }
+
+    void moveWithExistingDestination_data() {
+        QTest::addColumn<bool>("overwrite");
+        QTest::addColumn<bool>("keepSource");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QByteArray>("destAfter");
+        QTest::addColumn<bool>("sourceAfter");
+        QTest::newRow("kept") << false << false << E::DestinationExists << QByteArray("old") << true;
+        QTest::newRow("kept, copy mode")
+            << false << true << E::DestinationExists << QByteArray("old") << true;
+        QTest::newRow("overwritten") << true << false << QString() << QByteArray("new") << false;
+        QTest::newRow("overwritten, copy mode") << true << true << QString() << QByteArray("new") << true;
+    }
+    void moveWithExistingDestination() {
+        QFETCH(bool, overwrite);
+        QFETCH(bool, keepSource);
+        QFETCH(QString, error);
+        QFETCH(QByteArray, destAfter);
+        QFETCH(bool, sourceAfter);
+        TempFolder tmp;
+        const QString source = tmp.writeFile("new.mkv", "new");
+        const QString dest = tmp.writeFile("old.mkv", "old");
+        QString result = "unset";
+        MoveFileWithFallback(source, dest, keepSource, overwrite, result);
+        QCOMPARE(result, error);
+        QCOMPARE(readAll(dest), destAfter);
+        QCOMPARE(exists(source), sourceAfter);
+        if (sourceAfter)
+            QCOMPARE(readAll(source), QByteArray("new"));
+        QCOMPARE(entries(tmp.path()).size(), sourceAfter ? 2 : 1);
+    }
+
+    void moveWithoutSourceKeepsDestination_data() {
+        QTest::addColumn<bool>("overwrite");
+        QTest::addColumn<bool>("keepSource");
+        QTest::newRow("overwrite") << true << false;
+        QTest::newRow("overwrite, copy mode") << true << true;
+        QTest::newRow("no overwrite") << false << false;
+    }
+    void moveWithoutSourceKeepsDestination() {
+        QFETCH(bool, overwrite);
+        QFETCH(bool, keepSource);
+        TempFolder tmp;
+        const QString dest = tmp.writeFile("old.mkv", "old");
+        QString error;
+        MoveFileWithFallback(tmp.path("missing.mkv"), dest, keepSource, overwrite, error);
+        QCOMPARE(error, E::SourceMissing);
+        QCOMPARE(readAll(dest), QByteArray("old"));
+    }
+
+    void moveOntoItself_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("overwrite");
+        QTest::addColumn<bool>("keepSource");
+        for (const char* kind : {"hard link", "symlink to source", "source is symlink to destination"})
+            for (bool overwrite : {false, true})
+                for (bool keep : {false, true})
+                    QTest::addRow("%s, overwrite %d, keep %d", kind, overwrite, keep)
+                        << QString::fromLatin1(kind) << overwrite << keep;
+    }
+    void moveOntoItself() {
+        QFETCH(QString, kind);
+        QFETCH(bool, overwrite);
+        QFETCH(bool, keepSource);
+        TempFolder tmp;
+        const QString source = tmp.path("a.mkv");
+        const QString dest = tmp.path("b.mkv");
+        if (kind == "hard link") {
+            tmp.writeFile("a.mkv", "data");
+            QCOMPARE(::link(QFile::encodeName(source).constData(), QFile::encodeName(dest).constData()), 0);
+        } else if (kind == "symlink to source") {
+            tmp.writeFile("a.mkv", "data");
+            QVERIFY(QFile::link(source, dest));
+        } else {
+            tmp.writeFile("b.mkv", "data");
+            QVERIFY(QFile::link(dest, source));
+        }
+        QString error;
+        MoveFileWithFallback(source, dest, keepSource, overwrite, error);
+        QCOMPARE(error, E::DestinationExists);
+        QCOMPARE(readAll(source), QByteArray("data"));
+        QCOMPARE(readAll(dest), QByteArray("data"));
+    }
+
+    void moveIntoMissingFolder_data() {
+        QTest::addColumn<bool>("keepSource");
+        QTest::addColumn<bool>("overwrite");
+        QTest::newRow("move") << false << false;
+        QTest::newRow("move, overwrite") << false << true;
+        QTest::newRow("copy mode") << true << false;
+    }
+    void moveIntoMissingFolder() {
+        QFETCH(bool, keepSource);
+        QFETCH(bool, overwrite);
+        TempFolder tmp;
+        const QString source = tmp.writeFile("a.mkv", "data");
+        QString error;
+        MoveFileWithFallback(source, tmp.path("missing/a.mkv"), keepSource, overwrite, error);
+        QCOMPARE(error, QStringLiteral("Error: Could not copy file, OS Error - 2"));
+        QCOMPARE(readAll(source), QByteArray("data"));
+        QCOMPARE(entries(tmp.path()), QStringList{"a.mkv"});
+    }
+
+    void moveIntoFolderThatIsAFile() {
+        TempFolder tmp;
+        const QString source = tmp.writeFile("a.mkv", "data");
+        tmp.writeFile("target", "a file where the folder must be");
+        QString error;
+        MoveFileWithFallback(source, tmp.path("target/a.mkv"), false, false, error);
+        QCOMPARE(error, QStringLiteral("Error: Could not copy file, OS Error - 20"));
+        QCOMPARE(readAll(source), QByteArray("data"));
+    }
+
+    void moveRenames() {
+        TempFolder tmp;
+        const QString source = tmp.writeFile("a.mkv", "data");
+        setModified(source, 1500000000, 123456789);
+        QString error = "unset";
+        MoveFileWithFallback(source, tmp.path("sub/b.mkv"), false, false, error);
+        QCOMPARE(error, E::CopyFailed + "2");
+        tmp.mkdir("sub");
+        MoveFileWithFallback(source, tmp.path("sub/b.mkv"), false, false, error);
+        QCOMPARE(error, QString());
+        QVERIFY(!exists(source));
+        QCOMPARE(readAll(tmp.path("sub/b.mkv")), QByteArray("data"));
+        QCOMPARE(modified(tmp.path("sub/b.mkv")).tv_sec, 1500000000);
+    }
+
+    void keepSourceMakesACopy() {
+        TempFolder tmp;
+        const QString source = tmp.writeFile("a.mkv", bigContent());
+        setModified(source, 1500000000, 500);
+        QString error = "unset";
+        MoveFileWithFallback(source, tmp.path("b.mkv"), true, false, error);
+        QCOMPARE(error, QString());
+        QCOMPARE(readAll(source), bigContent());
+        QCOMPARE(readAll(tmp.path("b.mkv")), bigContent());
+        QCOMPARE(modified(tmp.path("b.mkv")).tv_sec, 1500000000);
+        QCOMPARE(modified(tmp.path("b.mkv")).tv_nsec, 500);
+        // a real copy, not a second name of the same file
+        {
+            QFile f(source);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Append));
+            f.write("more");
+        }
+        QCOMPARE(readAll(tmp.path("b.mkv")), bigContent());
+        QCOMPARE(entries(tmp.path()), (QStringList{"a.mkv", "b.mkv"}));
+    }
+
+    void moveAcrossDevices_data() {
+        QTest::addColumn<bool>("toOtherDevice");
+        QTest::addColumn<bool>("existingDest");
+        QTest::newRow("into temp folder") << false << false;
+        QTest::newRow("into /dev/shm") << true << false;
+        QTest::newRow("replacing a file") << false << true;
+    }
+    void moveAcrossDevices() {
+        QFETCH(bool, toOtherDevice);
+        QFETCH(bool, existingDest);
+        TempFolder tmp;
+        OtherDeviceFolder shm;
+        if (!shm.usableWith(tmp.path()))
+            QSKIP("/dev/shm is not on another device than the temporary folder");
+        const QString source = toOtherDevice ? tmp.path("a.mkv") : shm.path("a.mkv");
+        const QString destFolder = toOtherDevice ? shm.path() : tmp.path();
+        const QString dest = destFolder + "/b.mkv";
+        {
+            QFile f(source);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bigContent());
+        }
+        setModified(source, 1400000000, 250000000);
+        if (existingDest) {
+            QFile f(dest);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("old");
+        }
+        QString error = "unset";
+        MoveFileWithFallback(source, dest, false, existingDest, error);
+        QCOMPARE(error, QString());
+        QVERIFY(!exists(source));
+        QCOMPARE(readAll(dest), bigContent());
+        QCOMPARE(modified(dest).tv_sec, 1400000000);
+        QCOMPARE(modified(dest).tv_nsec, 250000000);
+        QCOMPARE(entries(destFolder), QStringList{"b.mkv"});
+
+        // the plain rename moves across devices too
+        QVERIFY(RenameFileLong(dest, source));
+        QVERIFY(!exists(dest));
+        QCOMPARE(readAll(source), bigContent());
+        QCOMPARE(modified(source).tv_sec, 1400000000);
+    }
+
+    void failedWriteLeavesNoPartialFile_data() {
+        QTest::addColumn<bool>("existingDest");
+        QTest::addColumn<bool>("keepSource");
+        QTest::newRow("new file") << false << false;
+        QTest::newRow("replacing a file") << true << false;
+        QTest::newRow("copy mode") << false << true;
+    }
+    void failedWriteLeavesNoPartialFile() {
+        QFETCH(bool, existingDest);
+        QFETCH(bool, keepSource);
+        TempFolder tmp;
+        OtherDeviceFolder shm;
+        if (!shm.usableWith(tmp.path()))
+            QSKIP("/dev/shm is not on another device than the temporary folder");
+        const QString source = shm.path("a.mkv");
+        const QString dest = tmp.path("b.mkv");
+        {
+            QFile f(source);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bigContent());
+        }
+        if (existingDest)
+            tmp.writeFile("b.mkv", "old");
+
+        QString error;
+        bool renamed = true;
+        int renameError = 0;
+        {
+            FileSizeLimit limit(4096);
+            QVERIFY(limit.ok());
+            MoveFileWithFallback(source, dest, keepSource, existingDest, error);
+            if (!existingDest) {
+                renamed = RenameFileLong(source, dest);
+                renameError = errno;
+            }
+        }
+        QCOMPARE(error, QStringLiteral("Error: Could not copy file, OS Error - 27"));
+        QCOMPARE(readAll(source), bigContent());
+        QCOMPARE(entries(tmp.path()), existingDest ? QStringList{"b.mkv"} : QStringList{});
+        if (existingDest)
+            QCOMPARE(readAll(dest), QByteArray("old"));
+        else {
+            QVERIFY(!renamed);
+            QCOMPARE(renameError, EFBIG);
+        }
+    }
+
+    void copy() {
+        TempFolder tmp;
+        const QString source = tmp.writeFile("a.jpg", "image");
+        setModified(source, 1300000000);
+        const QString dest = tmp.writeFile("b.jpg", "older image");
+
+        QVERIFY(!CopyFileLongWithFlags(source, dest, cffPreserveTime));
+        QCOMPARE(errno, EEXIST);
+        QCOMPARE(readAll(dest), QByteArray("older image"));
+
+        QVERIFY(CopyFileLong(source, dest, true));
+        QCOMPARE(readAll(dest), QByteArray("image"));
+        QCOMPARE(modified(dest).tv_sec, 1300000000);
+        QVERIFY(CopyFileLong(source, tmp.path("c.jpg"), false));
+        QVERIFY(modified(tmp.path("c.jpg")).tv_sec != 1300000000);
+
+        QVERIFY(!CopyFileLongWithFlags(source, tmp.path("x/y/d.jpg"), cffOverwriteFile));
+        QVERIFY(CopyFileLongWithFlags(source, tmp.path("x/y/d.jpg"), cffCreateDestDirectory));
+        QCOMPARE(readAll(tmp.path("x/y/d.jpg")), QByteArray("image"));
+
+        QVERIFY(!CopyFileLong(tmp.path("missing.jpg"), dest, true));
+        QCOMPARE(errno, ENOENT);
+        QCOMPARE(readAll(dest), QByteArray("image"));
+        try {
+            CopyFileLong(tmp.path("missing.jpg"), dest, true, true);
+            QFAIL("no exception");
+        } catch (const std::system_error& e) {
+            QCOMPARE(e.code().value(), ENOENT);
+        }
+        QCOMPARE(entries(tmp.path()), (QStringList{"a.jpg", "b.jpg", "c.jpg", "x"}));
+    }
+
+    void copyOntoLinkedDestination() {
+        TempFolder tmp;
+        const QString source = tmp.writeFile("a.jpg", "image");
+        const QString other = tmp.writeFile("other.jpg", "other");
+        QVERIFY(QFile::link(other, tmp.path("link.jpg")));
+        QVERIFY(CopyFileLong(source, tmp.path("link.jpg"), false));
+        // the link itself is replaced; the file it pointed to is not written through
+        QCOMPARE(readAll(other), QByteArray("other"));
+        QCOMPARE(readAll(tmp.path("link.jpg")), QByteArray("image"));
+        QVERIFY(!QFileInfo(tmp.path("link.jpg")).isSymLink());
+        QVERIFY(CopyFileLong(source, source, false));
+        QCOMPARE(readAll(source), QByteArray("image"));
+    }
+
+    void copyFailingWriteKeepsDestination() {
+        TempFolder tmp;
+        const QString source = tmp.writeFile("a.mkv", bigContent());
+        const QString dest = tmp.writeFile("b.mkv", "old");
+        bool copied = true;
+        int err = 0;
+        {
+            FileSizeLimit limit(4096);
+            QVERIFY(limit.ok());
+            copied = CopyFileLong(source, dest, true);
+            err = errno;
+        }
+        QVERIFY(!copied);
+        QCOMPARE(err, EFBIG);
+        QCOMPARE(readAll(dest), QByteArray("old"));
+        QCOMPARE(entries(tmp.path()), (QStringList{"a.mkv", "b.mkv"}));
+    }
+
+    void findAllFiles() {
+        TempFolder tmp;
+        tmp.writeFile("tv/b.mkv");
+        tmp.writeFile("tv/a.avi");
+        tmp.writeFile("tv/a.nfo");
+        tmp.writeFile("tv/Season 1/c.mkv");
+        tmp.writeFile("tv/.hidden/d.mkv");
+        tmp.writeFile("tv/show; extra/e.mkv");
+        tmp.writeFile("other/f.mkv");
+        QVERIFY(QFile::link(tmp.path("other"), tmp.path("tv/linked")));
+        const QString tv = tmp.path("tv");
+
+        QCOMPARE(FindAllFilesLong(tv, QString(), false),
+                 (QStringList{tv + "/a.avi", tv + "/a.nfo", tv + "/b.mkv"}));
+        QCOMPARE(
+            FindAllFilesLong(tv, "*.mkv;*.avi", true),
+            (QStringList{tv + "/Season 1/c.mkv", tv + "/a.avi", tv + "/b.mkv", tv + "/show; extra/e.mkv"}));
+        QCOMPARE(FindAllFilesLong(tv, "*.MKV", true), QStringList{});
+        QCOMPARE(FindAllFilesLong(tv, "*.mkv", true, faDirectory | faHidden).size(), 4);
+        QCOMPARE(FindAllFilesLong(tv + "/show; extra", QString(), false),
+                 QStringList{tv + "/show; extra/e.mkv"});
+        QCOMPARE(FindAllFilesLong(tv + "/Season 1;" + tmp.path("other"), QString(), false),
+                 (QStringList{tv + "/Season 1/c.mkv", tmp.path("other/f.mkv")}));
+        QCOMPARE(FindAllFilesLong(tmp.path("missing")), QStringList{});
+    }
+
+    void setFileDate() {
+        TempFolder tmp;
+        const QString file = tmp.writeFile("a.mkv", "data");
+        const QDateTime date(QDate(2019, 3, 7), QTime(12, 0, 5));
+        SetFileDateLong(file, false, date);
+        QCOMPARE(modified(file).tv_sec, date.addSecs(-1).toSecsSinceEpoch());
+        QCOMPARE(readAll(file), QByteArray("data"));
+
+        SetFileDateLong(tmp.path("missing.mkv"), false, date);
+        QVERIFY(!exists(tmp.path("missing.mkv")));
+        SetFileDateLong(tmp.path("new.mkv"), true, date);
+        QCOMPARE(readAll(tmp.path("new.mkv")), QByteArray());
+        QCOMPARE(modified(tmp.path("new.mkv")).tv_sec, date.addSecs(-1).toSecsSinceEpoch());
+
+        tmp.mkdir("folder");
+        SetFileDateLong(tmp.path("folder"), true, date);
+        QVERIFY(QFileInfo(tmp.path("folder")).isDir());
+        QCOMPARE(modified(tmp.path("folder")).tv_sec, date.addSecs(-1).toSecsSinceEpoch());
+
+        const qint64 before = QDateTime::currentSecsSinceEpoch();
+        SetFileDateLong(file, false, QDateTime());
+        QVERIFY(qAbs(modified(file).tv_sec - before) <= 2);
+    }
+
+    void trashWithoutDataFolder() {
+        TempFolder tmp;
+        tmp.mkdir("home");
+        tmp.mkdir("work");
+        const QString file = tmp.writeFile("videos/a.mkv", "data");
+        const QByteArray oldHome = qgetenv("HOME");
+        const QByteArray oldXdg = qgetenv("XDG_DATA_HOME");
+        const QString oldDir = QDir::currentPath();
+        qputenv("HOME", QFile::encodeName(tmp.path("home")));
+        qunsetenv("XDG_DATA_HOME");
+        QVERIFY(QDir::setCurrent(tmp.path("work")));
+
+        const bool trashed = MoveToRecycleBin(file);
+        const bool again = MoveToRecycleBin(file);
+
+        QDir::setCurrent(oldDir);
+        qputenv("HOME", oldHome);
+        qputenv("XDG_DATA_HOME", oldXdg);
+
+        QVERIFY(trashed);
+        QVERIFY(!again);
+        QVERIFY(!exists(file));
+        QCOMPARE(readAll(tmp.path("home/.local/share/Trash/files/a.mkv")), QByteArray("data"));
+        QCOMPARE(entries(tmp.path("work")), QStringList{});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFileOperations)
+#include "test_files_operations.moc"

@@ -1,0 +1,230 @@
+// Notifications without a session bus: the pop-up window is the path.
+
+#include "services/notify.h"
+#include "services/notifyform.h"
+#include "support/tempfolder.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLabel>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include <stdexcept>
+
+class TestNotifyPopup : public QObject {
+    Q_OBJECT
+private:
+    int beeps = 0;
+
+    static void closeAllPopups() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* form = qobject_cast<Tbcv_notifyForm*>(w))
+                delete form;
+    }
+
+private slots:
+    void init() {
+        NotifySettings = TNotifySettings{};
+        beeps = 0;
+        SetBeepHandler([this] { ++beeps; });
+    }
+
+    void cleanup() {
+        SetBeepHandler({});
+        SetNotificationHandler({});
+        closeAllPopups();
+        QApplication::setWindowIcon(QIcon());
+    }
+
+    void placement_data() {
+        QTest::addColumn<QRect>("screen");
+        QTest::addColumn<int>("placeAtBottom");
+        QTest::addColumn<QPoint>("expected");
+        QTest::newRow("bottom") << QRect(0, 0, 1920, 1080) << 1 << QPoint(1584, 864);
+        QTest::newRow("any non-zero is bottom") << QRect(0, 0, 1920, 1080) << -3 << QPoint(1584, 864);
+        QTest::newRow("top") << QRect(0, 0, 1920, 1080) << 0 << QPoint(1584, 16);
+        QTest::newRow("second screen, bottom") << QRect(1920, 100, 1920, 1080) << 1 << QPoint(3504, 964);
+        QTest::newRow("second screen, top") << QRect(1920, 100, 1920, 1080) << 0 << QPoint(3504, 116);
+        QTest::newRow("screen left of the primary")
+            << QRect(-1280, 0, 1280, 1024) << 1 << QPoint(-1280 + 1280 - 320 - 16, 1024 - 120 - 96);
+    }
+
+    void placement() {
+        QFETCH(QRect, screen);
+        QFETCH(int, placeAtBottom);
+        QFETCH(QPoint, expected);
+        TNotifySettings settings;
+        settings.PlaceAtBottom = placeAtBottom;
+        QCOMPARE(NotifyFormPosition(screen, QSize(320, 120), settings), expected);
+    }
+
+    void popupShowsTextsAndClosesAfterItsSeconds() {
+        NotifySettings.DisplaySeconds = 1;
+        QElapsedTimer clock;
+        clock.start();
+        Notify("SQLite", "Initial Database created successfully.");
+
+        QPointer<Tbcv_notifyForm> form = CurrentNotifyForm;
+        QVERIFY(form);
+        QVERIFY(form->isVisible());
+        QCOMPARE(form->windowTitle(), QString("Tallowmere"));
+        QCOMPARE(form->lblTitle->text(), QString("SQLite"));
+        QCOMPARE(form->lblMessage->text(), QString("Initial Database created successfully."));
+        QCOMPARE(form->lblComment->text(), QString());
+        QCOMPARE(form->width(), 320);
+        QVERIFY(form->height() >= 50);
+        QVERIFY(form->windowFlags() & Qt::WindowStaysOnTopHint);
+        QCOMPARE(form->pos(), NotifyFormPosition(QGuiApplication::primaryScreen()->geometry(), form->size(),
+                                                 NotifySettings));
+        QCOMPARE(form->CloseTimer->interval(), 1000);
+        QVERIFY(form->CloseTimer->isActive());
+
+        QTRY_VERIFY_WITH_TIMEOUT(form.isNull(), 10000);
+        QVERIFY2(clock.elapsed() >= 900, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(CurrentNotifyForm.isNull());
+    }
+
+    void clickCloses_data() {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("window") << "";
+        QTest::newRow("title") << "lblTitle";
+        QTest::newRow("message") << "lblMessage";
+        QTest::newRow("comment") << "lblComment";
+        QTest::newRow("icon") << "imgIcon";
+    }
+
+    void clickCloses() {
+        QFETCH(QString, target);
+        NotifySettings.DisplaySeconds = 600;
+        Notify("Title", "Message", "Comment");
+        QPointer<Tbcv_notifyForm> form = CurrentNotifyForm;
+        QVERIFY(form);
+        QWidget* clicked = target.isEmpty() ? form.data() : form->findChild<QWidget*>(target);
+        QVERIFY(clicked);
+        QTest::mouseClick(clicked, Qt::LeftButton, {}, QPoint(2, 2));
+        QVERIFY(!form->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(form.isNull(), 2000);
+    }
+
+    void beepFollowsThePopupWhenEnabled_data() {
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<int>("expectedBeeps");
+        QTest::newRow("enabled") << true << 1;
+        QTest::newRow("disabled") << false << 0;
+    }
+
+    void beepFollowsThePopupWhenEnabled() {
+        QFETCH(bool, enabled);
+        QFETCH(int, expectedBeeps);
+        NotifySettings.Beep = enabled;
+        Notify("Title", "Message");
+        QVERIFY(CurrentNotifyForm);
+        QCOMPARE(beeps, expectedBeeps);
+    }
+
+    void earlierPopupsStayOpen() {
+        Notify("first", "one");
+        QPointer<Tbcv_notifyForm> first = CurrentNotifyForm;
+        Notify("second", "two");
+        QPointer<Tbcv_notifyForm> second = CurrentNotifyForm;
+        QVERIFY(first && second && first != second);
+        QVERIFY(first->isVisible() && second->isVisible());
+        QCOMPARE(first->pos(), second->pos());
+    }
+
+    // The offscreen platform activates every window it shows, so only the requests to the window
+    // system can be checked here: shown without activation, never taking the keyboard focus.
+    void popupAsksNotToTakeTheFocus() {
+        Notify("Title", "Message");
+        QVERIFY(CurrentNotifyForm);
+        QVERIFY(CurrentNotifyForm->testAttribute(Qt::WA_ShowWithoutActivating));
+        QVERIFY(CurrentNotifyForm->windowFlags() & Qt::WindowDoesNotAcceptFocus);
+        QCOMPARE(CurrentNotifyForm->focusPolicy(), Qt::NoFocus);
+        for (QWidget* child : CurrentNotifyForm->findChildren<QWidget*>())
+            QCOMPARE(child->focusPolicy(), Qt::NoFocus);
+    }
+
+    void heightFollowsTheText() {
+        Notify("Title", "short");
+        QPointer<Tbcv_notifyForm> small = CurrentNotifyForm;
+        const QString longText = QString("a rather long word ").repeated(40);
+        Notify("Title", longText, longText);
+        QPointer<Tbcv_notifyForm> tall = CurrentNotifyForm;
+        QVERIFY(small && tall);
+        QVERIFY(small->height() >= 50);
+        QVERIFY(tall->height() > small->height() + 100);
+        // Nothing of the wrapped texts is cut off.
+        for (QLabel* label : {tall->lblMessage, tall->lblComment}) {
+            QVERIFY(label->geometry().bottom() < tall->height());
+            QVERIFY(label->height() >= label->heightForWidth(label->width()));
+            QVERIFY(label->width() <= 288);
+        }
+        QVERIFY(tall->lblTitle->width() <= 241);
+    }
+
+    void iconChoice_data() {
+        QTest::addColumn<bool>("useAppIcon");
+        QTest::addColumn<bool>("appIconSet");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("imageFile");
+        QTest::addColumn<bool>("withImage");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("app icon") << true << true << int(mkCustom) << "" << false << true;
+        QTest::newRow("app icon wins over a kind") << true << true << int(mkError) << "" << false << true;
+        QTest::newRow("custom without picture") << false << false << int(mkCustom) << "" << false << false;
+        QTest::newRow("custom with image") << false << false << int(mkCustom) << "" << true << true;
+        QTest::newRow("custom with image file")
+            << false << false << int(mkCustom) << "icon.png" << false << true;
+        QTest::newRow("custom with missing file")
+            << false << false << int(mkCustom) << "gone.png" << false << false;
+        QTest::newRow("error kind") << false << false << int(mkError) << "" << false << true;
+        QTest::newRow("unknown kind as information") << false << false << 9 << "" << false << true;
+    }
+
+    void iconChoice() {
+        QFETCH(bool, useAppIcon);
+        QFETCH(bool, appIconSet);
+        QFETCH(int, kind);
+        QFETCH(QString, imageFile);
+        QFETCH(bool, withImage);
+        QFETCH(bool, shown);
+        testsupport::TempFolder tmp;
+        QImage picture(48, 24, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        QVERIFY(picture.save(tmp.path("icon.png")));
+        if (appIconSet)
+            QApplication::setWindowIcon(QIcon(QPixmap::fromImage(picture)));
+
+        NotificationRequest request;
+        request.title = "Title";
+        request.useAppIcon = useAppIcon;
+        request.kind = TMessageKind(kind);
+        request.imageFile = imageFile.isEmpty() ? QString() : tmp.path(imageFile);
+        request.image = withImage ? &picture : nullptr;
+        ShowFallbackNotification(request);
+        QVERIFY(CurrentNotifyForm);
+        QCOMPARE(CurrentNotifyForm->imgIcon->isVisible(), shown);
+        if (shown) {
+            const QPixmap pixmap = CurrentNotifyForm->imgIcon->pixmap();
+            QVERIFY(!pixmap.isNull());
+            QVERIFY(pixmap.width() <= 64 && pixmap.height() <= 64);
+        }
+    }
+
+    void notifyNeverThrows() {
+        SetNotificationHandler([](const NotificationRequest&) { throw std::runtime_error("broken"); });
+        Notify("Title", "Message");
+        ShowNotification(NotificationRequest{});
+        SetNotificationHandler({});
+
+        SetBeepHandler([] { throw std::runtime_error("no sound"); });
+        Notify("Title", "Message");
+        QVERIFY(CurrentNotifyForm);
+    }
+};
+
+QTEST_MAIN(TestNotifyPopup)
+#include "test_notify_popup.moc"
