@@ -53,6 +53,8 @@ enum class StoreQuery {
     SQLGetTVShowtitle,
     SQLGetLanguageCount,
     SQLAddSearchResults,
+    SQLGetRenameData,
+    SQLGetPreviewData,
     Count
 };
 
