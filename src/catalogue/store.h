@@ -61,6 +61,8 @@ enum class StoreQuery {
     SQLGetTVShowtitle,
     SQLGetLanguageCount,
     SQLAddSearchResults,
+    SQLGetRenameData,
+    SQLGetPreviewData,
     Count
 };
 
