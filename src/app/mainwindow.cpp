@@ -7,6 +7,7 @@
 #include "app/menukeyfilter.h"
 #include "catalogue/cache.h"
 #include "catalogue/identities.h"
+#include "catalogue/prefs.h"
 #include "catalogue/storelifecycle.h"
 #include "services/datafolder.h"
 #include "services/ffmpeg.h"
@@ -302,13 +303,6 @@ void TfmTLMR::btnAboutClick()
 }
 
 // Filled by the Selected lists and show details.
-void TfmTLMR::UpdateListCounters() {}
-void TfmTLMR::SelectedGridRowsMoved() {}
-void TfmTLMR::UpdateEpisodeNames() {}
-void TfmTLMR::ClearEpisodeOrFileList(QObject* Sender)
-{
-    Q_UNUSED(Sender);
-}
 void TfmTLMR::UpdateEpisodesSelectedLabel() {}
 
 void TfmTLMR::ClearTVShowDetails()
@@ -325,7 +319,7 @@ QString TfmTLMR::DefaultLanguageSetting() const
 
 bool TfmTLMR::ClearListsOnNewShowSetting() const
 {
-    return false;
+    return prefs().ClearListsOnNewShow;
 }
 
 bool TfmTLMR::CompactDBOnCloseSetting() const

@@ -9,6 +9,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <memory>
 
 class MenuKeyFilter;
 class QAction;
@@ -25,8 +26,11 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QSplitter;
+class SelectedLists;
+struct SelectedListsParts;
 class TBCLabel;
 class TStringGrid;
+struct TPrefs;
 
 // The main window. Its methods keep the names of the workbench's entry points; the logic behind
 // them lives in window-free code. The methods are spread over several files by concern:
@@ -266,6 +270,16 @@ public slots:
     void ClearTVShowDetails();
     void UpdateEpisodesSelectedLabel();
 
+public:
+    // The Selected lists (mainwindow_lists.cpp).
+    SelectedLists& selectedLists();
+    void ReloadSelectedLists();
+    void SyncRowsFromGrids(bool Renumber);
+    void SetListButtonsEnabled(bool Enabled);
+    // The settings record the window reads; until it is set, an unloaded record.
+    void SetPrefs(TPrefs* Prefs) { m_prefs = Prefs; }
+    const TPrefs& prefs() const;
+
 signals:
     // The settings and about buttons; the program's window set shows the windows.
     void settingsRequested();
@@ -300,4 +314,6 @@ private:
     MenuKeyFilter* MenuKeyHook = nullptr;
     QActionGroup* m_languageGroupPopup = nullptr;
     QActionGroup* m_languageGroupMain = nullptr;
+    TPrefs* m_prefs = nullptr;
+    std::shared_ptr<SelectedListsParts> m_selectedLists;
 };
