@@ -57,6 +57,7 @@ TfmTLMR::TfmTLMR(const StartupEnvironment& startup, QWidget* parent)
     connect(btnClearFiles, &QPushButton::clicked, this, [this] { ClearEpisodeOrFileList(btnClearFiles); });
     connect(btnClearAllSelectedItems, &QPushButton::clicked, this,
             [this] { ClearEpisodeOrFileList(btnClearAllSelectedItems); });
+    connectSelectedLists();
     FormCreate();
 }
 

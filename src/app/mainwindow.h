@@ -276,6 +276,9 @@ public:
     void ReloadSelectedLists();
     void SyncRowsFromGrids(bool Renumber);
     void SetListButtonsEnabled(bool Enabled);
+    void btnRemoveEpisodesClick();
+    void btnRemoveFileClick();
+    void btnSortEpisodesClick();
     // The settings record the window reads; until it is set, an unloaded record.
     void SetPrefs(TPrefs* Prefs) { m_prefs = Prefs; }
     const TPrefs& prefs() const;
@@ -314,6 +317,7 @@ private:
     MenuKeyFilter* MenuKeyHook = nullptr;
     QActionGroup* m_languageGroupPopup = nullptr;
     QActionGroup* m_languageGroupMain = nullptr;
+    void connectSelectedLists();
     TPrefs* m_prefs = nullptr;
     std::shared_ptr<SelectedListsParts> m_selectedLists;
 };

@@ -111,3 +111,24 @@ void TfmTLMR::SetListButtonsEnabled(bool Enabled) {
           btnAddFile, btnAddDir, btnSortFiles, btnRemoveFile, btnClearFiles})
         button->setEnabled(Enabled);
 }
+
+void TfmTLMR::btnRemoveEpisodesClick() {
+    selectedLists().RemoveSelectedEpisodes();
+}
+
+void TfmTLMR::btnRemoveFileClick() {
+    selectedLists().RemoveSelectedFiles();
+}
+
+void TfmTLMR::btnSortEpisodesClick() {
+    selectedLists().SortEpisodes();
+}
+
+void TfmTLMR::connectSelectedLists() {
+    connect(btnRemoveEpisodes, &QPushButton::clicked, this, &TfmTLMR::btnRemoveEpisodesClick);
+    connect(CommonMenu_RemoveSelectedEpisodes, &QAction::triggered, this, &TfmTLMR::btnRemoveEpisodesClick);
+    connect(btnRemoveFile, &QPushButton::clicked, this, &TfmTLMR::btnRemoveFileClick);
+    connect(CommonMenu_RemoveSelectedFiles, &QAction::triggered, this, &TfmTLMR::btnRemoveFileClick);
+    connect(btnSortEpisodes, &QPushButton::clicked, this, &TfmTLMR::btnSortEpisodesClick);
+    connect(CommonMenu_SortEpisodes, &QAction::triggered, this, &TfmTLMR::btnSortEpisodesClick);
+}

@@ -38,6 +38,7 @@ private slots:
     void addedEpisodesShowNamesAndCounters();
     void rowsMovedRenumbers();
     void clearButtons();
+    void removeAndSortCommands();
     void languageChangeClearsLists();
     void listButtonsEnabled();
 
@@ -134,6 +135,23 @@ void TestListsWindow::clearButtons() {
     QCOMPARE(column(m_window->store(), "SELECT COUNT(*) FROM rename_episodes"), QStringList{"0"});
     QCOMPARE(m_window->sgSelectedEpisodes->rowCount(), 0);
     QCOMPARE(m_window->LabelSelectedItemsWarning->text(), "Both lists are empty  ");
+}
+
+void TestListsWindow::removeAndSortCommands() {
+    addFiles(3);
+    QCOMPARE(m_window->selectedLists().AddEpisodes({3, 2, 1}, false, false), 3);
+    m_window->CommonMenu_SortEpisodes->trigger();
+    QCOMPARE(column(m_window->store(), "SELECT episodeid FROM rename_episodes ORDER BY row"),
+             QStringList({"1", "2", "3"}));
+    m_window->sgSelectedEpisodes->SetSelected(1, true);
+    QTest::mouseClick(m_window->btnRemoveEpisodes, Qt::LeftButton);
+    QCOMPARE(column(m_window->store(), "SELECT episodeid FROM rename_episodes ORDER BY row"),
+             QStringList({"1", "3"}));
+    m_window->sgSelectedFiles->SetSelected(0, true);
+    m_window->CommonMenu_RemoveSelectedFiles->trigger();
+    QCOMPARE(column(m_window->store(), "SELECT fileid FROM rename_files ORDER BY row"),
+             QStringList({"2", "3"}));
+    QCOMPARE(m_window->LabelSelectedItems->text(), "2 Episodes, 2 Files");
 }
 
 void TestListsWindow::languageChangeClearsLists() {
