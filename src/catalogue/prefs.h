@@ -69,10 +69,10 @@ struct TPrefs {
     bool ShowNameStripColon = false;
     QList<TReplaceChars> ReplaceChars; // no column: rows of "replacechars"
     bool CompactDBOnClose = false;
-    int AfterFileMove = 0;           // 0..4
-    int DataProviders = 0;           // the provider set as stored
-    TProviderSet DataProviderSet;    // no column
-    quint8 DataProviderCount = 0;    // no column: TVDB, TMDB and TVMAZE in DataProviderSet
+    int AfterFileMove = 0;        // 0..4
+    int DataProviders = 0;        // the provider set as stored
+    TProviderSet DataProviderSet; // no column
+    quint8 DataProviderCount = 0; // no column: TVDB, TMDB and TVMAZE in DataProviderSet
     bool CheckForUpdates = false;
     bool GrabMissingFromTVDB = false;
 
