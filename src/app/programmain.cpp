@@ -1,6 +1,7 @@
 #include "app/programmain.h"
 
 #include "app/mainwindow.h"
+#include "catalogue/prefs.h"
 #include "windows/about.h"
 #include "windows/autodetectlog.h"
 #include "windows/episodedetails.h"
@@ -9,13 +10,13 @@
 
 #include <QApplication>
 
-ProgramWindows::ProgramWindows(const StartupEnvironment& startup)
+ProgramWindows::ProgramWindows(const StartupEnvironment& startup, TPrefs& prefs)
 {
     m_fmTLMR = std::make_unique<TfmTLMR>(startup);
     if (!m_fmTLMR->startedOk())
         return;
     m_fmAbout = std::make_unique<TfmAbout>();
-    m_fmPreferences = std::make_unique<TfmPreferences>();
+    m_fmPreferences = std::make_unique<TfmPreferences>(prefs);
     m_fmFormatHelp = std::make_unique<TfmFormatHelp>();
     m_fmEpisodeDetails = std::make_unique<TfmEpisodeDetails>();
     m_fmAutoDetectLog = std::make_unique<TfmAutoDetectLog>();
@@ -42,7 +43,8 @@ int ProgramMain(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(TALLOWMERE_VERSION));
     QApplication app(argc, argv);
 
-    ProgramWindows windows(StartupEnvironment::current());
+    TPrefs prefs;
+    ProgramWindows windows(StartupEnvironment::current(), prefs);
     if (!windows.startedOk())
         return 1;
     windows.fmTLMR()->show();

@@ -10,11 +10,13 @@ class TfmPreferences;
 class TfmFormatHelp;
 class TfmEpisodeDetails;
 class TfmAutoDetectLog;
+struct TPrefs;
 
 // The program's six windows: created main window first, destroyed explicitly in reverse order.
+// The settings record is the caller's and outlives the windows.
 class ProgramWindows {
 public:
-    explicit ProgramWindows(const StartupEnvironment& startup);
+    ProgramWindows(const StartupEnvironment& startup, TPrefs& prefs);
     ~ProgramWindows();
     ProgramWindows(const ProgramWindows&) = delete;
     ProgramWindows& operator=(const ProgramWindows&) = delete;

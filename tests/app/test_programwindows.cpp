@@ -1,5 +1,7 @@
 #include "app/mainwindow.h"
 #include "app/programmain.h"
+#include "catalogue/prefs.h"
+#include "windows/preferences.h"
 #include "support/tempfolder.h"
 
 #include <QAction>
@@ -16,10 +18,13 @@ private slots:
         SetWindowLifecycleObserver([&](const QString& cls, bool created) {
             events << (created ? "+" : "-") + cls;
         });
+        TPrefs prefs;
         {
             ProgramWindows windows(StartupEnvironment{tmp.writeFile("build/tallowmere"), "/usr/local",
-                                                      testsupport::homeEnvironment(tmp.path("home"))});
+                                                      testsupport::homeEnvironment(tmp.path("home"))},
+                                   prefs);
             QVERIFY(windows.startedOk());
+            QCOMPARE(&windows.fmPreferences()->Prefs, &prefs);
             QCOMPARE(windows.fmTLMR()->windowTitle(), QString("Tallowmere - Running in Portable mode"));
             QCOMPARE(windows.fmTLMR()->dataPath(), tmp.path("build/data/"));
         }
@@ -34,8 +39,10 @@ private slots:
     void installedCaptionHasNoPortableNote()
     {
         testsupport::TempFolder tmp;
+        TPrefs prefs;
         ProgramWindows windows(StartupEnvironment{tmp.writeFile("prefix/bin/tallowmere"), tmp.path("prefix"),
-                                                  testsupport::homeEnvironment(tmp.path("home"))});
+                                                  testsupport::homeEnvironment(tmp.path("home"))},
+                               prefs);
         QVERIFY(windows.startedOk());
         QCOMPARE(windows.fmTLMR()->windowTitle(), QString("Tallowmere"));
     }
@@ -43,8 +50,10 @@ private slots:
     void ctrlQClosesMainWindowWithMenuHidden()
     {
         testsupport::TempFolder tmp;
+        TPrefs prefs;
         ProgramWindows windows(StartupEnvironment{tmp.writeFile("build/tallowmere"), "/usr/local",
-                                                  testsupport::homeEnvironment(tmp.path("home"))});
+                                                  testsupport::homeEnvironment(tmp.path("home"))},
+                               prefs);
         TfmTLMR* w = windows.fmTLMR();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
