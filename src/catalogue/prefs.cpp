@@ -5,9 +5,11 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStringList>
 
 #include <algorithm>
 #include <array>
+#include <type_traits>
 #include <variant>
 
 namespace {
