@@ -1,0 +1,25 @@
+#pragma once
+
+#include "services/styledcontrols.h"
+
+// A panel header that shows an idle caption, or a busy caption while a long action runs on the GUI
+// thread. Captions are plain text.
+class TBCLabel : public GradientLabel {
+    Q_OBJECT
+public:
+    explicit TBCLabel(QWidget* parent = nullptr);
+
+    QString IdleCaption;
+    QString BusyCaption;
+    // Read by the header styling, which paints the busy look.
+    bool Busy = false;
+
+    // Both switch the caption (Msg, or the stored caption when Msg is empty), paint the label at once
+    // and then handle pending events, so the change shows before the caller blocks the GUI thread.
+    // Other handlers may run inside them.
+    void SetBusy(const QString& Msg = QString());
+    void SetIdle(const QString& Msg = QString());
+
+private:
+    void showCaption(const QString& Caption);
+};

@@ -1,0 +1,295 @@
+#include "catalogue/https.h"
+
+#include "catalogue/providerconfig.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QHostAddress>
+#include <QImage>
+#include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QNetworkProxyFactory>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QTimer>
+
+#include <optional>
+
+Q_LOGGING_CATEGORY(lcHttps, "tallowmere.https")
+
+namespace {
+
+std::chrono::milliseconds g_timeout{30000};
+
+// A reply of this size or less is no picture.
+constexpr qsizetype MinPictureBytes = 401;
+
+enum class ImageType { Other, Jpeg, Png };
+
+ImageType dataType(QByteArrayView data) {
+    if (data.size() < 3)
+        return ImageType::Other;
+    const auto* b = reinterpret_cast<const unsigned char*>(data.data());
+    if (b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF)
+        return ImageType::Jpeg;
+    if (b[0] == 0x89 && b[1] == 0x50 && b[2] == 0x4E)
+        return ImageType::Png;
+    return ImageType::Other;
+}
+
+ImageType nameType(const QString& fileName) {
+    if (fileName.endsWith(QLatin1String(".jpg")) || fileName.endsWith(QLatin1String(".jpeg")))
+        return ImageType::Jpeg;
+    if (fileName.endsWith(QLatin1String(".png")))
+        return ImageType::Png;
+    return ImageType::Other;
+}
+
+bool needsConversion(QByteArrayView data, const QString& fileName) {
+    const ImageType d = dataType(data);
+    const ImageType n = nameType(fileName);
+    return d != ImageType::Other && n != ImageType::Other && d != n;
+}
+
+// The picture re-encoded in the format its file name asks for; nothing when it cannot be read.
+std::optional<QByteArray> convertForName(const QByteArray& data, const QString& fileName) {
+    QImage image;
+    if (!image.loadFromData(data, dataType(data) == ImageType::Png ? "PNG" : "JPG"))
+        return std::nullopt;
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    const bool jpeg = nameType(fileName) == ImageType::Jpeg;
+    if (!image.save(&buffer, jpeg ? "JPG" : "PNG", jpeg ? 90 : -1))
+        return std::nullopt;
+    return out;
+}
+
+QString otherExtensionName(const QString& fileName, ImageType dataKind) {
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    return fileName.left(dot) + (dataKind == ImageType::Png ? QLatin1String(".png") : QLatin1String(".jpg"));
+}
+
+bool writeWhole(const QString& fileName, const QByteArray& data, QString* error = nullptr) {
+    QSaveFile file(fileName);
+    if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit())
+        return true;
+    if (error)
+        *error = file.errorString();
+    return false;
+}
+
+bool hasControlCharacter(const QString& text) {
+    for (const QChar ch : text)
+        if (ch.category() == QChar::Other_Control)
+            return true;
+    return false;
+}
+
+// Loopback addresses go direct; everything else follows the system's proxy settings.
+class ProxyFactory : public QNetworkProxyFactory {
+public:
+    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override {
+        if (IsLoopbackHost(query.peerHostName()))
+            return {QNetworkProxy(QNetworkProxy::NoProxy)};
+        return systemProxyForQuery(query);
+    }
+};
+
+// One manager per application, so connections and TLS sessions are reused between requests.
+QNetworkAccessManager& manager() {
+    static QPointer<QNetworkAccessManager> shared;
+    if (!shared) {
+        shared = new QNetworkAccessManager(QCoreApplication::instance());
+        shared->setProxyFactory(new ProxyFactory);
+        shared->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
+    }
+    return *shared;
+}
+
+// Errors that come with an HTTP status of 4xx or 5xx: the reply itself arrived.
+bool isStatusError(QNetworkReply::NetworkError e) {
+    const int code = static_cast<int>(e);
+    return (code >= 201 && code <= 299 && e != QNetworkReply::ContentReSendError) ||
+           (code >= 401 && code <= 499);
+}
+
+QString fail(QString* error, const QString& why, const QString& url, const QStringList& secrets) {
+    const QString text = RedactSecrets(why + QLatin1String(": ") + url, secrets);
+    qCWarning(lcHttps).noquote() << "request failed:" << text;
+    if (error)
+        *error = text;
+    return QString();
+}
+
+} // namespace
+
+std::chrono::milliseconds HttpsTimeout() {
+    return g_timeout;
+}
+
+void SetHttpsTimeout(std::chrono::milliseconds limit) {
+    g_timeout = limit;
+}
+
+bool IsLoopbackHost(const QString& host) {
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    QString h = host;
+    if (h.startsWith(QLatin1Char('[')) && h.endsWith(QLatin1Char(']')))
+        h = h.mid(1, h.size() - 2);
+    QHostAddress address;
+    return address.setAddress(h) && address.isLoopback();
+}
+
+QUrl RequestUrl(const QString& address) {
+    QUrl url(address);
+    if (!url.isValid() || url.host().isEmpty())
+        return QUrl();
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http")) {
+        url.setScheme(IsLoopbackHost(url.host()) ? QStringLiteral("http") : QStringLiteral("https"));
+    } else if (scheme == QLatin1String("https")) {
+        url.setScheme(scheme);
+    } else {
+        return QUrl();
+    }
+    return url;
+}
+
+QString RedactSecrets(QString text, const QStringList& secrets) {
+    for (const QString& secret : secrets)
+        if (!secret.isEmpty())
+            text.replace(secret, QLatin1String("***"));
+    static const QRegularExpression apiKey(QStringLiteral("(api_key=)[^&#\\s\"']*"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression bearer(QStringLiteral("(Bearer\\s+)[^\\s\"',;]+"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression apikeyMember(QStringLiteral("(\"apikey\"\\s*:\\s*)\"[^\"]*\""),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    text.replace(apiKey, QStringLiteral("\\1***"));
+    text.replace(bearer, QStringLiteral("\\1***"));
+    text.replace(apikeyMember, QStringLiteral("\\1\"***\""));
+    return text;
+}
+
+QString HttpsRequest(const QString& url, const QString& body, const QString& language, const QString& token,
+                     bool usePost, const QString& saveToFile, QString* error) {
+    QStringList secrets = ConfiguredApiKeys();
+    secrets << token;
+    if (error)
+        error->clear();
+
+    const QUrl target = RequestUrl(url);
+    if (!target.isValid())
+        return fail(error, QStringLiteral("only http and https addresses are requested"), url, secrets);
+    if (hasControlCharacter(language) || hasControlCharacter(token))
+        return fail(error, QStringLiteral("header value with a control character refused"), url, secrets);
+
+    const bool fileMode = !saveToFile.isEmpty();
+    QNetworkRequest request(target);
+    request.setHeader(QNetworkRequest::UserAgentHeader, QByteArray(HttpsUserAgent));
+    if (fileMode) {
+        request.setRawHeader("Accept", "image/jpeg");
+    } else {
+        request.setRawHeader("Content-Type", "application/json; charset=utf-8");
+        request.setRawHeader("Accept", "application/json");
+    }
+    if (!language.isEmpty())
+        request.setRawHeader("Accept-Language", language.toUtf8());
+    if (!token.isEmpty())
+        request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+
+    QNetworkAccessManager& nam = manager();
+    const QByteArray payload = body.toUtf8();
+    QNetworkReply* reply = usePost             ? nam.post(request, payload)
+                           : payload.isEmpty() ? nam.get(request)
+                                               : nam.sendCustomRequest(request, "GET", payload);
+    const std::unique_ptr<QNetworkReply> owner(reply);
+
+    bool timedOut = false;
+    bool redirectRefused = false;
+    const bool fromLoopbackHttp = target.scheme() == QLatin1String("http");
+    QObject::connect(reply, &QNetworkReply::redirected, reply, [&](const QUrl& to) {
+        // A redirect must meet the same rule as the address itself, and never step down from https.
+        const QString scheme = to.scheme().toLower();
+        if (scheme == QLatin1String("https") ||
+            (scheme == QLatin1String("http") && fromLoopbackHttp && IsLoopbackHost(to.host()))) {
+            emit reply->redirectAllowed();
+        } else {
+            redirectRefused = true;
+            reply->abort();
+        }
+    });
+
+    QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&limit, &QTimer::timeout, reply, [&] {
+        timedOut = true;
+        reply->abort();
+    });
+    limit.start(g_timeout);
+    if (!reply->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    limit.stop();
+
+    if (timedOut)
+        return fail(error, QStringLiteral("no reply within %1 ms").arg(g_timeout.count()), url, secrets);
+    if (redirectRefused)
+        return fail(error, QStringLiteral("redirect refused"), url, secrets);
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QNetworkReply::NetworkError code = reply->error();
+    if (!status.isValid() || (code != QNetworkReply::NoError && !isStatusError(code)))
+        return fail(error, reply->errorString(), url, secrets);
+    const QByteArray data = reply->readAll();
+
+    if (!fileMode) {
+        if (data.isEmpty())
+            return fail(error, QStringLiteral("empty reply"), url, secrets);
+        return QString::fromUtf8(data);
+    }
+
+    const int statusCode = status.toInt();
+    if (statusCode < 200 || statusCode > 299)
+        return fail(error, QStringLiteral("status %1, no picture").arg(statusCode), url, secrets);
+    if (data.size() < MinPictureBytes)
+        return fail(error, QStringLiteral("reply of %1 bytes is no picture").arg(data.size()), url, secrets);
+    if (dataType(data) == ImageType::Other)
+        return fail(error, QStringLiteral("reply is not a JPEG or PNG picture"), url, secrets);
+    QByteArray picture = data;
+    if (needsConversion(data, saveToFile)) {
+        const std::optional<QByteArray> converted = convertForName(data, saveToFile);
+        if (!converted)
+            return fail(error, QStringLiteral("picture could not be converted"), url, secrets);
+        picture = *converted;
+    }
+    QString writeError;
+    if (!writeWhole(saveToFile, picture, &writeError))
+        return fail(error, QStringLiteral("cannot write %1 (%2)").arg(saveToFile, writeError), url, secrets);
+    return saveToFile;
+}
+
+void FixImageFileType(const QString& fileName, bool deleteTemp) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray data = file.readAll();
+    file.close();
+    if (!needsConversion(data, fileName))
+        return;
+
+    // The conversion is done in memory and written through a temporary file, so fileName holds
+    // either the old data or the converted picture, never a partial file.
+    if (!deleteTemp)
+        writeWhole(otherExtensionName(fileName, dataType(data)), data);
+    const std::optional<QByteArray> converted = convertForName(data, fileName);
+    if (!converted || !writeWhole(fileName, *converted))
+        QFile::remove(fileName);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <chrono>
+
+// The user agent sent with every request.
+inline constexpr char HttpsUserAgent[] = "Mozilla/5.0(compatible; WinInet)";
+
+// Time limit of one request, connection and reply together. Tests shorten it.
+std::chrono::milliseconds HttpsTimeout();
+void SetHttpsTimeout(std::chrono::milliseconds limit);
+
+// True for 127.0.0.0/8, ::1 and "localhost".
+bool IsLoopbackHost(const QString& host);
+
+// The address a request goes to: http and https only; http stays http for a loopback host and
+// becomes https for any other. An invalid QUrl when the address is refused.
+QUrl RequestUrl(const QString& address);
+
+// The text with api_key= values, bearer tokens, "apikey" members and each of secrets replaced by "***".
+QString RedactSecrets(QString text, const QStringList& secrets = {});
+
+// One synchronous request, waited on in a local event loop that leaves user input queued.
+// Text mode (saveToFile empty): the reply body as UTF-8 text, for error statuses as well; empty when
+// the transfer fails. File mode: for a 2xx reply of more than 400 bytes of JPEG or PNG data, the
+// picture is written to saveToFile (converted when its data and extension disagree) through a
+// temporary file, and the result is saveToFile; otherwise no file is written and the result is empty.
+// error, when given, receives why a request failed, with secrets redacted.
+QString HttpsRequest(const QString& url, const QString& body, const QString& language, const QString& token,
+                     bool usePost, const QString& saveToFile = QString(), QString* error = nullptr);
+
+// Converts the file in place when its data (JPEG or PNG) and its extension (".jpg"/".jpeg" or
+// ".png", case-sensitive) disagree. The original data stay under the other extension unless
+// deleteTemp; after a failed conversion no file of the name fileName remains.
+void FixImageFileType(const QString& fileName, bool deleteTemp);

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+
+class QTcpServer;
+class QTcpSocket;
+
+namespace testsupport {
+
+using HeaderList = QList<QPair<QByteArray, QByteArray>>;
+
+// What the fake server answers to one request.
+struct FakeReply {
+    enum class Mode {
+        Answer,            // status line, headers and body, then the connection closes
+        Stall,             // read the request, never answer
+        StallAfterHeaders, // send the status line, the headers and half the body, then nothing
+        Close,             // close the connection without an answer
+    };
+
+    int status = 200;
+    HeaderList headers; // sent as given; Content-Length and Connection are added
+    QByteArray body;
+    Mode mode = Mode::Answer;
+
+    static FakeReply text(int status, const QByteArray& body,
+                          const QByteArray& contentType = "application/json; charset=utf-8");
+    static FakeReply stall() { return FakeReply{200, {}, {}, Mode::Stall}; }
+    FakeReply withHeader(const QByteArray& name, const QByteArray& value) const {
+        FakeReply copy = *this;
+        copy.headers.append(qMakePair(name, value));
+        return copy;
+    }
+};
+
+// A request as the server received it.
+struct RecordedRequest {
+    QByteArray line;    // "GET /path?query HTTP/1.1"
+    QByteArray method;  // "GET"
+    QByteArray target;  // "/path?query"
+    HeaderList headers; // in the order received, names as sent
+    QByteArray body;
+
+    QByteArray path() const; // the target without its query
+    // The value of the first header of that name (case-insensitive); empty when absent.
+    QByteArray header(const QByteArray& name) const;
+    bool hasHeader(const QByteArray& name) const;
+};
+
+// An HTTP/1.1 server on 127.0.0.1 and a free port, running in the test's thread (the code under
+// test waits in a local event loop, which serves it). Replies are chosen by method and target:
+// first the exact target with its query, then the path alone, else the default reply (404).
+class FakeHttpServer : public QObject {
+    Q_OBJECT
+public:
+    explicit FakeHttpServer(QObject* parent = nullptr);
+    ~FakeHttpServer() override;
+
+    bool listen();
+    quint16 port() const;
+    // "http://127.0.0.1:<port>", followed by pathAndQuery.
+    QString url(const QString& pathAndQuery = QString()) const;
+
+    void setReply(const QByteArray& method, const QByteArray& target, const FakeReply& reply);
+    void setDefaultReply(const FakeReply& reply);
+
+    QList<RecordedRequest> requests() const { return m_requests; }
+    RecordedRequest lastRequest() const;
+    void clearRequests() { m_requests.clear(); }
+
+private:
+    struct Connection {
+        QByteArray buffer;
+        bool answered = false;
+    };
+
+    void onNewConnection();
+    void onReadyRead(QTcpSocket* socket);
+    void answer(QTcpSocket* socket, const RecordedRequest& request);
+    const FakeReply& replyFor(const RecordedRequest& request) const;
+
+    QTcpServer* m_server;
+    QHash<QByteArray, FakeReply> m_replies; // "METHOD target"
+    FakeReply m_default;
+    QHash<QTcpSocket*, Connection> m_connections;
+    QList<RecordedRequest> m_requests;
+};
+
+} // namespace testsupport

@@ -1,0 +1,261 @@
+#include "catalogue/jsonaccess.h"
+#include "catalogue/providerconfig.h"
+#include "catalogue/webtext.h"
+
+#include <QtTest>
+
+class TestWebText : public QObject {
+    Q_OBJECT
+
+private slots:
+    void jsonString_data();
+    void jsonString();
+    void jsonNodes();
+    void jsonRefusesBrokenText_data();
+    void jsonRefusesBrokenText();
+    void sqlQuote_data();
+    void sqlQuote();
+    void stripHtmlTags_data();
+    void stripHtmlTags();
+    void percentEncode_data();
+    void percentEncode();
+    void providerConfig();
+};
+
+namespace {
+
+const QByteArray Reply = R"({
+  "id": 9223372036854775807,
+  "big": 12345678901234567890,
+  "neg": -42,
+  "rating": 7.50,
+  "exp": 1E+3,
+  "name": "Caf\u00e9 \"Noir\"\n",
+  "emoji": "\ud83d\ude00 ok",
+  "plain": "Tallowmere",
+  "aired": null,
+  "ended": false,
+  "running": true,
+  "empty": "",
+  "networks": [ { "name": "Alpha One", "id": 17 }, { "name": "Beta" } ],
+  "nested": { "list": [[1, 2], [3, "x/y"]] },
+  "a/b": "slash in a name",
+  "dup": "first", "dup": "second"
+})";
+
+} // namespace
+
+void TestWebText::jsonString_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("raw");
+    QTest::addColumn<QString>("expected");
+
+    const QString dflt = QStringLiteral("DEFAULT");
+    // Raw: the value as written.
+    QTest::newRow("raw int64 max") << "id" << true << "9223372036854775807";
+    QTest::newRow("raw beyond int64") << "big" << true << "12345678901234567890";
+    QTest::newRow("raw negative") << "neg" << true << "-42";
+    QTest::newRow("raw decimal kept as written") << "rating" << true << "7.50";
+    QTest::newRow("raw exponent") << "exp" << true << "1E+3";
+    QTest::newRow("raw string keeps quotes and escapes") << "name" << true << R"("Caf\u00e9 \"Noir\"\n")";
+    QTest::newRow("raw true") << "running" << true << "true";
+    QTest::newRow("raw false") << "ended" << true << "false";
+    QTest::newRow("raw null gives default") << "aired" << true << dflt;
+    QTest::newRow("raw array element") << "networks/0/id" << true << "17";
+    QTest::newRow("raw object") << "networks/1" << true << R"({ "name": "Beta" })";
+    QTest::newRow("raw missing gives default") << "networks/1/id" << true << dflt;
+    // Not raw: a string's value, empty for everything else.
+    QTest::newRow("string") << "plain" << false << "Tallowmere";
+    QTest::newRow("string decoded") << "name" << false << QStringLiteral("Caf\u00e9 \"Noir\"\n");
+    QTest::newRow("surrogate pair") << "emoji" << false << QStringLiteral("\U0001F600 ok");
+    QTest::newRow("empty string") << "empty" << false << "";
+    QTest::newRow("null gives empty") << "aired" << false << "";
+    QTest::newRow("number gives empty") << "id" << false << "";
+    QTest::newRow("bool gives empty") << "running" << false << "";
+    QTest::newRow("networks/0/name") << "networks/0/name" << false << "Alpha One";
+    QTest::newRow("second element") << "networks/1/name" << false << "Beta";
+    QTest::newRow("nested arrays") << "nested/list/1/1" << false << "x/y";
+    QTest::newRow("first of duplicate names") << "dup" << false << "first";
+    // Missing paths give the default in both modes.
+    QTest::newRow("missing member") << "overview" << false << dflt;
+    QTest::newRow("index out of range") << "networks/2/name" << false << dflt;
+    QTest::newRow("negative index") << "networks/-1/name" << false << dflt;
+    QTest::newRow("name step on array") << "networks/name" << false << dflt;
+    QTest::newRow("step below a string") << "plain/0" << false << dflt;
+    QTest::newRow("trailing slash") << "plain/" << false << dflt;
+    QTest::newRow("slash in member name is a separator") << "a/b" << false << dflt;
+    QTest::newRow("member names are case-sensitive") << "Plain" << false << dflt;
+}
+
+void TestWebText::jsonString() {
+    QFETCH(QString, path);
+    QFETCH(bool, raw);
+    QFETCH(QString, expected);
+    QString error;
+    const JsonNode root = JsonNode::parse(Reply, &error);
+    QVERIFY2(root.isValid(), qPrintable(error));
+    QCOMPARE(JsonString(root, path, QStringLiteral("DEFAULT"), raw), expected);
+}
+
+void TestWebText::jsonNodes() {
+    const JsonNode root = JsonNode::parse(Reply);
+    QVERIFY(root.isObject());
+    QCOMPARE(root.nameAt(0), QStringLiteral("id"));
+    const JsonNode networks = root.value(u"networks");
+    QVERIFY(networks.isArray());
+    QCOMPARE(networks.size(), 2);
+    QCOMPARE(JsonString(networks.at(1), u"name", QString()), QStringLiteral("Beta"));
+    QCOMPARE(root.find(u"").raw(), root.raw());
+    // A node stays usable after the node it came from is gone.
+    JsonNode kept;
+    {
+        const JsonNode temp = JsonNode::parse(R"({"a":{"b":"c"}})");
+        kept = temp.find(u"a");
+    }
+    QCOMPARE(JsonString(kept, u"b", QString()), QStringLiteral("c"));
+    // Scalars at the top level, and an invalid node, which finds nothing.
+    QCOMPARE(JsonNode::parse(" 42 ").raw(), QStringLiteral("42"));
+    QCOMPARE(JsonString(JsonNode(), u"x", QStringLiteral("d")), QStringLiteral("d"));
+    QCOMPARE(JsonString(JsonNode(), u"", QStringLiteral("d"), true), QStringLiteral("d"));
+}
+
+void TestWebText::jsonRefusesBrokenText_data() {
+    QTest::addColumn<QByteArray>("json");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("html error page") << QByteArray("<html><body>502 Bad Gateway</body></html>");
+    QTest::newRow("cut off") << QByteArray(R"({"data":[{"id":1},)");
+    QTest::newRow("trailing text") << QByteArray(R"({"a":1} x)");
+    QTest::newRow("trailing comma") << QByteArray(R"([1,2,])");
+    QTest::newRow("leading zero") << QByteArray("[012]");
+    QTest::newRow("bare word") << QByteArray("[nul]");
+    QTest::newRow("single quotes") << QByteArray("{'a':1}");
+    QTest::newRow("raw newline in string") << QByteArray("[\"a\nb\"]");
+    QTest::newRow("bad escape") << QByteArray(R"(["\x41"])");
+    QTest::newRow("short unicode escape") << QByteArray(R"(["\u12"])");
+    QTest::newRow("missing colon") << QByteArray(R"({"a" 1})");
+    QTest::newRow("too deep") << QByteArray(2000, '[') + QByteArray(2000, ']');
+}
+
+void TestWebText::jsonRefusesBrokenText() {
+    QFETCH(QByteArray, json);
+    QString error;
+    QVERIFY(!JsonNode::parse(json, &error).isValid());
+    QVERIFY(!error.isEmpty());
+}
+
+void TestWebText::sqlQuote_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("plain") << "Doctor Who"
+                           << R"("Doctor Who")";
+    QTest::newRow("empty") << ""
+                           << R"("")";
+    QTest::newRow("inner quote doubled") << R"(The "Best" Show)"
+                                         << R"("The ""Best"" Show")";
+    QTest::newRow("outer quotes dropped") << R"("Quoted")"
+                                          << R"("Quoted")";
+    QTest::newRow("leading quote dropped") << R"("Start)"
+                                           << R"("Start")";
+    QTest::newRow("trailing quote dropped") << R"(End")"
+                                            << R"("End")";
+    QTest::newRow("one quote") << R"(")"
+                               << R"("")";
+    QTest::newRow("two quotes") << R"("")"
+                                << R"("")";
+    QTest::newRow("three quotes") << R"(""")"
+                                  << R"("""")";
+    QTest::newRow("single quote untouched") << "O'Brien"
+                                            << R"("O'Brien")";
+}
+
+void TestWebText::sqlQuote() {
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(SQLQuote(text), expected);
+}
+
+void TestWebText::stripHtmlTags_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("paragraph") << "<p>Word</p>"
+                               << "Word";
+    QTest::newRow("several tags") << "<p><b>Bold</b> and <i>more</i></p>"
+                                  << "Bold and more";
+    QTest::newRow("no tags") << "Plain text"
+                             << "Plain text";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("comparison before a tag stays") << "3 > 2 <b>x</b>"
+                                                   << "3 > 2 <b>x</b>";
+    QTest::newRow("stops at a later comparison") << "<p>a > b <i>c</i></p>"
+                                                 << "a > b <i>c</i></p>";
+    QTest::newRow("unclosed tag stays") << "<p>Text <b"
+                                        << "Text <b";
+    QTest::newRow("entities kept, blanks kept") << " <p>Tom &amp; Jerry</p> "
+                                                << " Tom &amp; Jerry ";
+    QTest::newRow("less-than in prose removes up to the next >") << "a < b then <i>c</i>"
+                                                                 << "a c";
+}
+
+void TestWebText::stripHtmlTags() {
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(StripHTMLTags(text), expected);
+}
+
+void TestWebText::percentEncode_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("blank") << "the office"
+                           << "the%20office";
+    QTest::newRow("e acute") << QStringLiteral("Caf\u00e9") << "Caf%C3%A9";
+    QTest::newRow("kept set") << "AZaz09-./:_~"
+                              << "AZaz09-./:_~";
+    QTest::newRow("query characters") << "a&b?c=d+e#f"
+                                      << "a%26b%3Fc%3Dd%2Be%23f";
+    QTest::newRow("percent and quotes") << "100% \"x\"'"
+                                        << "100%25%20%22x%22%27";
+    QTest::newRow("control and DEL") << QStringLiteral("a\tb\x7F") << "a%09b%7F";
+    QTest::newRow("four-byte character") << QStringLiteral("\U0001F600") << "%F0%9F%98%80";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void TestWebText::percentEncode() {
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(PercentEncode(text), expected);
+}
+
+void TestWebText::providerConfig() {
+    QProcessEnvironment env;
+    ProviderConfig config = LoadProviderConfig(env);
+    QCOMPARE(config.tvdbApiUrl, QStringLiteral("https://api.thetvdb.com"));
+    QCOMPARE(config.tmdbApiUrl, QStringLiteral("https://api.themoviedb.org"));
+    QCOMPARE(config.tvmazeApiUrl, QStringLiteral("https://api.tvmaze.com"));
+    QVERIFY(config.tvdbApiKey.isEmpty());
+    QVERIFY(config.tmdbApiKey.isEmpty());
+    QVERIFY(ConfiguredApiKeys(env).isEmpty());
+
+    env.insert(QStringLiteral("TALLOWMERE_TVDB_API_URL"), QStringLiteral("http://127.0.0.1:8123/"));
+    env.insert(QStringLiteral("TALLOWMERE_TVDB_WEB_URL"), QStringLiteral("http://localhost:9000/web"));
+    env.insert(QStringLiteral("TALLOWMERE_TMDB_API_URL"), QStringLiteral("http://tmdb.example.org"));
+    env.insert(QStringLiteral("TALLOWMERE_TMDB_IMAGE_URL"), QStringLiteral("file:///etc"));
+    env.insert(QStringLiteral("TALLOWMERE_TMDB_WEB_URL"), QStringLiteral("https://web.example.org/x?y=1"));
+    env.insert(QStringLiteral("TALLOWMERE_TVMAZE_API_URL"), QStringLiteral("http://[::1]:8080"));
+    env.insert(QStringLiteral("TALLOWMERE_TVDB_API_KEY"), QStringLiteral("0123456789ABCDEF"));
+    env.insert(QStringLiteral("TALLOWMERE_TMDB_API_KEY"), QStringLiteral("0123456789abcdef0123456789abcdef"));
+    config = LoadProviderConfig(env);
+    QCOMPARE(config.tvdbApiUrl, QStringLiteral("http://127.0.0.1:8123"));
+    QCOMPARE(config.tvdbWebUrl, QStringLiteral("http://localhost:9000/web"));
+    QCOMPARE(config.tmdbApiUrl, QStringLiteral("https://tmdb.example.org"));
+    QCOMPARE(config.tmdbImageUrl, QStringLiteral("https://image.tmdb.org"));
+    QCOMPARE(config.tmdbWebUrl, QStringLiteral("https://www.themoviedb.org"));
+    QCOMPARE(config.tvmazeApiUrl, QStringLiteral("http://[::1]:8080"));
+    QCOMPARE(config.tvdbApiKey, QStringLiteral("0123456789ABCDEF"));
+    QCOMPARE(config.tmdbApiKey, QStringLiteral("0123456789abcdef0123456789abcdef"));
+    QCOMPARE(ConfiguredApiKeys(env).size(), 2);
+}
+
+QTEST_GUILESS_MAIN(TestWebText)
+#include "test_webtext.moc"
