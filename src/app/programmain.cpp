@@ -1,7 +1,6 @@
 #include "app/programmain.h"
 
 #include "app/mainwindow.h"
-#include "catalogue/prefs.h"
 #include "windows/about.h"
 #include "windows/autodetectlog.h"
 #include "windows/episodedetails.h"
@@ -10,13 +9,13 @@
 
 #include <QApplication>
 
-ProgramWindows::ProgramWindows(const StartupEnvironment& startup, TPrefs& prefs)
+ProgramWindows::ProgramWindows(const StartupEnvironment& startup)
 {
     m_fmTLMR = std::make_unique<TfmTLMR>(startup);
     if (!m_fmTLMR->startedOk())
         return;
     m_fmAbout = std::make_unique<TfmAbout>();
-    m_fmPreferences = std::make_unique<TfmPreferences>(prefs);
+    m_fmPreferences = std::make_unique<TfmPreferences>(m_prefs);
     m_fmFormatHelp = std::make_unique<TfmFormatHelp>();
     m_fmEpisodeDetails = std::make_unique<TfmEpisodeDetails>();
     m_fmAutoDetectLog = std::make_unique<TfmAutoDetectLog>();
@@ -43,8 +42,7 @@ int ProgramMain(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(TALLOWMERE_VERSION));
     QApplication app(argc, argv);
 
-    TPrefs prefs;
-    ProgramWindows windows(StartupEnvironment::current(), prefs);
+    ProgramWindows windows(StartupEnvironment::current());
     if (!windows.startedOk())
         return 1;
     windows.fmTLMR()->show();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/startup.h"
+#include "catalogue/prefs.h"
 
 #include <memory>
 
@@ -10,18 +11,19 @@ class TfmPreferences;
 class TfmFormatHelp;
 class TfmEpisodeDetails;
 class TfmAutoDetectLog;
-struct TPrefs;
 
 // The program's six windows: created main window first, destroyed explicitly in reverse order.
-// The settings record is the caller's and outlives the windows.
+// Holds the program's one settings record, which outlives every window.
 class ProgramWindows {
 public:
-    ProgramWindows(const StartupEnvironment& startup, TPrefs& prefs);
+    explicit ProgramWindows(const StartupEnvironment& startup);
     ~ProgramWindows();
     ProgramWindows(const ProgramWindows&) = delete;
     ProgramWindows& operator=(const ProgramWindows&) = delete;
 
     bool startedOk() const;
+
+    TPrefs& prefs() { return m_prefs; }
 
     TfmTLMR* fmTLMR() const { return m_fmTLMR.get(); }
     TfmAbout* fmAbout() const { return m_fmAbout.get(); }
@@ -31,6 +33,7 @@ public:
     TfmAutoDetectLog* fmAutoDetectLog() const { return m_fmAutoDetectLog.get(); }
 
 private:
+    TPrefs m_prefs;
     std::unique_ptr<TfmTLMR> m_fmTLMR;
     std::unique_ptr<TfmAbout> m_fmAbout;
     std::unique_ptr<TfmPreferences> m_fmPreferences;

@@ -1,6 +1,5 @@
 #include "app/mainwindow.h"
 #include "app/programmain.h"
-#include "catalogue/prefs.h"
 #include "windows/preferences.h"
 #include "support/tempfolder.h"
 
@@ -18,13 +17,11 @@ private slots:
         SetWindowLifecycleObserver([&](const QString& cls, bool created) {
             events << (created ? "+" : "-") + cls;
         });
-        TPrefs prefs;
         {
             ProgramWindows windows(StartupEnvironment{tmp.writeFile("build/tallowmere"), "/usr/local",
-                                                      testsupport::homeEnvironment(tmp.path("home"))},
-                                   prefs);
+                                                      testsupport::homeEnvironment(tmp.path("home"))});
             QVERIFY(windows.startedOk());
-            QCOMPARE(&windows.fmPreferences()->Prefs, &prefs);
+            QCOMPARE(&windows.fmPreferences()->Prefs, &windows.prefs());
             QCOMPARE(windows.fmTLMR()->windowTitle(), QString("Tallowmere - Running in Portable mode"));
             QCOMPARE(windows.fmTLMR()->dataPath(), tmp.path("build/data/"));
         }
@@ -39,10 +36,8 @@ private slots:
     void installedCaptionHasNoPortableNote()
     {
         testsupport::TempFolder tmp;
-        TPrefs prefs;
         ProgramWindows windows(StartupEnvironment{tmp.writeFile("prefix/bin/tallowmere"), tmp.path("prefix"),
-                                                  testsupport::homeEnvironment(tmp.path("home"))},
-                               prefs);
+                                                  testsupport::homeEnvironment(tmp.path("home"))});
         QVERIFY(windows.startedOk());
         QCOMPARE(windows.fmTLMR()->windowTitle(), QString("Tallowmere"));
     }
@@ -50,10 +45,8 @@ private slots:
     void ctrlQClosesMainWindowWithMenuHidden()
     {
         testsupport::TempFolder tmp;
-        TPrefs prefs;
         ProgramWindows windows(StartupEnvironment{tmp.writeFile("build/tallowmere"), "/usr/local",
-                                                  testsupport::homeEnvironment(tmp.path("home"))},
-                               prefs);
+                                                  testsupport::homeEnvironment(tmp.path("home"))});
         TfmTLMR* w = windows.fmTLMR();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
