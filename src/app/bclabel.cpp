@@ -2,9 +2,7 @@
 
 #include <QCoreApplication>
 
-TBCLabel::TBCLabel(QWidget* parent) : QLabel(parent) {
-    setTextFormat(Qt::PlainText);
-}
+TBCLabel::TBCLabel(QWidget* parent) : GradientLabel(parent) {}
 
 void TBCLabel::SetBusy(const QString& Msg) {
     Busy = true;

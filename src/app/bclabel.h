@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QLabel>
+#include "services/styledcontrols.h"
 
 // A panel header that shows an idle caption, or a busy caption while a long action runs on the GUI
 // thread. Captions are plain text.
-class TBCLabel : public QLabel {
+class TBCLabel : public GradientLabel {
     Q_OBJECT
 public:
     explicit TBCLabel(QWidget* parent = nullptr);

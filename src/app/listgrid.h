@@ -26,7 +26,8 @@ using TSelectedRowsArray = QList<qint32>;
 // Qt's own cell selection is switched off; the grid draws its own. Of Qt's names, selectAll() selects
 // every row of the grid's own selection (so that callers of the Qt slot see the rows selected);
 // clear() keeps Qt's meaning (every item and with it every row's properties go, the row count stays),
-// and so does removeRow() (the row and its properties go, without the range check of RemoveRow).
+// and so does removeRow() (the row and its properties go; unlike RemoveRow it also removes fixed
+// rows).
 class TStringGrid : public QTableWidget, private TSelectableRows {
     Q_OBJECT
 public:

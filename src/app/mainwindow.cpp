@@ -1,16 +1,54 @@
+// The main window's life cycle: start-up, shut-down, theme, compaction and the general buttons.
+
 #include "app/mainwindow.h"
 
+#include "app/listgrid.h"
+#include "app/menukeyfilter.h"
+#include "catalogue/cache.h"
+#include "catalogue/identities.h"
+#include "catalogue/storelifecycle.h"
 #include "services/datafolder.h"
+#include "services/ffmpeg.h"
+#include "services/ffprobe.h"
 #include "services/notify.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableWidget>
+#include <QToolTip>
+#include <QUrl>
+
+namespace {
+void step(const char* call)
+{
+    ReportLifecycleCall(QStringLiteral("TfmTLMR.") + QLatin1String(call));
+}
+} // namespace
 
 TfmTLMR::TfmTLMR(const StartupEnvironment& startup, QWidget* parent)
     : QMainWindow(parent), m_startup(startup)
 {
     setObjectName(QStringLiteral("fmTLMR"));
+    createComponents();
+    createMenus();
+    connect(btnQuit, &QPushButton::clicked, this, &TfmTLMR::btnQuitClick);
+    connect(btnWebsite, &QPushButton::clicked, this, &TfmTLMR::btnWebsiteClick);
+    connect(btnSettings, &QPushButton::clicked, this, &TfmTLMR::btnSettingsClick);
+    connect(btnAbout, &QPushButton::clicked, this, &TfmTLMR::btnAboutClick);
+    connect(btnResetListSize, &QPushButton::clicked, this, &TfmTLMR::btnResetListSizeClick);
+    connect(btnChangeLanguage, &QPushButton::clicked, this, &TfmTLMR::btnChangeLanguageClick);
+    connect(btnHistoryMenu, &QPushButton::clicked, this, &TfmTLMR::btnHistoryMenuClick);
+    connect(btnClearEpisodes, &QPushButton::clicked, this, [this] { ClearEpisodeOrFileList(btnClearEpisodes); });
+    connect(btnClearFiles, &QPushButton::clicked, this, [this] { ClearEpisodeOrFileList(btnClearFiles); });
+    connect(btnClearAllSelectedItems, &QPushButton::clicked, this,
+            [this] { ClearEpisodeOrFileList(btnClearAllSelectedItems); });
     FormCreate();
 }
 
@@ -21,43 +59,205 @@ TfmTLMR::~TfmTLMR()
 
 void TfmTLMR::FormCreate()
 {
+    step("FormCreate: ScreenPPI");
+    setUpdatesEnabled(false);
+    step("FormCreate: BeginFormUpdate");
+    SetBeepHandler({});
+    step("FormCreate: SetBeepHandler");
+
     const DataFolderResolution data =
         ResolveDataPath(m_startup.executablePath, m_startup.installPrefix, m_startup.env);
+    step("FormCreate: GetDataFolder");
     if (!data.ok) {
+        setUpdatesEnabled(true);
         ShowMessageBox(data.error, mkError);
         return;
     }
     m_dataPath = data.folder;
     m_portable = data.portable;
 
+    ShowPageURL.clear();
+    ProviderIDText.clear();
+    EpisodeFilter.clear();
+    EpisodeFilterMatches = 0;
+    DarkTheme = false;
+    OpeningFromHistory = false;
+    step("FormCreate: IsDarkTheme");
+    ApplyTheme();
+    step("FormCreate: ApplyTheme");
+    ScaleFontsAndHeaders();
+    step("FormCreate: ScaleFontsAndHeaders");
+
     QString caption = QStringLiteral("Tallowmere");
     if (m_portable)
         caption += QStringLiteral(" - Running in Portable mode");
     setWindowTitle(caption);
+    step("FormCreate: GetTitleLine");
 
-    createMenus();
+    ClearTVShowDetails();
+    step("FormCreate: ClearTVShowDetails");
+    ApplyTheme();
+    step("FormCreate: ApplyTheme");
+
+    MenuKeyHook = new MenuKeyFilter(this, MainMenu);
+    step("FormCreate: InstallMenuKeyHook");
+    MainMenu->hide();
+    step("FormCreate: DetachMainMenu");
+
+    // A new settings row takes the window's designed minimum size.
+    DataPath = m_dataPath;
+    if (OpenDatabase(m_store, DataPath, QRect(pos(), QSize(1247, 628))) == StoreStatus::Fatal) {
+        setUpdatesEnabled(true);
+        return;
+    }
+    step("FormCreate: OpenDatabase");
+    LoadLanguages();
+
+    sgSelectedFiles->ClearRows();
+    step("FormCreate: sgSelectedFiles.ClearRows");
+    sgSelectedEpisodes->ClearRows();
+    step("FormCreate: sgSelectedEpisodes.ClearRows");
+
+    AddFilesDialog->setNameFilter(QStringLiteral("Video Files (%1)").arg(QString()));
+    step("FormCreate: AddFilesDialogFilter");
+
+    // Hint colours come with the theme; Qt's tool tips have fixed delays of their own.
+    step("FormCreate: Hints");
+    LabelSelectedItemsWarning->setText(QStringLiteral("Both lists are empty  "));
+    LabelSelectedItems->setText(QStringLiteral("(0 Episodes, 0 Files)"));
+    step("FormCreate: Labels");
+    AppleMenu->menuAction()->setVisible(false);
+    step("FormCreate: HideAppleMenu");
+    setShortcuts();
+    step("FormCreate: Shortcuts");
+    const bool notApple = !AppleMenu->menuAction()->isVisible();
+    NotApple_FileLine5->setVisible(notApple);
+    NotApple_Preferences->setVisible(NotApple_FileLine5->isVisible());
+    NotApple_FileLine6->setVisible(NotApple_FileLine5->isVisible());
+    NotApple_Exit->setVisible(NotApple_FileLine5->isVisible());
+    NotApple_Help->menuAction()->setVisible(notApple);
+    step("FormCreate: MenuVisibility");
+    connect(sgSelectedEpisodes, &TStringGrid::OnRowsMoved, this, &TfmTLMR::SelectedGridRowsMoved);
+    connect(sgSelectedFiles, &TStringGrid::OnRowsMoved, this, &TfmTLMR::SelectedGridRowsMoved);
+    step("FormCreate: RowsMovedHandlers");
+    btnResetListSizeClick();
+    step("FormCreate: btnResetListSizeClick");
+    UpdateEpisodesSelectedLabel();
+    step("FormCreate: UpdateEpisodesSelectedLabel");
+    setUpdatesEnabled(true);
+    step("FormCreate: EndFormUpdate");
+
+    SetFFprobePath(QString());
+    step("FormCreate: SetFFprobePath");
+    SetFFmpegPath(QString());
+    step("FormCreate: SetFFmpegPath");
     m_startedOk = true;
 }
 
-void TfmTLMR::FormDestroy() {}
-
-void TfmTLMR::createMenus()
+void TfmTLMR::FormDestroy()
 {
-    MainMenu = new QMenuBar(this);
-    setMenuBar(MainMenu);
-    CommonMenu_Files = MainMenu->addMenu(QStringLiteral("File"));
-    NotApple_Exit = CommonMenu_Files->addAction(QStringLiteral("Exit"));
-    NotApple_Exit->setObjectName(QStringLiteral("NotApple_Exit"));
-    NotApple_Exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    connect(NotApple_Exit, &QAction::triggered, this, &TfmTLMR::btnQuitClick);
-    NotApple_Help = MainMenu->addMenu(QStringLiteral("Help"));
+    if (m_destroyed)
+        return;
+    m_destroyed = true;
+    if (!m_startedOk)
+        return;
+    SaveWindowGeometry();
+    step("FormDestroy: SaveWindowGeometry");
+    sgSelectedEpisodes->ClearRows();
+    step("FormDestroy: sgSelectedEpisodes.ClearRows");
+    sgSelectedFiles->ClearRows();
+    step("FormDestroy: sgSelectedFiles.ClearRows");
+    DoneDatabaseHelper(m_store);
+    step("FormDestroy: DoneDatabaseHelper");
+    m_store.close();
+    step("FormDestroy: CloseConnection");
+    delete MenuKeyHook;
+    MenuKeyHook = nullptr;
+    step("FormDestroy: RemoveMenuKeyHook");
+}
 
-    // The menu bar is hidden until Alt is pressed; shortcuts must work without it.
-    addAction(NotApple_Exit);
-    MainMenu->hide();
+void TfmTLMR::FormShow()
+{
+    UpdateListCounters();
+}
+
+void TfmTLMR::FormActivate()
+{
+}
+
+void TfmTLMR::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    FormShow();
+}
+
+void TfmTLMR::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TfmTLMR::ApplyTheme()
+{
+}
+
+void TfmTLMR::CompactDatabase()
+{
+}
+
+void TfmTLMR::SetNotificationBeep(bool Enabled)
+{
+    NotifySettings.Beep = Enabled;
+}
+
+void TfmTLMR::SaveWindowGeometry()
+{
 }
 
 void TfmTLMR::btnQuitClick()
 {
     close();
+}
+
+void TfmTLMR::btnWebsiteClick()
+{
+    QDesktopServices::openUrl(QUrl(QStringLiteral("https://tallowmere.example.org/")));
+}
+
+void TfmTLMR::btnSettingsClick()
+{
+    emit settingsRequested();
+}
+
+void TfmTLMR::btnAboutClick()
+{
+    emit aboutRequested();
+}
+
+// Filled by the Selected lists and show details.
+void TfmTLMR::UpdateListCounters() {}
+void TfmTLMR::SelectedGridRowsMoved() {}
+void TfmTLMR::UpdateEpisodeNames() {}
+void TfmTLMR::ClearEpisodeOrFileList(QObject* Sender)
+{
+    Q_UNUSED(Sender);
+}
+void TfmTLMR::UpdateEpisodesSelectedLabel() {}
+
+void TfmTLMR::ClearTVShowDetails()
+{
+    CurrentShowID = -1;
+}
+
+void TfmTLMR::btnSearchSeriesClick() {}
+
+QString TfmTLMR::DefaultLanguageSetting() const
+{
+    return QStringLiteral("en");
+}
+
+bool TfmTLMR::ClearListsOnNewShowSetting() const
+{
+    return false;
 }

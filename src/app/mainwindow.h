@@ -1,15 +1,36 @@
 #pragma once
 
+#include "app/datalanguages.h"
 #include "app/startup.h"
+#include "catalogue/store.h"
 #include "services/notify.h"
 
 #include <QMainWindow>
 
+#include <array>
+
+class MenuKeyFilter;
 class QAction;
+class QActionGroup;
+class QCheckBox;
+class QFileDialog;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
 class QMenu;
 class QMenuBar;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QSplitter;
+class TBCLabel;
+class TStringGrid;
 
-// The main window.
+// The main window. Its methods keep the names of the workbench's entry points; the logic behind
+// them lives in window-free code. The methods are spread over several files by concern:
+// mainwindow.cpp (life cycle), mainwindow_layout.cpp (components and geometry),
+// mainwindow_menus.cpp (menus, shortcuts, search options), mainwindow_languages.cpp.
 class TfmTLMR : public QMainWindow {
     Q_OBJECT
 public:
@@ -20,28 +41,261 @@ public:
     bool startedOk() const { return m_startedOk; }
     QString dataPath() const { return m_dataPath; }
     bool portableMode() const { return m_portable; }
+    bool menuBarAttached() const;
+    // The local store, open from FormCreate to FormDestroy.
+    Store& store() { return m_store; }
 
     // The program's error box; uses nothing of the window.
     static void ShowMessageBox(const QString& text, TMessageKind kind) { ::ShowMessageBox(text, kind); }
 
+    // State of the window (see the workbench's parts for their use).
+    QString ShowPageURL;
+    QString ProviderIDText;
+    QString EpisodeFilter;
+    int EpisodeFilterMatches = 0;
+    bool DarkTheme = false;
+    bool OpeningFromHistory = false;
+    qint64 CurrentShowID = -1;
+    TLanguages Languages;
+
+    // Menus.
+    QMenuBar* MainMenu = nullptr;
+    QMenu* CommonMenu_Files = nullptr;
+    QMenu* CommonMenu_Episodes = nullptr;
+    QMenu* CommonMenu_History = nullptr;
+    QMenu* CommonMenu_SearchLanguage = nullptr;
+    QMenu* NotApple_Help = nullptr;
+    QMenu* AppleMenu = nullptr;
+    QMenu* menuMain_SearchOptions = nullptr;
+    QMenu* menuHistoryList = nullptr;
+    QMenu* menuHistory_SearchOptions = nullptr;
+    QMenu* menuLanguages = nullptr;
+    QMenu* menuSelectedFiles = nullptr;
+    QMenu* menuMergeEpisodes = nullptr;
+    QMenu* menuEpisodes = nullptr;
+
+    // File menu.
+    QAction* CommonMenu_AddFiles = nullptr;
+    QAction* CommonMenu_AddDir = nullptr;
+    QAction* CommonMenu_SortFiles = nullptr;
+    QAction* CommonMenu_SelectAllFiles = nullptr;
+    QAction* CommonMenu_SelectInverseFiles = nullptr;
+    QAction* CommonMenu_DeselectAllFiles = nullptr;
+    QAction* CommonMenu_RemoveSelectedFiles = nullptr;
+    QAction* CommonMenu_RemoveAllFiles = nullptr;
+    QAction* CommonMenu_RemoveAllFilesEpisodes = nullptr;
+    QAction* CommonMenu_RenameFiles = nullptr;
+    QAction* NotApple_FileLine5 = nullptr;
+    QAction* NotApple_Preferences = nullptr;
+    QAction* NotApple_ResetWindowSize = nullptr;
+    QAction* NotApple_ShowAutoDetectLog = nullptr;
+    QAction* NotApple_FileLine6 = nullptr;
     QAction* NotApple_Exit = nullptr;
+    // Episodes menu.
+    QAction* CommonMenu_AddEpisodes = nullptr;
+    QAction* CommonMenu_AddAllEpisodes = nullptr;
+    QAction* CommonMenu_AddAllNormalEpisodes = nullptr;
+    QAction* CommonMenu_SelectAllFoundEpisodes = nullptr;
+    QAction* CommonMenu_SelectAllNormalEpisodes = nullptr;
+    QAction* CommonMenu_SelectInverseEpisodes = nullptr;
+    QAction* CommonMenu_DeselectAllFoundEpisodes = nullptr;
+    QAction* CommonMenu_SortEpisodes = nullptr;
+    QAction* CommonMenu_SelectAllEpisodes = nullptr;
+    QAction* CommonMenu_DeselectAllEpisodes = nullptr;
+    QAction* CommonMenu_RemoveSelectedEpisodes = nullptr;
+    QAction* CommonMenu_RemoveAllEpisodes = nullptr;
+    QAction* CommonMenu_RemoveAllEpisodesFiles = nullptr;
+    // Help menu and the hidden application menu.
+    QAction* NotApple_About = nullptr;
+    QAction* Apple_About = nullptr;
+    QAction* Apple_Preferences = nullptr;
+    QAction* Apple_ResetWindowSizing = nullptr;
+    QAction* Apple_ShowAutoDetectLog = nullptr;
+    // Search options of the history menus.
+    QAction* menuMain_OptionEnhancedSearch = nullptr;
+    QAction* menuMain_OptionTMDB = nullptr;
+    QAction* menuMain_OptionTVDB = nullptr;
+    QAction* menuMain_OptionTVMaze = nullptr;
+    QAction* menuHistory_OptionEnhancedSearch = nullptr;
+    QAction* menuHistory_OptionTMDB = nullptr;
+    QAction* menuHistory_OptionTVDB = nullptr;
+    QAction* menuHistory_OptionTVMAZE = nullptr;
+    QAction* MenuItem1 = nullptr;
 
-public slots:
-    void btnQuitClick();
+    // The 29 styled buttons.
+    QPushButton* btnAbout = nullptr;
+    QPushButton* btnAddDir = nullptr;
+    QPushButton* btnAddEpisodes = nullptr;
+    QPushButton* btnAddFile = nullptr;
+    QPushButton* btnChangeLanguage = nullptr;
+    QPushButton* btnClearAllSelectedItems = nullptr;
+    QPushButton* btnClearEpisodes = nullptr;
+    QPushButton* btnClearFiles = nullptr;
+    QPushButton* btnClearFind = nullptr;
+    QPushButton* btnClearFindEpisode = nullptr;
+    QPushButton* btnClearFindFile = nullptr;
+    QPushButton* btnExportText = nullptr;
+    QPushButton* btnForceRefresh = nullptr;
+    QPushButton* btnGetEpisodes = nullptr;
+    QPushButton* btnHistoryMenu = nullptr;
+    QPushButton* btnMoveSelEpisodesDOWN = nullptr;
+    QPushButton* btnMoveSelEpisodesUP = nullptr;
+    QPushButton* btnMoveSelFilesDOWN = nullptr;
+    QPushButton* btnMoveSelFilesUP = nullptr;
+    QPushButton* btnQuit = nullptr;
+    QPushButton* btnRemoveEpisodes = nullptr;
+    QPushButton* btnRemoveFile = nullptr;
+    QPushButton* btnRename = nullptr;
+    QPushButton* btnResetListSize = nullptr;
+    QPushButton* btnSearchSeries = nullptr;
+    QPushButton* btnSettings = nullptr;
+    QPushButton* btnSortEpisodes = nullptr;
+    QPushButton* btnSortFiles = nullptr;
+    QPushButton* btnWebsite = nullptr;
+    // The styled buttons in the order the theme styles them.
+    std::array<QPushButton*, 29> StyledButtons() const;
 
-private:
-    WindowLifecycleReport m_lifecycle{QStringLiteral("TfmTLMR")};
+    // Section headers.
+    TBCLabel* HeaderTVShows = nullptr;
+    TBCLabel* HeaderTVShowDetails = nullptr;
+    TBCLabel* HeaderEpisodes = nullptr;
+    TBCLabel* HeaderSelectedEpisodes = nullptr;
+    TBCLabel* HeaderSelectedFiles = nullptr;
 
+    // The Selected lists.
+    TStringGrid* sgSelectedEpisodes = nullptr;
+    TStringGrid* sgSelectedFiles = nullptr;
+
+    // Dividers and the panels they divide.
+    QSplitter* splitterAll = nullptr;
+    QWidget* splitterSideAllLEFT = nullptr;
+    QWidget* splitterSideAllRIGHT = nullptr;
+    QSplitter* SplitterShowsEpisodes = nullptr;
+    QWidget* PaiSplitterTVShows = nullptr;
+    QWidget* PairSplitterEpisodes = nullptr;
+    QWidget* BoxSelectedItems = nullptr;
+    QSplitter* SplitterSelectedItems = nullptr;
+    QWidget* SplitterSelectedEpisodes = nullptr;
+    QWidget* SplitterSelectedFiles = nullptr;
+    QWidget* SelectedHeadersRow = nullptr;
+
+    // Show search, details and episodes.
+    QLineEdit* edSearchSeries = nullptr;
+    QListWidget* lbSeriesFound = nullptr;
+    QFrame* BannerFrame = nullptr;
+    QLabel* BannerImage = nullptr;
+    QLabel* LabelSeriesTitle = nullptr;
+    QLabel* LabelFirstAired = nullptr;
+    QLabel* LabelNetwork = nullptr;
+    QLabel* LabelStatus = nullptr;
+    QPlainTextEdit* memoOverview = nullptr;
+    QLabel* lblCopyProviderIDToClipboard = nullptr;
+    QRadioButton* rbAirDateSort = nullptr;
+    QRadioButton* rbDVDSortOrder = nullptr;
+    QCheckBox* cbContinuousNumbering = nullptr;
+    QLineEdit* edFind = nullptr;
+    QListWidget* lbEpisodesFound = nullptr;
+    QLabel* LabelMatchingEpisodes = nullptr;
+    QLabel* LabelSelectedEpisodes = nullptr;
+
+    // Selected lists panel.
+    QLineEdit* edFindEpisode = nullptr;
+    QLineEdit* edFindFile = nullptr;
+    QLabel* LabelSelectedItems = nullptr;
+    QLabel* LabelSelectedItemsWarning = nullptr;
+    QLabel* lblFoundMatches = nullptr;
+    QLabel* lblAutoDetectEnabled = nullptr;
+    QLabel* lblAutoSortEnabled = nullptr;
+    QLabel* lblCodecDetect = nullptr;
+
+    QFileDialog* AddFilesDialog = nullptr;
+    // Item height of the show and episode lists (the height of a button).
+    int ListItemHeight = 0;
+
+    // Life cycle.
     void FormCreate();
     void FormDestroy();
-    void createMenus();
+    void ApplyTheme();
+    void CompactDatabase();
+    void SetNotificationBeep(bool Enabled);
 
+    // Layout.
+    void ScaleFontsAndHeaders();
+    void ResetWindowSize();
+    void SaveWindowGeometry();
+    // Divider positions (the width of the first side).
+    static int SplitterPosition(const QSplitter* splitter);
+    static void SetSplitterPosition(QSplitter* splitter, int position);
+
+    // Data languages.
+    void LoadLanguages();
+    void BuildLanguageMenus();
+    int FindLanguageIndex(const QString& Abbreviation) const;
+    // The code of the chosen data language ("en" when none is chosen).
+    QString DataLanguage() const;
+    // The language button's Tag: the index of the chosen entry of Languages.
+    int btnChangeLanguageTag() const { return m_languageTag; }
+    // Chooses Languages[Tag] without any other effect (an index outside the list changes nothing).
+    void SetLanguageButton(int Tag);
+
+public slots:
+    void FormShow();
+    void FormActivate();
+    void FormResize();
+    void btnQuitClick();
+    void btnWebsiteClick();
+    void btnSettingsClick();
+    void btnAboutClick();
+    void btnResetListSizeClick();
+    void splitterAllResize();
+    void SplitterSelectedEpisodesResize();
+    void splitterSideAllRIGHTResize();
+    void Menu_ResetWindowSizingClick();
+    void menuHistory_Option_Click(QAction* Sender);
+    void menuItemsLanguageClick(QAction* Sender);
+    void btnChangeLanguageClick();
+    void btnHistoryMenuClick();
+    void btnSearchSeriesClick();
+
+    // Filled by the Selected lists and show details.
+    void UpdateListCounters();
+    void SelectedGridRowsMoved();
+    void UpdateEpisodeNames();
+    void ClearEpisodeOrFileList(QObject* Sender);
+    void ClearTVShowDetails();
+    void UpdateEpisodesSelectedLabel();
+
+signals:
+    // The settings and about buttons; the program's window set shows the windows.
+    void settingsRequested();
+    void aboutRequested();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void createComponents();
+    int listDividerLeftOffset() const;
+    void placeSelectedHeaders();
+    void createMenus();
+    void createSearchOptionMenus();
+    void setShortcuts();
+    void recheckSearchOptions();
+    QString DefaultLanguageSetting() const;
+    bool ClearListsOnNewShowSetting() const;
+
+    WindowLifecycleReport m_lifecycle{QStringLiteral("TfmTLMR")};
     StartupEnvironment m_startup;
+    Store m_store;
     QString m_dataPath;
     bool m_portable = false;
     bool m_startedOk = false;
-
-    QMenuBar* MainMenu = nullptr;
-    QMenu* CommonMenu_Files = nullptr;
-    QMenu* NotApple_Help = nullptr;
+    bool m_destroyed = false;
+    int m_languageTag = 0; // the language button's Tag
+    MenuKeyFilter* MenuKeyHook = nullptr;
+    QActionGroup* m_languageGroupPopup = nullptr;
+    QActionGroup* m_languageGroupMain = nullptr;
 };

@@ -6,6 +6,7 @@
 
 namespace {
 WindowLifecycleObserver lifecycleObserver;
+LifecycleCallObserver callObserver;
 }
 
 StartupEnvironment StartupEnvironment::current()
@@ -23,4 +24,15 @@ void ReportWindowLifecycle(const QString& windowClass, bool created)
 {
     if (lifecycleObserver)
         lifecycleObserver(windowClass, created);
+}
+
+void SetLifecycleCallObserver(LifecycleCallObserver observer)
+{
+    callObserver = std::move(observer);
+}
+
+void ReportLifecycleCall(const QString& call)
+{
+    if (callObserver)
+        callObserver(call);
 }

@@ -35,3 +35,9 @@ public:
 private:
     QString m_class;
 };
+
+// Reports the steps of the windows' start-up and shut-down handlers, in the order they run
+// ("Window.Handler: step"); a test compares them with the designed order.
+using LifecycleCallObserver = std::function<void(const QString& call)>;
+void SetLifecycleCallObserver(LifecycleCallObserver observer);
+void ReportLifecycleCall(const QString& call);

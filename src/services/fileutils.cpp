@@ -53,6 +53,10 @@ public:
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
     int get() const { return m_fd; }
+    void adopt(int fd) {
+        reset();
+        m_fd = fd;
+    }
     bool valid() const { return m_fd >= 0; }
     // Closes now; 0 or the error of close.
     int reset() {
@@ -120,7 +124,7 @@ public:
                                     QByteArray::number(QRandomGenerator::global()->generate(), 16) + ".part";
             const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
             if (fd >= 0) {
-                m_fd = std::make_unique<Fd>(fd);
+                m_fd.adopt(fd);
                 m_name = name;
                 return;
             }
@@ -130,20 +134,19 @@ public:
         }
     }
     ~TempFile() {
-        if (m_fd)
-            m_fd->reset();
+        m_fd.reset();
         if (!m_name.isEmpty() && !m_kept)
             ::unlink(m_name.constData());
     }
-    bool valid() const { return m_fd != nullptr; }
+    bool valid() const { return !m_name.isEmpty(); }
     int error() const { return m_error; }
-    int fd() const { return m_fd->get(); }
-    int close() { return m_fd->reset(); }
+    int fd() const { return m_fd.get(); }
+    int close() { return m_fd.reset(); }
     const QByteArray& name() const { return m_name; }
     void keep() { m_kept = true; }
 
 private:
-    std::unique_ptr<Fd> m_fd;
+    Fd m_fd;
     QByteArray m_name;
     int m_error = 0;
     bool m_kept = false;

@@ -155,6 +155,27 @@ private slots:
         QCOMPARE(grid->DragStartRow(), -1);
     }
 
+    // Widgets get press, release, double click, release: the double click counts as the second press.
+    void doubleClickIsASecondPress() {
+        auto grid = makeGrid();
+        QVERIFY(grid);
+        QSignalSpy doubled(grid.get(), &QAbstractItemView::doubleClicked);
+        const auto doubleClick = [&](int row, Qt::KeyboardModifiers modifiers) {
+            const QPoint at = rowPoint(*grid, row);
+            QTest::mousePress(grid->viewport(), Qt::LeftButton, modifiers, at);
+            QTest::mouseRelease(grid->viewport(), Qt::LeftButton, modifiers, at);
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, modifiers, at);
+            QTest::mouseRelease(grid->viewport(), Qt::LeftButton, modifiers, at);
+        };
+        play(*grid, "c2");
+        doubleClick(4, Qt::NoModifier);
+        QCOMPARE(selectedRows(*grid), QList<int>{4});
+        QCOMPARE(doubled.count(), 1);
+        doubleClick(6, Qt::ControlModifier); // toggled on and off again
+        QCOMPARE(selectedRows(*grid), QList<int>{4});
+        QCOMPARE(doubled.count(), 2);
+    }
+
     void dragKeepsSelectionWhenHandlerReloads() {
         auto grid = makeGrid();
         QVERIFY(grid);

@@ -1,0 +1,19 @@
+#pragma once
+
+// The data languages the user can choose for shows and episodes. Window-free.
+
+#include <QList>
+#include <QString>
+
+struct TLanguage {
+    QString English;
+    QString Native;
+    QString Abbreviation; // the code sent to the providers and stored with the data, e.g. "pt-br"
+
+    friend bool operator==(const TLanguage&, const TLanguage&) = default;
+};
+
+using TLanguages = QList<TLanguage>;
+
+// The first entry whose code equals abbreviation exactly; else the first "en"; else -1.
+int FindLanguageIndex(const TLanguages& languages, const QString& abbreviation);

@@ -1,0 +1,82 @@
+// Data languages: the language list, the language button and both language menus.
+
+#include "app/mainwindow.h"
+#include "app/popupmenu.h"
+
+#include <QAction>
+#include <QListWidget>
+#include <QPushButton>
+#include <QActionGroup>
+#include <QMenu>
+#include <QPushButton>
+
+void TfmTLMR::LoadLanguages()
+{
+}
+
+int TfmTLMR::FindLanguageIndex(const QString& Abbreviation) const
+{
+    return ::FindLanguageIndex(Languages, Abbreviation);
+}
+
+QString TfmTLMR::DataLanguage() const
+{
+    if (m_languageTag >= 0 && m_languageTag < Languages.size())
+        return Languages[m_languageTag].Abbreviation;
+    return QStringLiteral("en");
+}
+
+void TfmTLMR::BuildLanguageMenus()
+{
+    menuLanguages->clear();
+    CommonMenu_SearchLanguage->clear();
+    delete m_languageGroupPopup;
+    delete m_languageGroupMain;
+    m_languageGroupPopup = new QActionGroup(this);
+    m_languageGroupMain = new QActionGroup(this);
+    const QString chosen = DefaultLanguageSetting();
+    for (int i = 0; i < Languages.size(); ++i) {
+        for (auto [menu, group] : {std::pair{menuLanguages, m_languageGroupPopup},
+                                   std::pair{CommonMenu_SearchLanguage, m_languageGroupMain}}) {
+            QAction* item = menu->addAction(Languages[i].English);
+            item->setCheckable(true);
+            item->setData(i);
+            item->setChecked(Languages[i].Abbreviation == chosen);
+            group->addAction(item);
+            connect(item, &QAction::triggered, this, [this, item] { menuItemsLanguageClick(item); });
+        }
+    }
+}
+
+void TfmTLMR::menuItemsLanguageClick(QAction* Sender)
+{
+    const int oldTag = m_languageTag;
+    const int newTag = Sender ? Sender->data().toInt() : FindLanguageIndex(QStringLiteral("en"));
+    if (newTag >= 0 && newTag < Languages.size()) {
+        m_languageTag = newTag;
+        btnChangeLanguage->setText(Languages[newTag].English);
+    }
+    if (Sender && m_languageTag != oldTag) {
+        lbEpisodesFound->clear();
+        if (ClearListsOnNewShowSetting())
+            ClearEpisodeOrFileList(btnClearAllSelectedItems);
+        if (CurrentShowID >= 0)
+            btnSearchSeriesClick();
+    }
+    for (QMenu* menu : {menuLanguages, CommonMenu_SearchLanguage})
+        for (QAction* item : menu->actions())
+            item->setChecked(item->data().toInt() == m_languageTag);
+}
+
+void TfmTLMR::SetLanguageButton(int Tag)
+{
+    if (Tag < 0 || Tag >= Languages.size())
+        return;
+    m_languageTag = Tag;
+    btnChangeLanguage->setText(Languages[Tag].English);
+}
+
+void TfmTLMR::btnChangeLanguageClick()
+{
+    PopUpAtControl(menuLanguages, btnChangeLanguage);
+}

@@ -1,0 +1,195 @@
+#include "catalogue/store.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+
+Store::Store(const QString& connectionName, const QString& driver) : m_connectionName(connectionName)
+{
+    m_db = QSqlDatabase::addDatabase(driver, m_connectionName);
+}
+
+Store::~Store()
+{
+    close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+void Store::setDatabaseName(const QString& fileName)
+{
+    m_db.setDatabaseName(fileName);
+}
+
+QString Store::databaseName() const
+{
+    return m_db.databaseName();
+}
+
+bool Store::isOpen() const
+{
+    return m_db.isOpen();
+}
+
+bool Store::open()
+{
+    if (m_db.isOpen())
+        return true;
+    if (!m_db.isValid()) {
+        m_lastError = QStringLiteral("The SQLite driver is not available");
+        return false;
+    }
+    if (!m_db.open()) {
+        m_lastError = m_db.lastError().text();
+        return false;
+    }
+    // The driver opens any file; reading the header through SQLite proves it is a database.
+    QSqlQuery q(m_db);
+    if (!run(q, QStringLiteral("PRAGMA user_version")) || !run(q, QStringLiteral("BEGIN"))) {
+        q = QSqlQuery();
+        m_db.close();
+        return false;
+    }
+    return true;
+}
+
+void Store::close()
+{
+    dropQueries();
+    if (!m_db.isOpen())
+        return;
+    {
+        QSqlQuery q(m_db);
+        q.exec(QStringLiteral("ROLLBACK"));
+    }
+    m_db.close();
+    m_savepointDepth = 0;
+}
+
+void Store::dropQueries()
+{
+    for (auto& q : m_queries)
+        q.reset();
+    m_helperQuery.reset();
+}
+
+bool Store::run(QSqlQuery& q, const QString& sql)
+{
+    if (q.exec(sql))
+        return true;
+    m_lastError = q.lastError().text();
+    return false;
+}
+
+bool Store::commit()
+{
+    QSqlQuery q(m_db);
+    if (!run(q, QStringLiteral("COMMIT")))
+        return false;
+    return run(q, QStringLiteral("BEGIN"));
+}
+
+bool Store::exec(const QString& sql)
+{
+    QSqlQuery q(m_db);
+    return run(q, sql);
+}
+
+bool Store::exec(const QString& sql, const QVariantList& values)
+{
+    QSqlQuery q(m_db);
+    if (!q.prepare(sql)) {
+        m_lastError = q.lastError().text();
+        return false;
+    }
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    if (q.exec())
+        return true;
+    m_lastError = q.lastError().text();
+    return false;
+}
+
+QSqlQuery Store::newQuery() const
+{
+    return QSqlQuery(m_db);
+}
+
+QSqlQuery& Store::query(StoreQuery id)
+{
+    const auto i = static_cast<size_t>(id);
+    if (!m_queries[i]) {
+        m_queries[i].emplace(m_db);
+        if (!m_queryText[i].isEmpty())
+            m_queries[i]->prepare(m_queryText[i]);
+    }
+    return *m_queries[i];
+}
+
+QString Store::queryText(StoreQuery id) const
+{
+    return m_queryText[static_cast<size_t>(id)];
+}
+
+void Store::setQueryText(StoreQuery id, const QString& sql)
+{
+    const auto i = static_cast<size_t>(id);
+    m_queryText[i] = sql;
+    m_queries[i].reset();
+}
+
+void Store::setDefaultQueryTexts()
+{
+    for (size_t i = 0; i < m_queryText.size(); ++i)
+        setQueryText(static_cast<StoreQuery>(i), DefaultStoreQueryText(static_cast<StoreQuery>(i)));
+}
+
+void Store::createHelperQuery()
+{
+    m_helperQuery.emplace(m_db);
+}
+
+void Store::freeHelperQuery()
+{
+    m_helperQuery.reset();
+}
+
+QSqlQuery& Store::HelperQuery()
+{
+    if (!m_helperQuery)
+        createHelperQuery();
+    return *m_helperQuery;
+}
+
+StoreSavepoint::StoreSavepoint(Store& store) : m_store(store)
+{
+    m_name = QStringLiteral("sp%1").arg(++m_store.m_savepointDepth);
+    m_active = m_store.isOpen() && m_store.exec(QStringLiteral("SAVEPOINT ") + m_name);
+    if (!m_active)
+        --m_store.m_savepointDepth;
+}
+
+StoreSavepoint::~StoreSavepoint()
+{
+    rollback();
+}
+
+bool StoreSavepoint::release()
+{
+    if (!m_active)
+        return false;
+    if (!m_store.exec(QStringLiteral("RELEASE ") + m_name))
+        return false;
+    m_active = false;
+    --m_store.m_savepointDepth;
+    return true;
+}
+
+void StoreSavepoint::rollback()
+{
+    if (!m_active)
+        return;
+    m_active = false;
+    --m_store.m_savepointDepth;
+    m_store.exec(QStringLiteral("ROLLBACK TO ") + m_name);
+    m_store.exec(QStringLiteral("RELEASE ") + m_name);
+}

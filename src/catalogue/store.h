@@ -1,0 +1,151 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+
+#include <array>
+#include <optional>
+
+// The local store: one named SQLite connection with one always-open transaction, and the prepared
+// queries that the rest of the program runs.
+//
+// Transaction: open() begins a transaction and it stays open for the life of the connection.
+// Work becomes durable only through commit() (COMMIT, then BEGIN again); close() and the
+// destructor roll back whatever was not committed. Writers that must be all-or-nothing inside
+// the caller's pending work use a StoreSavepoint.
+//
+// Prepared queries are known by the names in StoreQuery. OpenDatabase sets their texts
+// (DefaultStoreQueryText); query() prepares the current text on first use and returns the same
+// QSqlQuery until the text changes or the connection closes. Call finish() on it after reading,
+// so that no statement stays active across a schema change or a commit.
+//
+// To add a prepared query: add its name to StoreQuery (before Count) and its text to
+// DefaultStoreQueryText() in storequeries.cpp.
+
+// Outcome of a store operation that may end the program: Fatal means the user has been told with
+// an error box and the program ends with exit status 1.
+enum class StoreStatus { Ok, Fatal };
+
+enum class StoreQuery {
+    SQLTVShowSelect,
+    SQLGetSearchResults,
+    SQLUseLocalCheck,
+    SQLGetEpisodes,
+    SQLForceRefreshEpisodes,
+    SQLUpdateHistory,
+    SQLGetHistory,
+    SQLRenameInfo,
+    SQLUpdateMediaMeta,
+    SQLTVShowNFO,
+    SQLRenameRows,
+    SQLUpdateMediaFile,
+    SQLFindDuplicateMediaFile,
+    SQLGetMediaFiles,
+    SQLInsertMediaFile,
+    SQLGetSingleEpisode,
+    SQLAddRenameEpisode,
+    SQLGetAllRenameEpisodes,
+    SQLGetNewMediaFileID,
+    SQLUpdateEpisodeMergeCount,
+    SQLSyncEpisodeAndFileRows,
+    SQLGetTVShowtitle,
+    SQLGetLanguageCount,
+    SQLAddSearchResults,
+    Count
+};
+
+// The text OpenDatabase gives the query (empty where its user sets its own).
+QString DefaultStoreQueryText(StoreQuery id);
+
+class Store {
+public:
+    static inline const QString DefaultConnectionName = QStringLiteral("TallowmereStore");
+
+    // Registers the connection (closed). A driver that is not available makes every open fail.
+    explicit Store(const QString& connectionName = DefaultConnectionName,
+                   const QString& driver = QStringLiteral("QSQLITE"));
+    // Rolls back uncommitted work, closes and removes the connection.
+    ~Store();
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+
+    // The database file; takes effect at the next open.
+    void setDatabaseName(const QString& fileName);
+    QString databaseName() const;
+
+    // Opens the file (creating an empty one when missing), checks that it reads as a database
+    // (PRAGMA user_version) and begins the transaction. True when already open.
+    bool open();
+    // Rolls back what was not committed and closes; prepared queries are dropped.
+    void close();
+    bool isOpen() const;
+    QSqlDatabase database() const { return m_db; }
+
+    // COMMIT, then BEGIN again. False (transaction still open) when the commit fails.
+    bool commit();
+
+    // Runs one statement that takes no values directly on the connection.
+    bool exec(const QString& sql);
+    // Runs one statement with positional "?" values bound in order.
+    bool exec(const QString& sql, const QVariantList& values);
+    // A new query on this connection, for statements with values or rows to read.
+    QSqlQuery newQuery() const;
+    // Text of the last failure of this object's own statements (exec, open, commit).
+    QString lastError() const { return m_lastError; }
+
+    // The prepared query id, prepared with its current text; unprepared (exec fails) when the text is
+    // empty or does not compile.
+    QSqlQuery& query(StoreQuery id);
+    QString queryText(StoreQuery id) const;
+    void setQueryText(StoreQuery id, const QString& sql);
+    // Gives every query its DefaultStoreQueryText.
+    void setDefaultQueryTexts();
+
+    // The catalogue's shared query (HelperQuery), alive from InitDatabaseHelper to DoneDatabaseHelper.
+    void createHelperQuery();
+    void freeHelperQuery();
+    bool hasHelperQuery() const { return m_helperQuery.has_value(); }
+    QSqlQuery& HelperQuery();
+
+    // "v." + the SQLite library's version, as read when the store opened.
+    QString SQLiteVersion() const { return m_sqliteVersion; }
+    void setSQLiteVersion(const QString& version) { m_sqliteVersion = version; }
+
+private:
+    friend class StoreSavepoint;
+
+    bool run(QSqlQuery& q, const QString& sql);
+    void dropQueries();
+
+    QString m_connectionName;
+    QSqlDatabase m_db;
+    QString m_lastError;
+    QString m_sqliteVersion;
+    std::array<QString, static_cast<size_t>(StoreQuery::Count)> m_queryText;
+    std::array<std::optional<QSqlQuery>, static_cast<size_t>(StoreQuery::Count)> m_queries;
+    std::optional<QSqlQuery> m_helperQuery;
+    int m_savepointDepth = 0;
+};
+
+// All-or-nothing work inside the store's open transaction: SAVEPOINT at construction; release()
+// keeps the work (RELEASE); without release() the work is undone (ROLLBACK TO, then RELEASE) and
+// the caller's earlier pending work stays. Nothing is committed here.
+class StoreSavepoint {
+public:
+    explicit StoreSavepoint(Store& store);
+    ~StoreSavepoint();
+    StoreSavepoint(const StoreSavepoint&) = delete;
+    StoreSavepoint& operator=(const StoreSavepoint&) = delete;
+
+    // False when the savepoint could not be set (the store is not open).
+    bool isActive() const { return m_active; }
+    bool release();
+    void rollback();
+
+private:
+    Store& m_store;
+    QString m_name;
+    bool m_active = false;
+};

@@ -1,0 +1,361 @@
+#include "catalogue/storelifecycle.h"
+
+#include "catalogue/cache.h"
+#include "catalogue/schema.h"
+#include "services/notify.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlRecord>
+#include <QtEndian>
+
+#include <utility>
+
+const QString CannotConnectDatabaseText =
+    QStringLiteral("Cannot connect to Database or Create new Datase.\r\n"
+                   "Most likely SQLite is not installed on your system.Closing Tallowmere now.");
+const QString CannotCreateDatabaseText =
+    QStringLiteral("Unable to create SQLite Database.\r\n\r\nClosing Tallowmere now.");
+
+namespace {
+
+const QString NotifyTitle = QStringLiteral("SQLite");
+const QString UserVersion211 = QStringLiteral("PRAGMA user_version=%1").arg(DatabaseSchemaVersion);
+
+QString withSlash(QString path)
+{
+    if (!path.endsWith(u'/'))
+        path += u'/';
+    return path;
+}
+
+// fileName + suffix + the local date and time, made unique within its folder.
+QString asideName(const QString& fileName, const QString& suffix)
+{
+    const QString base =
+        fileName + suffix + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString name = base;
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = base + QStringLiteral("-%1").arg(n);
+    return name;
+}
+
+// Where nothing reads the file without opening it first, a rename that replaces nothing keeps it.
+bool moveAside(const QString& from, const QString& to)
+{
+    return !QFileInfo::exists(to) && QFile::rename(from, to);
+}
+
+StoreStatus fatal(Store& store, const QString& text)
+{
+    qWarning().noquote() << "Store failure:" << store.lastError();
+    store.close();
+    ShowMessageBox(text, mkError);
+    return StoreStatus::Fatal;
+}
+
+// What the older line's store holds that the new one keeps, read with every value typed for binding.
+struct OlderLineData {
+    QStringList settingsColumns;
+    QVariantList settingsValues;
+    QList<std::pair<QString, QString>> replacements;
+    QList<std::pair<qint64, QString>> history;
+};
+
+// Qt binds a null QString as NULL; the older line's NULL texts become empty texts.
+QString nonNullText(const QVariant& value)
+{
+    const QString text = value.toString();
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+const PreferenceColumn* findPreferenceColumn(const QString& name)
+{
+    for (const PreferenceColumn& c : PreferenceColumns())
+        if (name == QLatin1String(c.name))
+            return &c;
+    return nullptr;
+}
+
+QVariant settingValue(const PreferenceColumn& c, const QVariant& old)
+{
+    if (old.isNull()) {
+        if (!c.notNull)
+            return QVariant();
+        return c.isText ? QVariant(QStringLiteral("")) : QVariant(qint64(0));
+    }
+    if (c.isText)
+        return nonNullText(old);
+    return old.toLongLong();
+}
+
+bool readOlderLine(Store& store, const QString& file, OlderLineData& data)
+{
+    store.close();
+    store.setDatabaseName(file);
+    if (!store.open())
+        return false;
+    QSqlQuery q = store.newQuery();
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT * FROM preferences")))
+        return false;
+    if (q.next()) {
+        const QSqlRecord r = q.record();
+        for (int i = 0; i < r.count(); ++i) {
+            const PreferenceColumn* c = findPreferenceColumn(r.fieldName(i));
+            if (!c)
+                continue;
+            data.settingsColumns << QLatin1String(c->name);
+            data.settingsValues << settingValue(*c, r.value(i));
+        }
+    }
+    if (!q.exec(QStringLiteral("SELECT original, replacement FROM replacechars")))
+        return false;
+    while (q.next())
+        data.replacements.append({nonNullText(q.value(0)), nonNullText(q.value(1))});
+    if (!q.exec(QStringLiteral("SELECT tvdbid, nameyear FROM history")))
+        return false;
+    while (q.next())
+        data.history.append({q.value(0).toLongLong(), nonNullText(q.value(1))});
+    return true;
+}
+
+bool importOlderLine(Store& store, const OlderLineData& data)
+{
+    StoreSavepoint sp(store);
+    if (!sp.isActive())
+        return false;
+    if (!data.settingsColumns.isEmpty()) {
+        QStringList assignments;
+        for (const QString& column : data.settingsColumns)
+            assignments << u'"' + column + QStringLiteral("\"=?");
+        if (!store.exec(QStringLiteral("UPDATE \"preferences\" SET ") +
+                            assignments.join(QStringLiteral(", ")),
+                        data.settingsValues))
+            return false;
+    }
+    if (!store.exec(QStringLiteral(R"(DELETE FROM "replacechars")")))
+        return false;
+    for (const auto& [original, replacement] : data.replacements)
+        if (!store.exec(
+                QStringLiteral(R"(INSERT INTO "replacechars" ("original", "replacement") VALUES (?, ?))"),
+                {original, replacement}))
+            return false;
+    for (const auto& [tvdbid, nameyear] : data.history)
+        if (!store.exec(QStringLiteral(R"(INSERT INTO "history" ("provider", "providerid", "nameyear") )"
+                                       R"(VALUES ('TVDB', ?, ?))"),
+                        {tvdbid, nameyear + QStringLiteral(" [TVDB]")}))
+            return false;
+    return sp.release() && store.commit();
+}
+
+// Version 0: the older line's store. Its file is kept as a backup until the new store holds its
+// data, so that a failure at any point leaves the user's data where it was.
+StoreStatus migrateOlderLine(Store& store, const QString& folder, const QRect& window)
+{
+    const QString file = folder + QLatin1String(DatabaseFileName);
+    OlderLineData data;
+    if (!readOlderLine(store, file, data))
+        return fatal(store, CannotConnectDatabaseText);
+    store.close();
+
+    const QString backup = asideName(file, QStringLiteral(".backup-"));
+    if (!moveAside(file, backup))
+        return fatal(store, CannotCreateDatabaseText);
+    if (CreateDatabase(store, folder, window) == StoreStatus::Fatal) {
+        QFile::rename(backup, file);
+        return StoreStatus::Fatal;
+    }
+    if (!importOlderLine(store, data)) {
+        qWarning().noquote() << "Store migration failed:" << store.lastError();
+        store.close();
+        QFile::remove(file);
+        QFile::rename(backup, file);
+        ShowMessageBox(CannotCreateDatabaseText, mkError);
+        return StoreStatus::Fatal;
+    }
+
+    const QDir dir(folder);
+    for (const QString& name :
+         dir.entryList({QStringLiteral("2.*")}, QDir::Files | QDir::Hidden | QDir::System))
+        QFile::remove(dir.filePath(name));
+    QDir(folder + QStringLiteral("Banners")).removeRecursively();
+    QDir().mkdir(folder + QStringLiteral("Banners"));
+    QFile::remove(backup);
+    return StoreStatus::Ok;
+}
+
+} // namespace
+
+int ReadDatabaseUserVersion(const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    if (!info.exists() || (info.isFile() && info.size() == 0))
+        return DatabaseFileMissing;
+    QFile f(fileName);
+    if (!info.isFile() || !f.open(QIODevice::ReadOnly))
+        return DatabaseFileUnreadable;
+    // The whole 100-byte header must be there, starting with "SQLite format 3" and a NUL.
+    const QByteArray header = f.read(100);
+    if (header.size() < 100 || !header.startsWith(QByteArray("SQLite format 3\0", 16)))
+        return DatabaseFileUnreadable;
+    return qFromBigEndian<qint32>(header.constData() + 60);
+}
+
+StoreStatus CreateDatabase(Store& store, const QString& DataFolder, const QRect& DefaultWindow)
+{
+    const QString folder = withSlash(DataFolder);
+    const QString file = folder + QLatin1String(DatabaseFileName);
+    store.close();
+    store.setDatabaseName(file);
+    const bool hadContent = QFileInfo(file).size() > 0;
+
+    bool ok =
+        QDir().mkpath(folder) && QFileInfo(folder).isDir() && store.open() && store.exec(UserVersion211);
+    for (const QString& sql : CreateSchemaStatements())
+        ok = ok && store.exec(sql);
+    ok = ok && store.commit() && RecreateLanguagesTable(store) && RecreateSearchResultsTable(store) &&
+         WriteDefaultPreferences(store, DefaultWindow) && WriteDefaultReplaceChars(store) && store.commit();
+    if (!ok) {
+        qWarning().noquote() << "Store creation failed:" << store.lastError();
+        store.close();
+        // Only a file this call made (or an empty one) is removed: it holds nothing of the user's.
+        if (!hadContent && QFileInfo(file).isFile())
+            QFile::remove(file);
+        ShowMessageBox(CannotCreateDatabaseText, mkError);
+        return StoreStatus::Fatal;
+    }
+    Notify(NotifyTitle, QStringLiteral("Initial Database created successfully."));
+    return StoreStatus::Ok;
+}
+
+StoreStatus UpgradeDatabase(Store& store, int UserVersion, const QString& DataFolder,
+                            const QRect& DefaultWindow)
+{
+    const QString folder = withSlash(DataFolder);
+    const QString file = folder + QLatin1String(DatabaseFileName);
+
+    if (UserVersion == DatabaseFileUnreadable) {
+        const QString aside = asideName(file, QStringLiteral(".unreadable-"));
+        if (!moveAside(file, aside))
+            return fatal(store, CannotCreateDatabaseText);
+        if (CreateDatabase(store, folder, DefaultWindow) == StoreStatus::Fatal)
+            return StoreStatus::Fatal;
+        Notify(NotifyTitle, QStringLiteral("Unreadable database file kept as ") +
+                                QFileInfo(aside).fileName() +
+                                QStringLiteral("; a new database was created."));
+        return StoreStatus::Ok;
+    }
+    if (UserVersion < 0)
+        return CreateDatabase(store, folder, DefaultWindow);
+    if (UserVersion == 0) {
+        if (migrateOlderLine(store, folder, DefaultWindow) == StoreStatus::Fatal)
+            return StoreStatus::Fatal;
+    } else if (UserVersion == 210) {
+        // Committed together with the emptying of the rename tables when the open goes on.
+        store.setDatabaseName(file);
+        if (!store.open() ||
+            !store.exec(QStringLiteral(
+                R"(ALTER TABLE preferences ADD COLUMN "ShowRenameSummary" Boolean NOT NULL DEFAULT true)")) ||
+            !store.exec(UserVersion211))
+            return fatal(store, CannotConnectDatabaseText);
+    } else {
+        return StoreStatus::Ok; // 1 to 209: nothing to upgrade
+    }
+    Notify(NotifyTitle, QStringLiteral("Upgraded Database to version 2.1.1."));
+    return StoreStatus::Ok;
+}
+
+StoreStatus OpenDatabase(Store& store, const QString& DataFolder, const QRect& DefaultWindow)
+{
+    const QString folder = withSlash(DataFolder);
+    const QString file = folder + QLatin1String(DatabaseFileName);
+    store.setDatabaseName(file);
+    InitDatabaseHelper(store, folder);
+
+    const int version = ReadDatabaseUserVersion(file);
+    if (version < DatabaseSchemaVersion &&
+        UpgradeDatabase(store, version, folder, DefaultWindow) == StoreStatus::Fatal)
+        return StoreStatus::Fatal;
+
+    store.setDatabaseName(file);
+    if (!store.open() && !store.open())
+        return fatal(store, CannotConnectDatabaseText);
+
+    QSqlQuery q = store.newQuery();
+    if (q.exec(QStringLiteral("SELECT sqlite_version()")) && q.next())
+        store.setSQLiteVersion(QStringLiteral("v.") + q.value(0).toString());
+    q = QSqlQuery();
+
+    for (const QString& sql : RenameLookupIndexSQL())
+        store.exec(sql);
+    if (!ClearRenameTables(store))
+        return fatal(store, CannotConnectDatabaseText);
+    store.setDefaultQueryTexts();
+    return StoreStatus::Ok;
+}
+
+bool WriteDefaultPreferences(Store& store, const QRect& DefaultWindow)
+{
+    QStringList columns;
+    QStringList marks;
+    for (const PreferenceColumn& c : PreferenceColumns()) {
+        columns << u'"' + QLatin1String(c.name) + u'"';
+        marks << QStringLiteral("?");
+    }
+    StoreSavepoint sp(store);
+    if (!sp.isActive() || !store.exec(QStringLiteral(R"(DELETE FROM "preferences")")) ||
+        !store.exec(QStringLiteral("INSERT INTO \"preferences\" (") + columns.join(QStringLiteral(", ")) +
+                        QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')',
+                    DefaultPreferenceValues(DefaultWindow)))
+        return false;
+    return sp.release();
+}
+
+bool WriteDefaultReplaceChars(Store& store)
+{
+    QStringList tuples;
+    QVariantList values;
+    for (const DefaultReplacement& r : DefaultReplaceChars()) {
+        tuples << QStringLiteral("(?, ?)");
+        values << QString::fromUtf8(r.original)
+               << (r.replacement ? QVariant(QString::fromUtf8(r.replacement)) : QVariant());
+    }
+    StoreSavepoint sp(store);
+    if (!sp.isActive() || !store.exec(QStringLiteral(R"(DELETE FROM "replacechars")")) ||
+        !store.exec(QStringLiteral(R"(INSERT INTO "replacechars" ("original", "replacement") VALUES )") +
+                        tuples.join(QStringLiteral(", ")),
+                    values))
+        return false;
+    return sp.release();
+}
+
+bool ClearRenameTables(Store& store)
+{
+    StoreSavepoint sp(store);
+    if (!sp.isActive())
+        return false;
+    for (const char* sql :
+         {"DELETE FROM rename_episodes", "DELETE FROM sqlite_sequence WHERE name='rename_episodes'",
+          "DELETE FROM rename_files", "DELETE FROM sqlite_sequence WHERE name='rename_files'",
+          "DELETE FROM rename_linked"})
+        if (!store.exec(QString::fromLatin1(sql)))
+            return false;
+    return sp.release() && store.commit();
+}
+
+void SetCacheExpiration(Store& store, int Days)
+{
+    static const QString clause = QStringLiteral("AND date(lastupdated_local)>date('now','-7 days')");
+    QString replacement;
+    if (Days == 0)
+        replacement = QStringLiteral("AND date(lastupdated_local)>=date('now')");
+    else if (Days != -1)
+        replacement = QStringLiteral("AND date(lastupdated_local)>=date('now','-%1 days')").arg(Days);
+    QString text = DefaultStoreQueryText(StoreQuery::SQLTVShowSelect);
+    text.replace(text.indexOf(clause), clause.size(), replacement);
+    store.setQueryText(StoreQuery::SQLTVShowSelect, text);
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "catalogue/store.h"
+
+#include <QRect>
+#include <QString>
+
+// Opening, creating and upgrading the local store. DataFolder is the data folder (a missing
+// trailing "/" is added); DefaultWindow is the main window's left and top edge with its minimum
+// size, taken into a new settings row. Notifications go through Notify (title "SQLite"), fatal
+// failures through an error box, after which the caller ends the program with exit status 1.
+
+// ReadDatabaseUserVersion results that are not a header value.
+constexpr int DatabaseFileMissing = -1;    // no file, or an empty one
+constexpr int DatabaseFileUnreadable = -2; // not an SQLite 3 file (or it cannot be read)
+
+// The user version from the file header (big-endian 32 bits at offset 60), read without SQLite.
+int ReadDatabaseUserVersion(const QString& fileName);
+
+// Creates or upgrades the store when needed, opens it, empties the rename tables and sets the
+// query texts. A store that fails to open is never deleted.
+StoreStatus OpenDatabase(Store& store, const QString& DataFolder, const QRect& DefaultWindow);
+
+// Brings a store of UserVersion (a ReadDatabaseUserVersion result below 211) to version 211:
+// creates one when missing, sets an unreadable file aside first, migrates version 0, adds the
+// column of version 210. Versions 1 to 209 are left alone.
+StoreStatus UpgradeDatabase(Store& store, int UserVersion, const QString& DataFolder,
+                            const QRect& DefaultWindow);
+
+// Creates the store file with the whole schema and the default rows, and commits. On failure the
+// half-made file is removed, the error box is shown and Fatal returned.
+StoreStatus CreateDatabase(Store& store, const QString& DataFolder, const QRect& DefaultWindow);
+
+// Replace the settings row / the replacements by their defaults. No commit.
+bool WriteDefaultPreferences(Store& store, const QRect& DefaultWindow);
+bool WriteDefaultReplaceChars(Store& store);
+
+// Empties the three rename tables and restarts their counters; commits. False (nothing changed)
+// when a statement fails.
+bool ClearRenameTables(Store& store);
+
+// Rewrites the freshness clause of SQLTVShowSelect: -1 never stale, 0 fetched today, N within the
+// last N days (today included). Always starts from the text the open set.
+void SetCacheExpiration(Store& store, int Days);
+
+// Texts of the fatal boxes.
+extern const QString CannotConnectDatabaseText;
+extern const QString CannotCreateDatabaseText;

@@ -1,0 +1,436 @@
+#include "app/mainwindow.h"
+#include "app/programmain.h"
+#include "catalogue/identities.h"
+#include "catalogue/schema.h"
+#include "catalogue/storelifecycle.h"
+#include "services/datafolder.h"
+#include "services/notify.h"
+#include "support/storefixtures.h"
+#include "support/tempfolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QTest>
+
+using namespace testsupport;
+
+namespace {
+
+const QRect Window(10, 20, 1247, 628);
+
+enum StartState {
+    NoFile,
+    EmptyFile,
+    Store211,
+    Store210,
+    Store150,
+    OlderLine,
+    OlderLineWithoutSettings,
+    Garbage,
+    FolderBlocked,
+    PortableFolderBlocked
+};
+
+QByteArray garbageBytes()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 200; ++i)
+        bytes.append(char((i * 37 + 11) & 0xff));
+    return bytes;
+}
+
+// Records notifications and error boxes for the life of the object.
+struct Recorder {
+    QStringList notifications;
+    QStringList boxes;
+    Recorder()
+    {
+        SetNotificationHandler([this](const NotificationRequest& r) {
+            QVERIFY(r.comment.isEmpty());
+            QVERIFY(r.useAppIcon);
+            notifications << r.title + QStringLiteral(": ") + r.message;
+        });
+        SetMessageBoxHandler([this](const QString& text, TMessageKind kind) {
+            QCOMPARE(kind, mkError);
+            boxes << text;
+        });
+    }
+    ~Recorder()
+    {
+        SetNotificationHandler({});
+        SetMessageBoxHandler({});
+    }
+};
+
+int exitStatus(StoreStatus status)
+{
+    return status == StoreStatus::Fatal ? 1 : 0;
+}
+
+QStringList fileNames(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+} // namespace
+
+class TestLifecycle : public QObject {
+    Q_OBJECT
+private slots:
+    void startStates_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<int>("version");
+        QTest::addColumn<QStringList>("notifications");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<int>("exit");
+        const QString created = QStringLiteral("SQLite: Initial Database created successfully.");
+        const QString upgraded = QStringLiteral("SQLite: Upgraded Database to version 2.1.1.");
+        QTest::newRow("no file") << int(NoFile) << 211 << QStringList{created} << QStringList{} << 0;
+        QTest::newRow("empty file") << int(EmptyFile) << 211 << QStringList{created} << QStringList{} << 0;
+        QTest::newRow("211 store") << int(Store211) << 211 << QStringList{} << QStringList{} << 0;
+        QTest::newRow("210 store") << int(Store210) << 211 << QStringList{upgraded} << QStringList{} << 0;
+        QTest::newRow("150 store") << int(Store150) << 150 << QStringList{} << QStringList{} << 0;
+        QTest::newRow("version 0 store")
+            << int(OlderLine) << 211 << QStringList{created, upgraded} << QStringList{} << 0;
+        QTest::newRow("version 0 store it cannot read") << int(OlderLineWithoutSettings) << 0 << QStringList{}
+                                                        << QStringList{CannotConnectDatabaseText} << 1;
+        // The notification names the file set aside; checked in the test body.
+        QTest::newRow("200-byte garbage file")
+            << int(Garbage) << 211 << QStringList{created, "unreadable"} << QStringList{} << 0;
+        QTest::newRow("data folder blocked by a regular file")
+            << int(FolderBlocked) << -1 << QStringList{} << QStringList{CannotCreateDatabaseText} << 1;
+        QTest::newRow("portable data folder blocked: per-user folder used")
+            << int(PortableFolderBlocked) << 211 << QStringList{created} << QStringList{} << 0;
+    }
+    void startStates()
+    {
+        QFETCH(int, state);
+        QFETCH(int, version);
+        QFETCH(QStringList, notifications);
+        QFETCH(QStringList, boxes);
+        QFETCH(int, exit);
+
+        TempFolder tmp;
+        QString folder = tmp.path("data") + u'/';
+        tmp.mkdir("data");
+        const QString file = folder + QLatin1String(DatabaseFileName);
+        QByteArray keptBytes;
+
+        switch (state) {
+        case NoFile:
+            break;
+        case EmptyFile:
+            tmp.writeFile("data/LocalData.sqlite3");
+            break;
+        case Store211: {
+            Recorder quiet;
+            Store store;
+            QCOMPARE(OpenDatabase(store, folder, Window), StoreStatus::Ok);
+            QVERIFY(store.exec(
+                "INSERT INTO history (provider, providerid, nameyear) VALUES ('TVMAZE', 82, 'X')"));
+            QVERIFY(store.commit());
+            store.close();
+            QVERIFY(fillRenameTables(file));
+            break;
+        }
+        case Store210:
+            QVERIFY(makeVersion210Store(file, Window));
+            break;
+        case Store150:
+            QVERIFY(makeVersion210Store(file, Window));
+            QVERIFY(runSql(file, {"PRAGMA user_version=150"}));
+            break;
+        case OlderLine:
+            QVERIFY(makeOlderLineStore(file));
+            tmp.writeFile("data/2.0.4-setup.exe", "old");
+            tmp.writeFile("data/2.txt", "old");
+            tmp.writeFile("data/keep.2.txt", "mine");
+            tmp.writeFile("data/Banners/old.jpg", "jpg");
+            tmp.writeFile("data/Banners/sub/older.jpg", "jpg");
+            tmp.writeFile("data/Posters/p.jpg", "poster");
+            break;
+        case OlderLineWithoutSettings:
+            QVERIFY(runSql(file, {"CREATE TABLE other (x Text)", "INSERT INTO other VALUES ('mine')"}));
+            keptBytes = tmp.readFile(file);
+            break;
+        case Garbage:
+            keptBytes = garbageBytes();
+            tmp.writeFile("data/LocalData.sqlite3", keptBytes);
+            break;
+        case FolderBlocked:
+            keptBytes = "not a folder";
+            tmp.writeFile("blocked", keptBytes);
+            folder = tmp.path("blocked/data/");
+            break;
+        case PortableFolderBlocked: {
+            keptBytes = "not a folder";
+            tmp.writeFile("app/data", keptBytes);
+            const DataFolderResolution r = ResolveDataPath(tmp.writeFile("app/tallowmere"), "/usr/local",
+                                                           homeEnvironment(tmp.path("home")));
+            QVERIFY(r.ok);
+            QVERIFY(!r.portable);
+            folder = r.folder;
+            QCOMPARE(folder, tmp.path("home/.local/share/Tallowmere/"));
+            break;
+        }
+        }
+
+        Recorder rec;
+        StoreStatus status;
+        {
+            Store store;
+            status = OpenDatabase(store, folder, Window);
+            if (status == StoreStatus::Ok) {
+                QVERIFY(store.isOpen());
+                QVERIFY(store.SQLiteVersion().startsWith("v.3."));
+                // After every start the rename tables are empty and file ids start at 1 again.
+                for (const char* table : {"rename_episodes", "rename_files", "rename_linked"}) {
+                    QSqlQuery q = store.newQuery();
+                    QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)) &&
+                            q.next());
+                    QCOMPARE(q.value(0).toInt(), 0);
+                }
+                if (version == 211) {
+                    QVERIFY(store.exec(
+                        "INSERT INTO rename_files (cleanfilename, fullfilename) VALUES ('c', '/c')"));
+                    QSqlQuery q = store.newQuery();
+                    QVERIFY(q.exec("SELECT last_insert_rowid()") && q.next());
+                    QCOMPARE(q.value(0).toInt(), 1);
+                }
+            }
+        }
+        QCOMPARE(exitStatus(status), exit);
+        QCOMPARE(rec.boxes, boxes);
+        QCOMPARE(ReadDatabaseUserVersion(folder + QLatin1String(DatabaseFileName)), version);
+
+        const QString dbFile = folder + QLatin1String(DatabaseFileName);
+        switch (state) {
+        case Store211:
+            QCOMPARE(queryValue(dbFile, "SELECT nameyear FROM history WHERE providerid=82"), QVariant("X"));
+            break;
+        case Store210:
+            QCOMPARE(queryValue(dbFile, "SELECT ShowRenameSummary FROM preferences"), QVariant(1));
+            QCOMPARE(queryValue(dbFile, "SELECT DateExpirationDays FROM preferences"), QVariant(3));
+            QCOMPARE(queryValue(dbFile, "SELECT COUNT(*) FROM preferences"), QVariant(1));
+            QCOMPARE(queryValue(dbFile, "SELECT replacement FROM replacechars WHERE id=12"), QVariant("Q"));
+            break;
+        case Store150:
+            QCOMPARE(queryValue(dbFile, "SELECT DateExpirationDays FROM preferences"), QVariant(3));
+            break;
+        case OlderLine: {
+            QList<QVariantList> settings = queryRows(
+                dbFile,
+                "SELECT EnableFFprobe, DateExpirationDays, AutoLogPath, DefaultLanguage, "
+                "FileNameFormatString, DataProviders, ShowRenameSummary, MoveToFolder_Base FROM preferences");
+            QCOMPARE(settings.size(), 1);
+            QVERIFY(settings[0][3].isNull()); // a NULL in a column that allows it stays NULL
+            settings[0][3] = QVariant();
+            QCOMPARE(settings[0], (QVariantList{1, 14, "AutoLog", QVariant(), "", 31, 1, "(currentdir)"}));
+            QCOMPARE(queryRows(dbFile, "SELECT original, replacement FROM replacechars ORDER BY id"),
+                     (QList<QVariantList>{{"a\"b", "x"}, {"&", ""}, {"\"", ""}}));
+            QCOMPARE(
+                queryRows(dbFile, "SELECT provider, providerid, nameyear FROM history ORDER BY rowid"),
+                (QList<QVariantList>{{"TVDB", 121361, "Show One (2001) [TVDB]"}, {"TVDB", 82, " [TVDB]"}}));
+            // Old installers and banners are gone, the user's other files stay, no backup is left.
+            QCOMPARE(fileNames(folder),
+                     (QStringList{"Banners", "Fanart", "LocalData.sqlite3", "Posters", "keep.2.txt"}));
+            QCOMPARE(fileNames(folder + "Banners"), QStringList());
+            QCOMPARE(fileNames(folder + "Posters"), QStringList{"p.jpg"});
+            break;
+        }
+        case OlderLineWithoutSettings:
+            QCOMPARE(tmp.readFile(dbFile), keptBytes);
+            QCOMPARE(fileNames(folder), (QStringList{"Banners", "Fanart", "LocalData.sqlite3", "Posters"}));
+            break;
+        case Garbage: {
+            const QStringList aside = QDir(folder).entryList({"LocalData.sqlite3.unreadable-*"}, QDir::Files);
+            QCOMPARE(aside.size(), 1);
+            QVERIFY(QRegularExpression("^LocalData\\.sqlite3\\.unreadable-\\d{8}-\\d{6}$")
+                        .match(aside[0])
+                        .hasMatch());
+            QCOMPARE(tmp.readFile(folder + aside[0]), keptBytes);
+            notifications[1] = QStringLiteral("SQLite: Unreadable database file kept as ") + aside[0] +
+                               QStringLiteral("; a new database was created.");
+            break;
+        }
+        case FolderBlocked:
+            QCOMPARE(tmp.readFile("blocked"), keptBytes);
+            break;
+        case PortableFolderBlocked:
+            QCOMPARE(tmp.readFile("app/data"), keptBytes);
+            break;
+        default:
+            break;
+        }
+        QCOMPARE(rec.notifications, notifications);
+        if (exit == 0) {
+            for (const char* sub : {"Banners", "Fanart", "Posters"})
+                QVERIFY(QFileInfo(folder + QLatin1String(sub)).isDir());
+            QCOMPARE(BannersPath, folder + "Banners");
+            QCOMPARE(FanartPath, folder + "Fanart");
+            QCOMPARE(PostersPath, folder + "Posters");
+        }
+    }
+
+    void missingDriverIsAFailedOpen()
+    {
+        TempFolder tmp;
+        Recorder rec;
+        {
+            Store store(QStringLiteral("nodriver"), QStringLiteral("QNOSUCHDRIVER"));
+            QCOMPARE(OpenDatabase(store, tmp.path("data"), Window), StoreStatus::Fatal);
+        }
+        QCOMPARE(rec.boxes, QStringList{CannotCreateDatabaseText});
+        QVERIFY(rec.notifications.isEmpty());
+        QVERIFY(!QFileInfo::exists(tmp.path("data/LocalData.sqlite3")));
+    }
+
+    // A store whose file cannot be opened as a database is reported and kept, never replaced.
+    void storeThatFailsToOpenIsKept()
+    {
+        TempFolder tmp;
+        tmp.mkdir("data");
+        const QString file = tmp.path("data/LocalData.sqlite3");
+        QVERIFY(makeVersion210Store(file, Window));
+        QVERIFY(runSql(file, {"PRAGMA user_version=211"}));
+        // A valid header over a damaged first page: the header check passes, SQLite refuses it.
+        QByteArray bytes = tmp.readFile(file);
+        for (int i = 100; i < bytes.size(); ++i)
+            bytes[i] = char(0xA5);
+        tmp.writeFile("data/LocalData.sqlite3", bytes);
+
+        Recorder rec;
+        {
+            Store store;
+            QCOMPARE(OpenDatabase(store, tmp.path("data"), Window), StoreStatus::Fatal);
+        }
+        QCOMPARE(rec.boxes, QStringList{CannotConnectDatabaseText});
+        QCOMPARE(tmp.readFile(file), bytes);
+    }
+
+    void readDatabaseUserVersion_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("version");
+        QByteArray header("SQLite format 3\0", 16);
+        header.append(QByteArray(84, '\0'));
+        QByteArray v211 = header;
+        v211[62] = char(0);
+        v211[63] = char(211);
+        QByteArray negative = header;
+        negative[60] = char(0xff);
+        negative[61] = char(0xff);
+        negative[62] = char(0xff);
+        negative[63] = char(0x00);
+        QTest::newRow("header, version 211") << v211 << 211;
+        QTest::newRow("header, version 0") << header << 0;
+        QTest::newRow("big-endian sign") << negative << -256;
+        QTest::newRow("empty") << QByteArray() << -1;
+        QTest::newRow("header cut short") << header.left(64) << -2;
+        QTest::newRow("wrong magic") << QByteArray("SQLite format 2").append(QByteArray(85, '\0')) << -2;
+    }
+    void readDatabaseUserVersion()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, version);
+        TempFolder tmp;
+        QCOMPARE(ReadDatabaseUserVersion(tmp.writeFile("f.sqlite3", content)), version);
+        QCOMPARE(ReadDatabaseUserVersion(tmp.path("missing.sqlite3")), DatabaseFileMissing);
+    }
+
+    void transactionAndSavepoint()
+    {
+        TempFolder tmp;
+        Recorder quiet;
+        const QString file = tmp.path("data/LocalData.sqlite3");
+        Store store;
+        QCOMPARE(OpenDatabase(store, tmp.path("data"), Window), StoreStatus::Ok);
+        auto count = [&] {
+            QSqlQuery q = store.newQuery();
+            return q.exec("SELECT COUNT(*) FROM autodetect_links") && q.next() ? q.value(0).toInt() : -1;
+        };
+        const QString insert = "INSERT INTO autodetect_links (detectedshowtitle, linked_showtitle, "
+                               "linked_provider) VALUES (?, 'S', 'TVDB')";
+
+        QVERIFY(store.exec(insert, {"pending"}));
+        {
+            StoreSavepoint sp(store);
+            QVERIFY(sp.isActive());
+            QVERIFY(store.exec(insert, {"undone"}));
+            // no release: undone, the earlier pending row stays
+        }
+        QCOMPARE(count(), 1);
+        {
+            StoreSavepoint sp(store);
+            QVERIFY(store.exec(insert, {"kept"}));
+            QVERIFY(sp.release());
+        }
+        QCOMPARE(count(), 2);
+        // Not committed yet: another connection sees nothing.
+        QCOMPARE(queryValue(file, "SELECT COUNT(*) FROM autodetect_links"), QVariant(0));
+        QVERIFY(store.commit());
+        QCOMPARE(queryValue(file, "SELECT COUNT(*) FROM autodetect_links"), QVariant(2));
+
+        QVERIFY(store.exec(insert, {"lost at close"}));
+        store.close();
+        QCOMPARE(queryValue(file, "SELECT COUNT(*) FROM autodetect_links"), QVariant(2));
+    }
+
+    void clearRenameTables()
+    {
+        TempFolder tmp;
+        Recorder quiet;
+        const QString file = tmp.path("data/LocalData.sqlite3");
+        Store store;
+        QCOMPARE(OpenDatabase(store, tmp.path("data"), Window), StoreStatus::Ok);
+        QVERIFY(store.exec(
+            "INSERT INTO rename_files (cleanfilename, fullfilename) VALUES ('a', '/a'), ('b', '/b')"));
+        QVERIFY(store.exec("INSERT INTO rename_episodes (title) VALUES ('t')"));
+        QVERIFY(store.exec("INSERT INTO rename_linked VALUES (1, 2)"));
+        QVERIFY(
+            store.exec("INSERT INTO history (provider, providerid, nameyear) VALUES ('TVDB', 1, 'pending')"));
+        QVERIFY(ClearRenameTables(store));
+        // ClearRenameTables commits, the caller's pending work included.
+        QCOMPARE(queryValue(file, "SELECT COUNT(*) FROM history"), QVariant(1));
+        QCOMPARE(queryValue(file, "SELECT COUNT(*) FROM rename_files"), QVariant(0));
+        QCOMPARE(queryValue(file, "SELECT COUNT(*) FROM rename_episodes"), QVariant(0));
+        QCOMPARE(queryValue(file, "SELECT COUNT(*) FROM rename_linked"), QVariant(0));
+        QVERIFY(store.exec("INSERT INTO rename_files (cleanfilename, fullfilename) VALUES ('a', '/a')"));
+        QSqlQuery q = store.newQuery();
+        QVERIFY(q.exec("SELECT fileid FROM rename_files") && q.next());
+        QCOMPARE(q.value(0).toInt(), 1);
+    }
+
+    // The main window opens the store in its data folder; a fatal store status fails the start-up,
+    // which the program turns into exit status 1.
+    void mainWindowOpensTheStore()
+    {
+        TempFolder tmp;
+        Recorder rec;
+        {
+            ProgramWindows windows(StartupEnvironment{tmp.writeFile("build/tallowmere"), "/usr/local",
+                                                      homeEnvironment(tmp.path("home"))});
+            QVERIFY(windows.startedOk());
+            QCOMPARE(DataPath, tmp.path("build/data/"));
+            QCOMPARE(windows.fmTLMR()->store().SQLiteVersion().left(4), QString("v.3."));
+            QCOMPARE(
+                queryValue(tmp.path("build/data/LocalData.sqlite3"), "SELECT WindowWidth FROM preferences"),
+                QVariant(1247));
+        }
+        QCOMPARE(rec.notifications, QStringList{"SQLite: Initial Database created successfully."});
+
+        tmp.mkdir("build2/data");
+        QVERIFY(runSql(tmp.path("build2/data/LocalData.sqlite3"), {"CREATE TABLE other (x Text)"}));
+        {
+            ProgramWindows windows(StartupEnvironment{tmp.writeFile("build2/tallowmere"), "/usr/local",
+                                                      homeEnvironment(tmp.path("home"))});
+            QVERIFY(!windows.startedOk());
+        }
+        QCOMPARE(rec.boxes, QStringList{CannotConnectDatabaseText});
+    }
+};
+
+QTEST_MAIN(TestLifecycle)
+#include "test_lifecycle.moc"
