@@ -16,17 +16,16 @@ struct CacheStore {
     testsupport::TempFolder tmp;
     Store store;
 
-    bool open()
-    {
+    bool open() {
         SetNotificationHandler([](const NotificationRequest&) {});
-        const bool ok = OpenDatabase(store, tmp.path(QStringLiteral("data")), QRect(0, 0, 1247, 628)) == StoreStatus::Ok;
+        const bool ok =
+            OpenDatabase(store, tmp.path(QStringLiteral("data")), QRect(0, 0, 1247, 628)) == StoreStatus::Ok;
         SetNotificationHandler({});
         return ok;
     }
 
     // Rows read through the store's own connection (pending work included).
-    QList<QVariantList> rows(const QString& sql, const QVariantList& values = {})
-    {
+    QList<QVariantList> rows(const QString& sql, const QVariantList& values = {}) {
         QList<QVariantList> result;
         QSqlQuery q = store.newQuery();
         if (!q.prepare(sql))
@@ -44,16 +43,15 @@ struct CacheStore {
         return result;
     }
 
-    QVariant value(const QString& sql, const QVariantList& values = {})
-    {
+    QVariant value(const QString& sql, const QVariantList& values = {}) {
         const QList<QVariantList> r = rows(sql, values);
         return r.isEmpty() || r.first().isEmpty() ? QVariant() : r.first().first();
     }
 };
 
-inline EpisodeRow episode(const QString& provider, qint64 show, qint64 providerEpisode, const QString& language,
-                          qint64 season, qint64 number, const QString& title, const QString& aired = QString())
-{
+inline EpisodeRow episode(const QString& provider, qint64 show, qint64 providerEpisode,
+                          const QString& language, qint64 season, qint64 number, const QString& title,
+                          const QString& aired = QString()) {
     EpisodeRow e;
     e.provider = provider;
     e.providerid = show;
@@ -67,8 +65,7 @@ inline EpisodeRow episode(const QString& provider, qint64 show, qint64 providerE
     return e;
 }
 
-inline ShowRow show(const QString& provider, qint64 id, const QString& language, const QString& name)
-{
+inline ShowRow show(const QString& provider, qint64 id, const QString& language, const QString& name) {
     ShowRow s;
     s.provider = provider;
     s.providerid = id;

@@ -9,8 +9,7 @@
 class TestCacheFreshness : public QObject {
     Q_OBJECT
 
-    static bool showSelected(Store& store, qint64 id)
-    {
+    static bool showSelected(Store& store, qint64 id) {
         QSqlQuery& q = store.query(StoreQuery::SQLTVShowSelect);
         q.bindValue(QStringLiteral(":providerid"), id);
         q.bindValue(QStringLiteral(":provider"), QStringLiteral("TVDB"));
@@ -20,8 +19,7 @@ class TestCacheFreshness : public QObject {
         return found;
     }
 
-    static bool episodesUsed(Store& store, qint64 id)
-    {
+    static bool episodesUsed(Store& store, qint64 id) {
         QSqlQuery& q = store.query(StoreQuery::SQLUseLocalCheck);
         q.bindValue(QStringLiteral(":providerid"), id);
         q.bindValue(QStringLiteral(":provider"), QStringLiteral("TVDB"));
@@ -32,8 +30,7 @@ class TestCacheFreshness : public QObject {
     }
 
 private slots:
-    void fetchedShowIsFreshToday()
-    {
+    void fetchedShowIsFreshToday() {
         CacheStore c;
         QVERIFY(c.open());
         QVERIFY(ReplaceTVShow(c.store, show("TVDB", 1, "en", "One")));
@@ -50,8 +47,7 @@ private slots:
     }
 
     // The cache age outside -1..365 is taken as the nearest end.
-    void cacheAgeClamped_data()
-    {
+    void cacheAgeClamped_data() {
         QTest::addColumn<int>("days");
         QTest::addColumn<int>("age");
         QTest::addColumn<bool>("fresh");
@@ -62,37 +58,44 @@ private slots:
         QTest::newRow("-3, stored long ago") << -3 << 5000 << true;
         QTest::newRow("-3, stored today") << -3 << 0 << true;
     }
-    void cacheAgeClamped()
-    {
+    void cacheAgeClamped() {
         QFETCH(int, days);
         QFETCH(int, age);
         QFETCH(bool, fresh);
         CacheStore c;
         QVERIFY(c.open());
         QVERIFY(ReplaceTVShow(c.store, show("TVDB", 1, "en", "One")));
-        QVERIFY(c.store.exec("UPDATE tvshows SET lastupdated_local=date('now', ?)", {QString("-%1 days").arg(age)}));
+        QVERIFY(c.store.exec("UPDATE tvshows SET lastupdated_local=date('now', ?)",
+                             {QString("-%1 days").arg(age)}));
         SetCacheExpiration(c.store, days);
         QCOMPARE(showSelected(c.store, 1), fresh);
     }
 
     // When the stored episodes are used instead of fetching them again (stamps compared as texts).
-    void episodeUseCheck_data()
-    {
+    void episodeUseCheck_data() {
         QTest::addColumn<QString>("provider");
         QTest::addColumn<QString>("episodes");
         QTest::addColumn<bool>("used");
-        QTest::newRow("never fetched") << "0" << "0" << false;
-        QTest::newRow("empty stamp") << "0" << "" << false;
-        QTest::newRow("show fetched after the episodes") << "2024-05-01" << "0" << false;
-        QTest::newRow("no provider date") << "0" << "2024-05-01" << true;
-        QTest::newRow("episodes newer") << "2024-05-01" << "2024-05-02" << true;
-        QTest::newRow("same day") << "2024-05-02" << "2024-05-02" << false;
-        QTest::newRow("provider newer") << "2024-05-03" << "2024-05-02" << false;
-        QTest::newRow("numbered the same day") << "2024-05-02" << "2024-05-02 08:15:00" << true;
-        QTest::newRow("changed after numbering") << "2024-05-02 09:00:00" << "2024-05-02 08:15:00" << false;
+        QTest::newRow("never fetched") << "0"
+                                       << "0" << false;
+        QTest::newRow("empty stamp") << "0"
+                                     << "" << false;
+        QTest::newRow("show fetched after the episodes") << "2024-05-01"
+                                                         << "0" << false;
+        QTest::newRow("no provider date") << "0"
+                                          << "2024-05-01" << true;
+        QTest::newRow("episodes newer") << "2024-05-01"
+                                        << "2024-05-02" << true;
+        QTest::newRow("same day") << "2024-05-02"
+                                  << "2024-05-02" << false;
+        QTest::newRow("provider newer") << "2024-05-03"
+                                        << "2024-05-02" << false;
+        QTest::newRow("numbered the same day") << "2024-05-02"
+                                               << "2024-05-02 08:15:00" << true;
+        QTest::newRow("changed after numbering") << "2024-05-02 09:00:00"
+                                                 << "2024-05-02 08:15:00" << false;
     }
-    void episodeUseCheck()
-    {
+    void episodeUseCheck() {
         QFETCH(QString, provider);
         QFETCH(QString, episodes);
         QFETCH(bool, used);
@@ -107,8 +110,7 @@ private slots:
         QVERIFY(!episodesUsed(c.store, 2));
     }
 
-    void stampEpisodesUpdated()
-    {
+    void stampEpisodesUpdated() {
         CacheStore c;
         QVERIFY(c.open());
         const QString file = c.store.databaseName();
@@ -134,7 +136,8 @@ private slots:
         StampEpisodesUpdated(c.store, "TVDB", 1);
         const QVariant today = c.value("SELECT date('now')");
         QCOMPARE(c.rows(stamps), (QList<QVariantList>{{1, "de", today}, {1, "en", today}, {2, "en", 0}}));
-        QCOMPARE(testsupport::queryValue(file, "SELECT count(*) FROM tvshows WHERE lastupdated_episodes<>0").toInt(),
+        QCOMPARE(testsupport::queryValue(file, "SELECT count(*) FROM tvshows WHERE lastupdated_episodes<>0")
+                     .toInt(),
                  0);
         QVERIFY(episodesUsed(c.store, 1));
 

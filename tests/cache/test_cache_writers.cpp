@@ -17,8 +17,7 @@ const QString Tricky = QStringLiteral(R"(He said "run"; it's '); DROP TABLE epis
 class TestCacheWriters : public QObject {
     Q_OBJECT
 private slots:
-    void searchResults()
-    {
+    void searchResults() {
         CacheStore c;
         QVERIFY(c.open());
         const QString file = c.store.databaseName();
@@ -34,19 +33,20 @@ private slots:
         QVERIFY(InsertSearchResults(c.store, rows));
         // Committed, the caller's pending row with it; the later row of a show replaced the earlier.
         QCOMPARE(queryValue(file, "SELECT count(*) FROM history").toInt(), 1);
-        QCOMPARE(queryRows(file, "SELECT provider, providerid, title, premiereyear, summary FROM searchresults "
-                                 "ORDER BY provider"),
+        QCOMPARE(queryRows(file,
+                           "SELECT provider, providerid, title, premiereyear, summary FROM searchresults "
+                           "ORDER BY provider"),
                  (QList<QVariantList>{{"TVDB", 121361, "Same show again", "2012", "newer"},
                                       {"TVMAZE", 82, "Second", "", ""}}));
-        QCOMPARE(queryValue(file, "SELECT typeof(summary) FROM searchresults WHERE providerid=82"), QVariant("text"));
+        QCOMPARE(queryValue(file, "SELECT typeof(summary) FROM searchresults WHERE providerid=82"),
+                 QVariant("text"));
 
         QVERIFY(InsertSearchResults(c.store, {{7, Tricky, "", "", "TMDB"}}));
         QCOMPARE(queryValue(file, "SELECT title FROM searchresults WHERE providerid=7"), QVariant(Tricky));
         QCOMPARE(queryValue(file, "SELECT count(*) FROM searchresults").toInt(), 3);
     }
 
-    void showReplacedPerLanguage()
-    {
+    void showReplacedPerLanguage() {
         CacheStore c;
         QVERIFY(c.open());
         const QString file = c.store.databaseName();
@@ -70,27 +70,29 @@ private slots:
         QVERIFY(ReplaceTVShow(c.store, second));
 
         const QVariant today = queryValue(file, "SELECT date('now')");
-        QCOMPARE(queryRows(file, "SELECT language, name, nameyear, firstaired, firstairedyear, overview, "
-                                 "lastupdated_provider, lastupdated_episodes, lastupdated_local, NameYearDefault, "
-                                 "tvdbid, maxlen_airepisode, bannerurl FROM tvshows ORDER BY language"),
+        QCOMPARE(queryRows(file,
+                           "SELECT language, name, nameyear, firstaired, firstairedyear, overview, "
+                           "lastupdated_provider, lastupdated_episodes, lastupdated_local, NameYearDefault, "
+                           "tvdbid, maxlen_airepisode, bannerurl FROM tvshows ORDER BY language"),
                  (QList<QVariantList>{
                      {"de", "Deutsch", "Deutsch", "", "", "", "0", "0", "2001-01-01", 0, -1, 0, ""},
                      {"en", Tricky, Tricky + " (2011)", "2011-04-17", "2011", "", "2024-05-01", "0", today, 1,
                       121361, 0, ""}}));
     }
 
-    void httpBecomesHttps_data()
-    {
+    void httpBecomesHttps_data() {
         QTest::addColumn<QString>("given");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("address") << "http://images.example/p.jpg" << "https://images.example/p.jpg";
-        QTest::newRow("already https") << "https://images.example/p.jpg" << "https://images.example/p.jpg";
+        QTest::newRow("address") << "http://images.example/p.jpg"
+                                 << "https://images.example/p.jpg";
+        QTest::newRow("already https") << "https://images.example/p.jpg"
+                                       << "https://images.example/p.jpg";
         QTest::newRow("inside a text") << "See http://a.example and http://b.example."
                                        << "See https://a.example and https://b.example.";
-        QTest::newRow("no colon") << "the http protocol" << "the http protocol";
+        QTest::newRow("no colon") << "the http protocol"
+                                  << "the http protocol";
     }
-    void httpBecomesHttps()
-    {
+    void httpBecomesHttps() {
         QFETCH(QString, given);
         QFETCH(QString, stored);
         CacheStore c;
@@ -99,9 +101,11 @@ private slots:
         s.nameyear = s.backdropurl = s.posterurl = s.bannerurl = s.providerlink = s.network = s.overview =
             s.status = given;
         QVERIFY(ReplaceTVShow(c.store, s));
-        QCOMPARE(c.rows("SELECT name, nameyear, backdropurl, posterurl, bannerurl, providerlink, network, overview, "
-                        "status FROM tvshows"),
-                 (QList<QVariantList>{{stored, stored, stored, stored, stored, stored, stored, stored, stored}}));
+        QCOMPARE(
+            c.rows(
+                "SELECT name, nameyear, backdropurl, posterurl, bannerurl, providerlink, network, overview, "
+                "status FROM tvshows"),
+            (QList<QVariantList>{{stored, stored, stored, stored, stored, stored, stored, stored, stored}}));
 
         // Only show rows follow the rule.
         EpisodeRow e = episode("TMDB", 5, 1, "en", 1, 1, given);
@@ -112,8 +116,7 @@ private slots:
         QCOMPARE(c.rows("SELECT title, summary FROM searchresults"), (QList<QVariantList>{{given, given}}));
     }
 
-    void episodesKeepTheirIds()
-    {
+    void episodesKeepTheirIds() {
         CacheStore c;
         QVERIFY(c.open());
         const QString file = c.store.databaseName();
@@ -150,16 +153,14 @@ private slots:
     }
 
     // A write that fails part-way stores nothing of itself and keeps the caller's pending work.
-    void failingWriteStoresNothing_data()
-    {
+    void failingWriteStoresNothing_data() {
         QTest::addColumn<QString>("table");
         QTest::newRow("search results") << "searchresults";
         QTest::newRow("show") << "tvshows";
         QTest::newRow("episodes") << "episodes";
         QTest::newRow("first-air update") << "firstaired";
     }
-    void failingWriteStoresNothing()
-    {
+    void failingWriteStoresNothing() {
         QFETCH(QString, table);
         CacheStore c;
         QVERIFY(c.open());
@@ -179,17 +180,20 @@ private slots:
                                          .arg(table, table == "tvshows" ? "status" : "title");
         QVERIFY(c.store.exec(refuse));
         QVERIFY(c.store.commit());
-        const QString everything = "SELECT 'S', provider, providerid, title, premiereyear FROM searchresults "
-                                   "UNION ALL SELECT 'T', language, providerid, name, firstaired FROM tvshows "
-                                   "UNION ALL SELECT 'E', episodeid, providerepisodeid, title, firstaired "
-                                   "FROM episodes ORDER BY 1, 2, 3";
+        const QString everything =
+            "SELECT 'S', provider, providerid, title, premiereyear FROM searchresults "
+            "UNION ALL SELECT 'T', language, providerid, name, firstaired FROM tvshows "
+            "UNION ALL SELECT 'E', episodeid, providerepisodeid, title, firstaired "
+            "FROM episodes ORDER BY 1, 2, 3";
         const QList<QVariantList> before = queryRows(file, everything);
         QCOMPARE(before.size(), 4);
 
-        QVERIFY(c.store.exec("INSERT INTO history (provider, providerid, nameyear) VALUES ('TVDB', 10, 'pending')"));
+        QVERIFY(c.store.exec(
+            "INSERT INTO history (provider, providerid, nameyear) VALUES ('TVDB', 10, 'pending')"));
         bool ok = true;
         if (table == "searchresults") {
-            ok = InsertSearchResults(c.store, {{10, "Show again", "2001", "", "TVDB"}, {20, "boom", "", "", "TVDB"}});
+            ok = InsertSearchResults(c.store,
+                                     {{10, "Show again", "2001", "", "TVDB"}, {20, "boom", "", "", "TVDB"}});
         } else if (table == "tvshows") {
             // The REPLACE removes the stored row before the insert fails; the row must come back.
             ShowRow again = show("TVDB", 10, "en", "Renamed");
@@ -212,8 +216,7 @@ private slots:
         QCOMPARE(queryValue(file, "SELECT count(*) FROM history").toInt(), 1);
     }
 
-    void firstAiredFromEpisodes()
-    {
+    void firstAiredFromEpisodes() {
         CacheStore c;
         QVERIFY(c.open());
         const QString file = c.store.databaseName();
@@ -233,16 +236,17 @@ private slots:
                                           episode("TMDB", 20, 1, "en", 1, 1, "Pilot", "2010-06-07"),
                                           episode("TVDB", 30, 700, "en", 2, 1, "No first", "1984-01-01")}));
 
-        const QString shows = "SELECT providerid, language, firstaired, firstairedyear, nameyear FROM tvshows "
-                              "ORDER BY providerid, language";
+        const QString shows =
+            "SELECT providerid, language, firstaired, firstairedyear, nameyear FROM tvshows "
+            "ORDER BY providerid, language";
         const QString results = "SELECT provider, providerid, premiereyear FROM searchresults "
                                 "ORDER BY provider, providerid";
 
         // A show without an episode 1 of season 1 keeps its rows; the search results are refreshed anyway.
         QVERIFY(UpdateFirstAiredFromEpisodes(c.store, "TVDB", 30));
-        QCOMPARE(queryRows(file, shows), (QList<QVariantList>{{10, "de", "", "", "Ten"},
-                                                              {10, "en", "", "", "Ten"},
-                                                              {30, "en", "", "", "Thirty"}}));
+        QCOMPARE(queryRows(file, shows),
+                 (QList<QVariantList>{
+                     {10, "de", "", "", "Ten"}, {10, "en", "", "", "Ten"}, {30, "en", "", "", "Thirty"}}));
         const QList<QVariantList> refreshed{
             {"TMDB", 10, "1998"}, {"TMDB", 20, "2010"}, {"TVDB", 10, "2001"}, {"TVDB", 30, "1985"}};
         QCOMPARE(queryRows(file, results), refreshed);
@@ -256,12 +260,12 @@ private slots:
         // Episodes 1 of season 1 without any air date change nothing.
         QVERIFY(ReplaceEpisodes(c.store, {episode("TVDB", 10, 501, "de", 1, 1, "Pilot")}));
         QVERIFY(UpdateFirstAiredFromEpisodes(c.store, "TVDB", 10));
-        QCOMPARE(queryRows(file, shows).first(), (QVariantList{10, "de", "2001-03-04", "2001", "Ten (2001)"}));
+        QCOMPARE(queryRows(file, shows).first(),
+                 (QVariantList{10, "de", "2001-03-04", "2001", "Ten (2001)"}));
         QCOMPARE(queryRows(file, results), refreshed);
     }
 
-    void keywordCounts_data()
-    {
+    void keywordCounts_data() {
         QTest::addColumn<QString>("keyword");
         QTest::addColumn<int>("files");
         QTest::addColumn<int>("episodes");
@@ -279,8 +283,7 @@ private slots:
         QTest::newRow("double quote") << "\"hi\"" << 1 << 1 << 1;
         QTest::newRow("no match") << "zzz" << 0 << 0 << 0;
     }
-    void keywordCounts()
-    {
+    void keywordCounts() {
         QFETCH(QString, keyword);
         QFETCH(int, files);
         QFETCH(int, episodes);
@@ -293,10 +296,12 @@ private slots:
         for (int i = 0; i < texts.size(); ++i) {
             QVERIFY(c.store.exec("INSERT INTO rename_files (cleanfilename, fullfilename) VALUES (?, ?)",
                                  {texts[i] + ".mkv", QString("/v/%1.mkv").arg(i)}));
-            QVERIFY(c.store.exec("INSERT INTO rename_episodes (title, gridtext) VALUES ('t', ?)", {texts[i]}));
+            QVERIFY(
+                c.store.exec("INSERT INTO rename_episodes (title, gridtext) VALUES ('t', ?)", {texts[i]}));
             // The show's titles, half of them in a second language; another show with the same titles.
             rows << episode("TVMAZE", 82, i, i % 2 ? "en" : "de", 1, i, texts[i])
-                 << episode("TVMAZE", 83, i, "en", 1, i, texts[i]) << episode("TMDB", 82, i, "en", 1, i, texts[i]);
+                 << episode("TVMAZE", 83, i, "en", 1, i, texts[i])
+                 << episode("TMDB", 82, i, "en", 1, i, texts[i]);
         }
         QVERIFY(ReplaceEpisodes(c.store, rows));
 
