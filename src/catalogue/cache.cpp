@@ -56,7 +56,7 @@ bool WriteDefaultLanguages(Store& store)
 
     QStringList tuples;
     QVariantList values;
-    for (const DefaultLanguage& l : DefaultLanguages()) {
+    for (const DefaultLanguageRow& l : DefaultLanguages()) {
         tuples << QStringLiteral("(?, ?, ?)");
         values << QString::fromUtf8(l.abbreviation) << QString::fromUtf8(l.english)
                << QString::fromUtf8(l.native);

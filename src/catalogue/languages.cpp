@@ -2,7 +2,7 @@
 
 namespace {
 
-constexpr DefaultLanguage Languages[] = {
+constexpr DefaultLanguageRow Languages[] = {
     {"aa", "Afar", "Afaraf"},
     {"ab", "Abkhaz", "аҧсуа бызшәа"},
     {"ae", "Avestan", "avesta"},
@@ -195,7 +195,7 @@ static_assert(std::size(Languages) == 186);
 
 } // namespace
 
-std::span<const DefaultLanguage> DefaultLanguages()
+std::span<const DefaultLanguageRow> DefaultLanguages()
 {
     return Languages;
 }

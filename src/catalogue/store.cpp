@@ -119,9 +119,11 @@ QSqlQuery& Store::query(StoreQuery id)
     const auto i = static_cast<size_t>(id);
     if (!m_queries[i]) {
         m_queries[i].emplace(m_db);
-        if (!m_queryText[i].isEmpty())
-            m_queries[i]->prepare(m_queryText[i]);
+        m_prepared[i] = false;
     }
+    // A text that did not compile (a table not there yet) is tried again at the next use.
+    if (!m_prepared[i] && !m_queryText[i].isEmpty())
+        m_prepared[i] = m_queries[i]->prepare(m_queryText[i]);
     return *m_queries[i];
 }
 

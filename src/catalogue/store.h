@@ -21,6 +21,11 @@
 // QSqlQuery until the text changes or the connection closes. Call finish() on it after reading,
 // so that no statement stays active across a schema change or a commit.
 //
+// Values: bind every value that comes from outside (exec with values, or bindValue on a query).
+// Qt binds a null QString as NULL: pass QStringLiteral("") where a NOT NULL text may be empty.
+//
+// One Store per connection name may exist at a time (the main window owns the program's one).
+//
 // To add a prepared query: add its name to StoreQuery (before Count) and its text to
 // DefaultStoreQueryText() in storequeries.cpp.
 
@@ -125,6 +130,7 @@ private:
     QString m_sqliteVersion;
     std::array<QString, static_cast<size_t>(StoreQuery::Count)> m_queryText;
     std::array<std::optional<QSqlQuery>, static_cast<size_t>(StoreQuery::Count)> m_queries;
+    std::array<bool, static_cast<size_t>(StoreQuery::Count)> m_prepared{};
     std::optional<QSqlQuery> m_helperQuery;
     int m_savepointDepth = 0;
 };

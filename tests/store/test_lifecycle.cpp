@@ -13,6 +13,9 @@
 #include <QSqlError>
 #include <QTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace testsupport;
 
 namespace {
@@ -61,6 +64,28 @@ struct Recorder {
         SetNotificationHandler({});
         SetMessageBoxHandler({});
     }
+};
+
+// Limits the size of files this process writes (EFBIG instead of SIGXFSZ) for its lifetime.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_oldHandler = signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    sighandler_t m_oldHandler;
 };
 
 int exitStatus(StoreStatus status)
@@ -310,6 +335,51 @@ private slots:
         QCOMPARE(tmp.readFile(file), bytes);
     }
 
+    // SQLite cannot make its rollback journal where a folder takes its name, so the first write of
+    // a new store fails after the file was made.
+    void halfMadeStoreIsRemoved()
+    {
+        TempFolder tmp;
+        tmp.mkdir("data/LocalData.sqlite3-journal");
+        Recorder rec;
+        {
+            Store store;
+            QCOMPARE(OpenDatabase(store, tmp.path("data"), Window), StoreStatus::Fatal);
+        }
+        QCOMPARE(rec.boxes, QStringList{CannotCreateDatabaseText});
+        QVERIFY(rec.notifications.isEmpty());
+        QVERIFY(!QFileInfo::exists(tmp.path("data/LocalData.sqlite3")));
+        QVERIFY(QFileInfo(tmp.path("data/LocalData.sqlite3-journal")).isDir());
+    }
+
+    // The older line's store is read, set aside, and put back when the new store cannot be made (here
+    // a file size limit stops the new store from growing; the old one is smaller).
+    void failedMigrationPutsTheOldStoreBack()
+    {
+        TempFolder tmp;
+        tmp.mkdir("data");
+        const QString file = tmp.path("data/LocalData.sqlite3");
+        QVERIFY(makeOlderLineStore(file));
+        tmp.writeFile("data/2.0.4-setup.exe", "old");
+        tmp.writeFile("data/Banners/old.jpg", "jpg");
+        const QByteArray before = tmp.readFile(file);
+        QVERIFY(before.size() < 40000);
+
+        Recorder rec;
+        {
+            FileSizeLimit limit(40000);
+            Store store;
+            QCOMPARE(OpenDatabase(store, tmp.path("data"), Window), StoreStatus::Fatal);
+        }
+        QCOMPARE(rec.boxes, QStringList{CannotCreateDatabaseText});
+        QCOMPARE(rec.notifications, QStringList());
+        QCOMPARE(tmp.readFile(file), before);
+        QCOMPARE(tmp.readFile("data/2.0.4-setup.exe"), QByteArray("old"));
+        QCOMPARE(tmp.readFile("data/Banners/old.jpg"), QByteArray("jpg"));
+        QCOMPARE(fileNames(tmp.path("data")),
+                 (QStringList{"2.0.4-setup.exe", "Banners", "Fanart", "LocalData.sqlite3", "Posters"}));
+    }
+
     void readDatabaseUserVersion_data()
     {
         QTest::addColumn<QByteArray>("content");
@@ -376,6 +446,35 @@ private slots:
         QVERIFY(store.exec(insert, {"lost at close"}));
         store.close();
         QCOMPARE(queryValue(file, "SELECT COUNT(*) FROM autodetect_links"), QVariant(2));
+    }
+
+    void preparedQueries()
+    {
+        TempFolder tmp;
+        Recorder quiet;
+        Store store;
+        QCOMPARE(OpenDatabase(store, tmp.path("data"), Window), StoreStatus::Ok);
+        QVERIFY(store.queryText(StoreQuery::SQLTVShowSelect).startsWith("SELECT * FROM tvshows WHERE "));
+        QVERIFY(store.queryText(StoreQuery::SQLSyncEpisodeAndFileRows).isEmpty());
+
+        // A text naming a table that does not exist yet compiles once the table is there.
+        store.setQueryText(StoreQuery::SQLGetLanguageCount,
+                           "SELECT COUNT(*) AS Counted FROM later WHERE x=:x");
+        QVERIFY(!store.query(StoreQuery::SQLGetLanguageCount).exec());
+        QVERIFY(store.exec("CREATE TABLE later (x Text)"));
+        QVERIFY(store.exec("INSERT INTO later VALUES ('a'), ('a'), ('b')"));
+        QSqlQuery& q = store.query(StoreQuery::SQLGetLanguageCount);
+        q.bindValue(":x", "a");
+        QVERIFY(q.exec() && q.next());
+        QCOMPARE(q.value("Counted").toInt(), 2);
+        q.finish();
+
+        // A new text replaces the prepared statement.
+        store.setQueryText(StoreQuery::SQLGetLanguageCount, "SELECT COUNT(*) AS Counted FROM languages");
+        QSqlQuery& q2 = store.query(StoreQuery::SQLGetLanguageCount);
+        QVERIFY(q2.exec() && q2.next());
+        QCOMPARE(q2.value("Counted").toInt(), 186);
+        q2.finish();
     }
 
     void clearRenameTables()

@@ -125,7 +125,7 @@ bool makeVersion210Store(const QString& fileName, const QRect& window)
     const bool ok = withConnection(fileName, [&](QSqlDatabase& db) {
         if (!execAll(db, statements))
             return false;
-        for (const DefaultLanguage& l : DefaultLanguages())
+        for (const DefaultLanguageRow& l : DefaultLanguages())
             if (!execBound(
                     db,
                     QStringLiteral("INSERT INTO languages (abbreviation, english, native) VALUES (?, ?, ?)"),
