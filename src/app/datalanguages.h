@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+class Store;
+
 struct TLanguage {
     QString English;
     QString Native;
@@ -17,3 +19,6 @@ using TLanguages = QList<TLanguage>;
 
 // The first entry whose code equals abbreviation exactly; else the first "en"; else -1.
 int FindLanguageIndex(const TLanguages& languages, const QString& abbreviation);
+
+// The rows of "languages" in the order of their English names; empty when the table cannot be read.
+TLanguages LoadLanguageList(Store& store);

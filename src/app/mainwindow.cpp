@@ -2,6 +2,7 @@
 
 #include "app/mainwindow.h"
 
+#include "app/bclabel.h"
 #include "app/listgrid.h"
 #include "app/menukeyfilter.h"
 #include "catalogue/cache.h"
@@ -11,6 +12,9 @@
 #include "services/ffmpeg.h"
 #include "services/ffprobe.h"
 #include "services/notify.h"
+#include "services/styledcontrols.h"
+#include "services/sysinfo.h"
+#include "services/theme.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,6 +25,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QToolTip>
 #include <QUrl>
@@ -59,6 +66,7 @@ TfmTLMR::~TfmTLMR()
 
 void TfmTLMR::FormCreate()
 {
+    ScreenPPI = ScreenLogicalPPI();
     step("FormCreate: ScreenPPI");
     setUpdatesEnabled(false);
     step("FormCreate: BeginFormUpdate");
@@ -80,7 +88,7 @@ void TfmTLMR::FormCreate()
     ProviderIDText.clear();
     EpisodeFilter.clear();
     EpisodeFilterMatches = 0;
-    DarkTheme = false;
+    DarkTheme = IsDarkTheme();
     OpeningFromHistory = false;
     step("FormCreate: IsDarkTheme");
     ApplyTheme();
@@ -88,7 +96,7 @@ void TfmTLMR::FormCreate()
     ScaleFontsAndHeaders();
     step("FormCreate: ScaleFontsAndHeaders");
 
-    QString caption = QStringLiteral("Tallowmere");
+    QString caption = GetTitleLine(QStringLiteral("2013"), QString(), false, false);
     if (m_portable)
         caption += QStringLiteral(" - Running in Portable mode");
     setWindowTitle(caption);
@@ -112,6 +120,7 @@ void TfmTLMR::FormCreate()
     }
     step("FormCreate: OpenDatabase");
     LoadLanguages();
+    step("FormCreate: LoadLanguages");
 
     sgSelectedFiles->ClearRows();
     step("FormCreate: sgSelectedFiles.ClearRows");
@@ -167,6 +176,10 @@ void TfmTLMR::FormDestroy()
     step("FormDestroy: sgSelectedEpisodes.ClearRows");
     sgSelectedFiles->ClearRows();
     step("FormDestroy: sgSelectedFiles.ClearRows");
+    if (CompactDBOnCloseSetting()) {
+        CompactDatabase();
+        step("FormDestroy: CompactDatabase");
+    }
     DoneDatabaseHelper(m_store);
     step("FormDestroy: DoneDatabaseHelper");
     m_store.close();
@@ -200,10 +213,58 @@ void TfmTLMR::changeEvent(QEvent* event)
 
 void TfmTLMR::ApplyTheme()
 {
+    SetThemeColors(DarkTheme);
+    QPalette banner = BannerFrame->palette();
+    banner.setColor(QPalette::Window, DarkTheme ? QColor(0x30, 0x30, 0x30) : palette().color(QPalette::Mid));
+    BannerFrame->setPalette(banner);
+    for (TStringGrid* grid : {sgSelectedEpisodes, sgSelectedFiles}) {
+        grid->CellPadding = 2;
+        grid->EvenRowColor = AltRowColor;
+        grid->OddRowColor = RowColor;
+        grid->SelectedColor = AccentColor;
+        grid->SelectedFontColor = SelectedTextColor;
+        grid->SeparatorColor = ::SeparatorColor;
+        grid->SeparatorFontColor = SeparatorTextColor;
+        grid->FontColor = TextColor;
+        grid->viewport()->update();
+    }
+    QPalette warning = LabelSelectedItemsWarning->palette();
+    warning.setColor(QPalette::WindowText, AccentColor);
+    LabelSelectedItemsWarning->setPalette(warning);
+    for (TBCButton* button : StyledButtons())
+        StyleButton(*button, DarkTheme);
+    for (TBCLabel* header : {HeaderTVShows, HeaderTVShowDetails, HeaderEpisodes, HeaderSelectedEpisodes,
+                             HeaderSelectedFiles})
+        StyleHeaderLabel(*header, DarkTheme, header->Busy);
 }
 
 void TfmTLMR::CompactDatabase()
 {
+    // SQLite cannot VACUUM inside the open transaction: commit, close, compact on a connection of
+    // its own, then reopen as before.
+    const bool wasOpen = m_store.isOpen();
+    if (wasOpen)
+        m_store.commit();
+    m_store.close();
+    const QString connection = QStringLiteral("TallowmereCompact");
+    QString error;
+    {
+        QSqlDatabase compact = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        compact.setDatabaseName(m_store.databaseName());
+        if (!compact.open()) {
+            error = compact.lastError().text();
+        } else {
+            QSqlQuery vacuum(compact);
+            if (!vacuum.exec(QStringLiteral("VACUUM;")))
+                error = vacuum.lastError().text();
+        }
+        compact.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    if (wasOpen)
+        m_store.open();
+    if (!error.isEmpty())
+        ShowMessageBox(QStringLiteral("Compacting the database failed:\n") + error, mkError);
 }
 
 void TfmTLMR::SetNotificationBeep(bool Enabled)
@@ -213,6 +274,11 @@ void TfmTLMR::SetNotificationBeep(bool Enabled)
 
 void TfmTLMR::SaveWindowGeometry()
 {
+    // Failures are ignored: the shut-down goes on.
+    m_store.exec(QStringLiteral(R"(UPDATE "preferences" SET "WindowHeight" = ?, "WindowLeft" = ?, )"
+                                R"("WindowTop" = ?, "WindowWidth" = ?)"),
+                 {height(), x(), y(), width()});
+    m_store.commit();
 }
 
 void TfmTLMR::btnQuitClick()
@@ -258,6 +324,11 @@ QString TfmTLMR::DefaultLanguageSetting() const
 }
 
 bool TfmTLMR::ClearListsOnNewShowSetting() const
+{
+    return false;
+}
+
+bool TfmTLMR::CompactDBOnCloseSetting() const
 {
     return false;
 }

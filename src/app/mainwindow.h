@@ -4,6 +4,7 @@
 #include "app/startup.h"
 #include "catalogue/store.h"
 #include "services/notify.h"
+#include "services/styledcontrols.h"
 
 #include <QMainWindow>
 
@@ -123,37 +124,37 @@ public:
     QAction* MenuItem1 = nullptr;
 
     // The 29 styled buttons.
-    QPushButton* btnAbout = nullptr;
-    QPushButton* btnAddDir = nullptr;
-    QPushButton* btnAddEpisodes = nullptr;
-    QPushButton* btnAddFile = nullptr;
-    QPushButton* btnChangeLanguage = nullptr;
-    QPushButton* btnClearAllSelectedItems = nullptr;
-    QPushButton* btnClearEpisodes = nullptr;
-    QPushButton* btnClearFiles = nullptr;
-    QPushButton* btnClearFind = nullptr;
-    QPushButton* btnClearFindEpisode = nullptr;
-    QPushButton* btnClearFindFile = nullptr;
-    QPushButton* btnExportText = nullptr;
-    QPushButton* btnForceRefresh = nullptr;
-    QPushButton* btnGetEpisodes = nullptr;
-    QPushButton* btnHistoryMenu = nullptr;
-    QPushButton* btnMoveSelEpisodesDOWN = nullptr;
-    QPushButton* btnMoveSelEpisodesUP = nullptr;
-    QPushButton* btnMoveSelFilesDOWN = nullptr;
-    QPushButton* btnMoveSelFilesUP = nullptr;
-    QPushButton* btnQuit = nullptr;
-    QPushButton* btnRemoveEpisodes = nullptr;
-    QPushButton* btnRemoveFile = nullptr;
-    QPushButton* btnRename = nullptr;
-    QPushButton* btnResetListSize = nullptr;
-    QPushButton* btnSearchSeries = nullptr;
-    QPushButton* btnSettings = nullptr;
-    QPushButton* btnSortEpisodes = nullptr;
-    QPushButton* btnSortFiles = nullptr;
-    QPushButton* btnWebsite = nullptr;
+    TBCButton* btnAbout = nullptr;
+    TBCButton* btnAddDir = nullptr;
+    TBCButton* btnAddEpisodes = nullptr;
+    TBCButton* btnAddFile = nullptr;
+    TBCButton* btnChangeLanguage = nullptr;
+    TBCButton* btnClearAllSelectedItems = nullptr;
+    TBCButton* btnClearEpisodes = nullptr;
+    TBCButton* btnClearFiles = nullptr;
+    TBCButton* btnClearFind = nullptr;
+    TBCButton* btnClearFindEpisode = nullptr;
+    TBCButton* btnClearFindFile = nullptr;
+    TBCButton* btnExportText = nullptr;
+    TBCButton* btnForceRefresh = nullptr;
+    TBCButton* btnGetEpisodes = nullptr;
+    TBCButton* btnHistoryMenu = nullptr;
+    TBCButton* btnMoveSelEpisodesDOWN = nullptr;
+    TBCButton* btnMoveSelEpisodesUP = nullptr;
+    TBCButton* btnMoveSelFilesDOWN = nullptr;
+    TBCButton* btnMoveSelFilesUP = nullptr;
+    TBCButton* btnQuit = nullptr;
+    TBCButton* btnRemoveEpisodes = nullptr;
+    TBCButton* btnRemoveFile = nullptr;
+    TBCButton* btnRename = nullptr;
+    TBCButton* btnResetListSize = nullptr;
+    TBCButton* btnSearchSeries = nullptr;
+    TBCButton* btnSettings = nullptr;
+    TBCButton* btnSortEpisodes = nullptr;
+    TBCButton* btnSortFiles = nullptr;
+    TBCButton* btnWebsite = nullptr;
     // The styled buttons in the order the theme styles them.
-    std::array<QPushButton*, 29> StyledButtons() const;
+    std::array<TBCButton*, 29> StyledButtons() const;
 
     // Section headers.
     TBCLabel* HeaderTVShows = nullptr;
@@ -286,6 +287,7 @@ private:
     void recheckSearchOptions();
     QString DefaultLanguageSetting() const;
     bool ClearListsOnNewShowSetting() const;
+    bool CompactDBOnCloseSetting() const;
 
     WindowLifecycleReport m_lifecycle{QStringLiteral("TfmTLMR")};
     StartupEnvironment m_startup;

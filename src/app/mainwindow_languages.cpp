@@ -2,6 +2,7 @@
 
 #include "app/mainwindow.h"
 #include "app/popupmenu.h"
+#include "catalogue/store.h"
 
 #include <QAction>
 #include <QListWidget>
@@ -12,6 +13,7 @@
 
 void TfmTLMR::LoadLanguages()
 {
+    Languages = LoadLanguageList(m_store);
 }
 
 int TfmTLMR::FindLanguageIndex(const QString& Abbreviation) const

@@ -25,9 +25,9 @@
 
 namespace {
 
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QString& hint = {})
+TBCButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QString& hint = {})
 {
-    auto* b = new QPushButton(caption, parent);
+    auto* b = new TBCButton(caption, parent);
     b->setObjectName(QLatin1String(name));
     if (!hint.isEmpty())
         b->setToolTip(hint.toHtmlEscaped().replace(QLatin1Char('\n'), QLatin1String("<br>")));
@@ -91,7 +91,7 @@ QVBoxLayout* column(QWidget* owner, int left = 0, int top = 0, int right = 0, in
 
 } // namespace
 
-std::array<QPushButton*, 29> TfmTLMR::StyledButtons() const
+std::array<TBCButton*, 29> TfmTLMR::StyledButtons() const
 {
     return {btnAbout,           btnAddDir,          btnAddEpisodes,         btnAddFile,
             btnChangeLanguage,  btnClearAllSelectedItems, btnClearEpisodes, btnClearFiles,

@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 #include "app/programmain.h"
+#include "services/sysinfo.h"
 #include "support/tempfolder.h"
 
 #include <QAction>
@@ -20,7 +21,8 @@ private slots:
             ProgramWindows windows(StartupEnvironment{tmp.writeFile("build/tallowmere"), "/usr/local",
                                                       testsupport::homeEnvironment(tmp.path("home"))});
             QVERIFY(windows.startedOk());
-            QCOMPARE(windows.fmTLMR()->windowTitle(), QString("Tallowmere - Running in Portable mode"));
+            QCOMPARE(windows.fmTLMR()->windowTitle(),
+                     GetTitleLine("2013", QString(), false, false) + " - Running in Portable mode");
             QCOMPARE(windows.fmTLMR()->dataPath(), tmp.path("build/data/"));
         }
         SetWindowLifecycleObserver({});
@@ -37,7 +39,7 @@ private slots:
         ProgramWindows windows(StartupEnvironment{tmp.writeFile("prefix/bin/tallowmere"), tmp.path("prefix"),
                                                   testsupport::homeEnvironment(tmp.path("home"))});
         QVERIFY(windows.startedOk());
-        QCOMPARE(windows.fmTLMR()->windowTitle(), QString("Tallowmere"));
+        QCOMPARE(windows.fmTLMR()->windowTitle(), GetTitleLine("2013", QString(), false, false));
     }
 
     void ctrlQClosesMainWindowWithMenuHidden()

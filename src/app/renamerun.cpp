@@ -1,0 +1,515 @@
+#include "app/renamerun.h"
+
+#include "app/aftermove.h"
+#include "app/naming.h"
+#include "services/ffmpeg.h"
+#include "services/fileutils.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <sys/stat.h>
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+
+QString asciiCase(QString text, bool upper) {
+    for (QChar& c : text) {
+        const char16_t u = c.unicode();
+        if (upper && u >= u'a' && u <= u'z')
+            c = QChar(u - 32);
+        else if (!upper && u >= u'A' && u <= u'Z')
+            c = QChar(u + 32);
+    }
+    return text;
+}
+
+bool sameIgnoringAsciiCase(const QString& a, const QString& b) {
+    return a.size() == b.size() && asciiCase(a, false) == asciiCase(b, false);
+}
+
+QString fileNameOf(const QString& path) {
+    return path.mid(path.lastIndexOf(u'/') + 1);
+}
+
+// The folder of path with its trailing delimiter.
+QString folderOf(const QString& path) {
+    return path.left(path.lastIndexOf(u'/') + 1);
+}
+
+// name with the extension of its file name (from the last dot) in the run's extension case.
+QString withCasedExtension(const QString& name, bool upperExt) {
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot < 0 || name.indexOf(u'/', dot) >= 0)
+        return name;
+    return name.left(dot) + asciiCase(name.mid(dot), upperExt);
+}
+
+// Two names of one file (hard links, or a folder reached twice through a link).
+bool sameFile(const QString& a, const QString& b) {
+    struct stat sa, sb;
+    const QByteArray pa = QFile::encodeName(a), pb = QFile::encodeName(b);
+    return ::stat(pa.constData(), &sa) == 0 && ::stat(pb.constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+QString countLine(int count, int failed, int skipped, const QString& noun) {
+    QString line = QString::number(count) + u' ' + noun + (count == 1 ? QString() : QStringLiteral("s"));
+    if (failed + skipped > 0)
+        line += QStringLiteral(": ");
+    if (failed > 0)
+        line += QString::number(failed) + QStringLiteral(" failed");
+    if (failed > 0 && skipped > 0)
+        line += QStringLiteral(", ");
+    if (skipped > 0)
+        line += QString::number(skipped) + QStringLiteral(" skipped");
+    return line + u'.';
+}
+
+QString tvdbIdText(const RenameRow& row) {
+    if (row.Provider == QLatin1String("TVDB"))
+        return QString::number(row.ProviderID);
+    return row.TVDBID > 0 ? QString::number(row.TVDBID) : QString();
+}
+
+QString providerIdText(const RenameRow& row, QLatin1String provider) {
+    return row.Provider == provider ? QString::number(row.ProviderID) : QString();
+}
+
+// Brings the user's original back under its own name after the tagged copy could not be moved:
+// the tagged copy still holds the source's name, the original its ".original" name.
+void restoreOriginal(const QString& source, const QString& original) {
+    if (!FileExistsLong(original))
+        return;
+    if (FileExistsLong(source) && !sameFile(source, original))
+        DeleteFileLong(source);
+    RenameFileLong(original, source);
+}
+
+bool saveLog(const QString& fileName, const QStringList& lines) {
+    QSaveFile file(LongPath(fileName));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray text;
+    for (const QString& line : lines)
+        text += line.toUtf8() + "\r\n";
+    file.write(text);
+    return file.commit();
+}
+
+class Run {
+public:
+    Run(const RenameSettings& settings, RenameData& data, RenameExtras& extras)
+        : s(settings), data(data), extras(extras), upperExt(settings.SetCapsExtensions == 1) {}
+
+    // Handles one Selected Files row; false when the run must stop.
+    bool renameRow(const std::optional<RenameRow>& found);
+
+    // Sources of the run's rows: no move may replace one while it is still there.
+    QSet<QString> sources;
+
+    TRenamedFiles results;
+
+private:
+    void fail(qsizetype index, const QString& message) {
+        results[index].Failed = true;
+        results[index].Message = message;
+    }
+    QString targetFolder(const RenameRow& row, const QString& oldDir, bool& abort);
+    bool checkTarget(qsizetype index);
+    QString moveFile(qsizetype index, const RenameRow& row, const QString& newName);
+    void writeExtras(const RenameRow& row, const QString& target, const QString& newName,
+                     const QString& writtenPath, const QDateTime& date);
+    void renameCompanions(const QString& oldDir, const QString& oldBase, const QString& newName,
+                          const QString& target, bool mainFailed, const QString& original,
+                          const QDateTime& date);
+    AfterMoveSettings moveSettings() const { return {s.AfterFileMove, s.AllwaysOverwrite}; }
+    QString extension(const QString& kind) const { return upperExt ? kind.toUpper() : kind; }
+
+    const RenameSettings& s;
+    RenameData& data;
+    RenameExtras& extras;
+    const bool upperExt;
+    qint64 lastShow = -1;
+    // Every path this run wrote: targets of its moves, information files and artwork copies.
+    QSet<QString> produced;
+};
+
+QString Run::targetFolder(const RenameRow& row, const QString& oldDir, bool& abort) {
+    abort = false;
+    const QString ownFolder = oldDir.size() > 1 ? oldDir.chopped(1) : oldDir;
+    if (!s.MoveToFolder)
+        return DirectoryExistsLong(oldDir) ? oldDir : QString();
+    const QString base = s.MoveToFolder_Base.isEmpty() || s.MoveToFolder_Base == QLatin1String("(currentdir)")
+                             ? ownFolder
+                             : s.MoveToFolder_Base;
+    QString target;
+    const MoveToFolderResult result =
+        PrepareMoveToFolder(base, extras.moveToFolderName(row.EpisodeID), target);
+    abort = result == MoveToFolderResult::Aborted;
+    return result == MoveToFolderResult::Ready ? AddTrailingPathDelimiter(target) : QString();
+}
+
+// Refuses a target that this run wrote or that is taken, before anything touches the source.
+// False when the record failed or was skipped.
+bool Run::checkTarget(qsizetype index) {
+    TRenamedFile& rec = results[index];
+    if (produced.contains(rec.NewFileName)) {
+        fail(index, RenameMessages::ProducedByRun);
+        return false;
+    }
+    if (sources.contains(rec.NewFileName) && rec.NewFileName != rec.OldFileName &&
+        FileExistsLong(rec.NewFileName)) {
+        fail(index, RenameMessages::TargetIsSource);
+        return false;
+    }
+    if (sameIgnoringAsciiCase(rec.NewFileName, rec.OldFileName) ||
+        sameFile(rec.NewFileName, rec.OldFileName)) {
+        rec.Message = RenameMessages::SameName;
+        return false;
+    }
+    if (!s.AllwaysOverwrite && QFileInfo::exists(rec.NewFileName)) {
+        fail(index, FileOperationErrors::DestinationExists);
+        return false;
+    }
+    return true;
+}
+
+// Returns the name the untagged original was set aside under, when one was.
+QString Run::moveFile(qsizetype index, const RenameRow& row, const QString& newName) {
+    const QString source = results[index].OldFileName;
+    const QString target = results[index].NewFileName;
+    QString original;
+    if (s.AddMetaData) {
+        const QString title = s.MetaDataTitleIsFilename ? newName : extras.metadataTitle(row.EpisodeID);
+        original =
+            WriteMetadata(source, title, row.ShowTitle, row.FirstAired, row.Network, row.Overview, row.Season,
+                          row.Episode, tvdbIdText(row), QString(), providerIdText(row, QLatin1String("TMDB")),
+                          providerIdText(row, QLatin1String("TVMAZE")), true);
+        if (original.contains(QLatin1String("ERROR: "))) {
+            fail(index, original);
+            return QString();
+        }
+    }
+    QString error;
+    ApplyAfterFileMove(source, target, error, moveSettings(), original);
+    if (!error.isEmpty()) {
+        if (!original.isEmpty())
+            restoreOriginal(source, original);
+        fail(index, error);
+        return original;
+    }
+    produced.insert(target);
+    if (!FileExistsLong(source))
+        sources.remove(source);
+    return original;
+}
+
+void Run::writeExtras(const RenameRow& row, const QString& target, const QString& newName,
+                      const QString& writtenPath, const QDateTime& date) {
+    if (s.CreationDate_EspisodeFirstAired)
+        SetFileDateLong(writtenPath, false, date);
+
+    if (s.SaveExtra_ShowBannerAndNFO && row.LongShowID != lastShow) {
+        const QString showFolder = AddTrailingPathDelimiter(QFileInfo(target.chopped(1)).path());
+        static const std::pair<TArtworkKind, const char*> kinds[] = {{TArtworkKind::akBanner, "banner"},
+                                                                     {TArtworkKind::akPoster, "poster"},
+                                                                     {TArtworkKind::akFanart, "fanart"}};
+        for (const auto& [kind, name] : kinds) {
+            const QString cached = extras.artworkFileName(kind, row.LongShowID);
+            if (cached.isEmpty() || !FileExistsLong(cached))
+                continue;
+            const QString copy = showFolder + QLatin1String(name) + extension(QStringLiteral(".jpg"));
+            if (produced.contains(copy) || !(s.NeverOverwriteNFOandIMG && FileExistsLong(copy)))
+                if (CopyFileLongWithFlags(cached, copy, cffOverwriteFile))
+                    produced.insert(copy);
+        }
+        const QString showFile = showFolder + QStringLiteral("tvshow") + extension(QStringLiteral(".nfo"));
+        extras.writeTVShowNFO(showFile, row.EpisodeID);
+        if (FileExistsLong(showFile))
+            produced.insert(showFile);
+        lastShow = row.LongShowID;
+    }
+
+    if (s.SaveExtra_EpsiodeNFO) {
+        const QString episodeFile = target + newName + extension(QStringLiteral(".nfo"));
+        extras.writeEpisodeNFO(episodeFile, row.EpisodeID);
+        if (FileExistsLong(episodeFile)) {
+            produced.insert(episodeFile);
+            if (s.CreationDate_EspisodeFirstAired)
+                SetFileDateLong(episodeFile, false, date);
+        }
+    }
+}
+
+void Run::renameCompanions(const QString& oldDir, const QString& oldBase, const QString& newName,
+                           const QString& target, bool mainFailed, const QString& original,
+                           const QDateTime& date) {
+    for (const QString& path : FindAllFilesLong(oldDir, QString(), false)) {
+        const QString name = fileNameOf(path);
+        if (IsMediaFileName(name, s.MediaFileMask) || !IsCompanionName(name, oldBase))
+            continue;
+        if (produced.contains(path) || path == original)
+            continue;
+        const qsizetype index = results.size();
+        results.append(TRenamedFile{});
+        TRenamedFile& rec = results[index];
+        rec.OldFileName = path;
+        rec.NewFileName = target + withCasedExtension(newName + name.mid(oldBase.size()), upperExt);
+        if (mainFailed) {
+            fail(index, RenameMessages::MainFailed);
+            continue;
+        }
+        if (!checkTarget(index))
+            continue;
+        QString error;
+        ApplyAfterFileMove(path, rec.NewFileName, error, moveSettings());
+        if (!error.isEmpty()) {
+            fail(index, error);
+            continue;
+        }
+        produced.insert(rec.NewFileName);
+        if (s.CreationDate_EspisodeFirstAired)
+            SetFileDateLong(rec.NewFileName, false, date);
+    }
+}
+
+bool Run::renameRow(const std::optional<RenameRow>& found) {
+    const qsizetype index = results.size();
+    results.append(TRenamedFile{});
+
+    if (!found) {
+        fail(index, RenameMessages::NoRenameData);
+        return true;
+    }
+    const RenameRow& row = *found;
+    results[index].IsMediaFile = true;
+    results[index].OldFileName = row.FullFileName;
+    if (!row.HasEpisode) {
+        fail(index, RenameMessages::NoEpisode);
+        return true;
+    }
+    const QString newName =
+        row.TitleManual && s.EnableInlineFilenameEditing ? row.GridText : row.CleanFileName;
+
+    const QString source = row.FullFileName;
+    if (!FileExistsLong(source)) {
+        fail(index, RenameMessages::SourceMissing);
+        return true;
+    }
+    const QString oldDir = folderOf(source);
+    const QString oldName = fileNameOf(source);
+    const qsizetype dot = oldName.lastIndexOf(u'.');
+    const QString oldBase = dot < 0 ? oldName : oldName.left(dot);
+    const QString oldExt = dot < 0 ? QString() : oldName.mid(dot);
+
+    QString target;
+    QString original;
+    bool moved = false;
+    if (const QString reason = InvalidNewNameReason(newName); !reason.isEmpty()) {
+        fail(index, RenameMessages::InvalidName + reason);
+    } else if (produced.contains(source)) {
+        fail(index, RenameMessages::SourceProducedByRun);
+    } else {
+        bool abort = false;
+        target = targetFolder(row, oldDir, abort);
+        if (abort) {
+            fail(index, RenameMessages::NoTargetFolder);
+            return false;
+        }
+        if (target.isEmpty())
+            fail(index, RenameMessages::NoTargetFolder);
+    }
+
+    const QDateTime date = FirstAiredFileDate(row.FirstAired);
+    if (!results[index].Failed) {
+        results[index].NewFileName = target + newName + asciiCase(oldExt, upperExt);
+        if (checkTarget(index)) {
+            original = moveFile(index, row, newName);
+            moved = !results[index].Failed;
+        }
+    }
+
+    if (!results[index].Failed) {
+        // A skipped file keeps its name; the store and the file date get the path that is really there.
+        const QString written = moved ? results[index].NewFileName : source;
+        const QString storeError = data.updateMediaFile(row.FileID, newName, written);
+        writeExtras(row, target, newName, written, date);
+        if (!storeError.isEmpty()) {
+            results[index].Failed = true;
+            results[index].Message = RenameMessages::StoreFailed + storeError;
+        }
+    }
+
+    if (s.RenameSimilarNamedFiles) {
+        const bool mainFailed = results[index].Failed && !moved;
+        renameCompanions(oldDir, oldBase, newName, target, mainFailed, original, date);
+    }
+    return true;
+}
+
+} // namespace
+
+QString InvalidNewNameReason(const QString& newName) {
+    if (newName.trimmed().isEmpty())
+        return QStringLiteral("the name is empty.");
+    if (newName == NameBuildingFailed)
+        return QStringLiteral("the name could not be built (") + NameBuildingFailed + QStringLiteral(").");
+    if (newName.contains(u'/') || newName.contains(u'\\'))
+        return QStringLiteral("the name \"") + newName + QStringLiteral("\" contains a folder separator.");
+    if (newName == QLatin1String(".") || newName == QLatin1String(".."))
+        return QStringLiteral("\"") + newName + QStringLiteral("\" is not a file name.");
+    if (newName.contains(QChar(0)))
+        return QStringLiteral("the name contains a NUL character.");
+    return QString();
+}
+
+bool IsCompanionName(const QString& fileName, const QString& oldBase) {
+    if (oldBase.isEmpty() || !fileName.startsWith(oldBase, Qt::CaseSensitive))
+        return false;
+    if (fileName.size() == oldBase.size())
+        return true;
+    return !fileName.at(oldBase.size()).isLetterOrNumber();
+}
+
+bool IsMediaFileName(const QString& fileName, const QString& mask) {
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    if (dot < 0)
+        return false;
+    return mask.contains(u'*' + fileName.mid(dot) + u';', Qt::CaseInsensitive);
+}
+
+QDateTime FirstAiredFileDate(const QString& firstAired) {
+    if (!firstAired.isEmpty()) {
+        QDateTime date = QDateTime::fromString(firstAired + QStringLiteral(" 12:00:00"),
+                                               QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        if (date.isValid())
+            return date;
+        date = QDateTime::fromString(firstAired, QStringLiteral("yyyy-MM-dd"));
+        if (date.isValid())
+            return date.addSecs(12 * 60 * 60);
+    }
+    return QDateTime::currentDateTime();
+}
+
+RenameCounts CountRenameResults(const TRenamedFiles& results) {
+    RenameCounts c;
+    for (const TRenamedFile& r : results) {
+        const bool skipped = !r.Failed && !r.Message.isEmpty();
+        if (r.IsMediaFile) {
+            ++c.media;
+            c.mediaSkipped += skipped;
+            c.mediaFailed += r.Failed;
+        } else {
+            ++c.extra;
+            c.extraSkipped += skipped;
+            c.extraFailed += r.Failed;
+        }
+    }
+    return c;
+}
+
+QStringList RenameLogLines(const TRenamedFiles& results) {
+    QStringList lines;
+    for (const TRenamedFile& r : results) {
+        if (!r.Failed && !r.Message.isEmpty())
+            lines << QStringLiteral("SKIPPED: ") + r.OldFileName + QStringLiteral(" - ") + r.Message;
+        else if (r.Failed && r.Message.contains(QLatin1String("Renaming original mediafile failed")))
+            lines << QStringLiteral("SKIPPED: ") + r.OldFileName + QStringLiteral(" -> ") + r.NewFileName +
+                         QStringLiteral(" (") + r.Message + u')';
+        else if (r.Failed)
+            lines << QStringLiteral("FAILED:  ") + r.OldFileName + QStringLiteral(" -> ") + r.NewFileName +
+                         QStringLiteral(" (") + r.Message + u')';
+        else
+            lines << QStringLiteral("RENAMED: ") + r.OldFileName + QStringLiteral(" -> ") + r.NewFileName;
+    }
+    return lines;
+}
+
+QString RenameLogName(const QDateTime& when) {
+    return QStringLiteral("Tallowmere ") + when.toString(QStringLiteral("yyyy-MM-dd HH.mm.ss")) +
+           QStringLiteral(".log");
+}
+
+QString RenameSummaryCaption(const RenameCounts& counts) {
+    const int total = counts.media + counts.extra;
+    return QStringLiteral("Attempted to rename ") + QString::number(total) + QStringLiteral(" File") +
+           (total == 1 ? QString() : QStringLiteral("s"));
+}
+
+QString RenameSummaryText(const RenameCounts& c, bool renameSimilarNamedFiles) {
+    QString text = QStringLiteral("Summary: ") + CrLf +
+                   countLine(c.media, c.mediaFailed, c.mediaSkipped, QStringLiteral("Media File"));
+    if (renameSimilarNamedFiles)
+        text += CrLf + (c.extra == 0 ? QStringLiteral("No extra files found.")
+                                     : countLine(c.extra, c.extraFailed, c.extraSkipped,
+                                                 QStringLiteral("Extra File")));
+    return text + CrLf + CrLf + QStringLiteral("NOTE:") + CrLf +
+           QStringLiteral("- Skipped files, often indicate that a file already had the same name.") + CrLf +
+           QStringLiteral(
+               "- Failed files can be triggered several reason (wrong access rights, adding METADATA "
+               "to invalid video files, conflicting files, etc.).");
+}
+
+TMessageKind RenameSummaryKind(const RenameCounts& c) {
+    if (c.mediaFailed + c.extraFailed > 0)
+        return mkError;
+    if (c.mediaSkipped + c.extraSkipped > 0)
+        return mkWarning;
+    return mkInformation;
+}
+
+RenameRunOutcome RunRename(const QList<int>& fileIds, const RenameSettings& settings, RenameData& data,
+                           RenameExtras& extras, RenameView& view) {
+    RenameRunOutcome outcome;
+    const int n = int(fileIds.size());
+    if (n == 0)
+        return outcome;
+    if (settings.ShowRenameWarning &&
+        ShowMessageDialog(QStringLiteral("Tallowmere"),
+                          QStringLiteral("You are about to rename (at least) ") + QString::number(n) +
+                              QStringLiteral(" files.") + CrLf + CrLf +
+                              QStringLiteral("Are you sure you want to continue?"),
+                          mkWarning, mbOK | mbCancel) == mrCancel)
+        return outcome;
+    outcome.started = true;
+
+    view.setBusy(n);
+    Run run(settings, data, extras);
+    // Every row is read first, so that no move replaces the source of a later row.
+    QList<std::optional<RenameRow>> rows;
+    rows.reserve(n);
+    for (int id : fileIds) {
+        rows.append(data.renameRow(id));
+        if (rows.last())
+            run.sources.insert(rows.last()->FullFileName);
+    }
+    for (int k = 0; k < n; ++k) {
+        view.showProgress(k, n);
+        if (!run.renameRow(rows.at(k))) {
+            outcome.aborted = true;
+            break;
+        }
+    }
+    outcome.results = run.results;
+
+    const RenameCounts counts = CountRenameResults(outcome.results);
+    if (settings.CreateLogFile) {
+        const QString name = RenameLogName(QDateTime::currentDateTime());
+        const QString fileName = settings.AutoLog && !settings.AutoLogPath.isEmpty()
+                                     ? AddTrailingPathDelimiter(settings.AutoLogPath) + name
+                                     : view.askLogFileName(name);
+        if (!fileName.isEmpty() && saveLog(fileName, RenameLogLines(outcome.results)))
+            outcome.logFileName = fileName;
+    }
+    if (settings.ShowRenameSummary)
+        ShowOKDialog(RenameSummaryCaption(counts),
+                     RenameSummaryText(counts, settings.RenameSimilarNamedFiles), RenameSummaryKind(counts));
+    view.setIdle();
+    if (settings.ClearListsAfterRename)
+        view.clearLists();
+    else
+        view.reloadLists();
+    return outcome;
+}
