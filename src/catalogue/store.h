@@ -52,12 +52,17 @@ enum class StoreQuery {
     SQLGetSingleEpisode,
     SQLAddRenameEpisode,
     SQLGetAllRenameEpisodes,
+    SQLGridCounters,
+    SQLUpdateEpisodeNames,
+    SQLCountEpisodeInLists,
     SQLGetNewMediaFileID,
     SQLUpdateEpisodeMergeCount,
     SQLSyncEpisodeAndFileRows,
     SQLGetTVShowtitle,
     SQLGetLanguageCount,
     SQLAddSearchResults,
+    SQLGetRenameData,
+    SQLGetPreviewData,
     Count
 };
 
