@@ -41,17 +41,6 @@ QString listTextExpression(int mode, const QString& season, const QString& episo
 
 } // namespace
 
-NamingSettings NamingSettingsFromPrefs(const TPrefs& prefs) {
-    NamingSettings settings;
-    settings.EnableFFprobe = prefs.EnableFFprobe;
-    settings.SetCapsTitles = prefs.SetCapsTitles;
-    settings.SeasonNrAtLeast2Chars = prefs.SeasonNrAtLeast2Chars;
-    settings.ReplaceH264 = prefs.ReplaceH264;
-    settings.SetCapsExtensions = prefs.SetCapsExtensions;
-    settings.ReplaceChars = prefs.ReplaceChars;
-    return settings;
-}
-
 int RebuildEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoices& choices) {
     QList<qint64> ids;
     {
@@ -80,7 +69,7 @@ int RebuildEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoi
     QSqlQuery update = store.newQuery();
     if (!update.prepare(sql))
         return -1;
-    const NamingSettings settings = NamingSettingsFromPrefs(prefs);
+    const NamingSettings settings = NamingSettingsFrom(prefs);
     for (const qint64 id : ids) {
         bool ok = true;
         const QString name =

@@ -3,8 +3,6 @@
 // The name refresh of the Selected Episodes list: rebuilds every entry's file name (cleanfilename)
 // and list text (gridtext) from the current settings.
 
-#include "app/naming.h"
-
 #include <QString>
 
 class SelectedLists;
@@ -17,9 +15,6 @@ struct EpisodeNameChoices {
     bool DVDOrder = false;
     bool ContinuousNumbering = false;
 };
-
-// The naming engine's settings from the settings record.
-NamingSettings NamingSettingsFromPrefs(const TPrefs& prefs);
 
 // The season and episode columns of the episodes table for the order choices.
 QString EpisodeSeasonColumn(bool dvdOrder);

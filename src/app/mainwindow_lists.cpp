@@ -62,7 +62,7 @@ SelectedLists& TfmTLMR::selectedLists() {
         host.UpdateEpisodeNames = [this] { UpdateEpisodeNames(); };
         host.BuildGridText = [this](qint64 id, bool dvdOrder, bool continuous) {
             const TPrefs& p = prefs();
-            return BuildFileName(m_store, DataLanguage(), NamingSettingsFromPrefs(p), p.FileNameFormatString,
+            return BuildFileName(m_store, DataLanguage(), NamingSettingsFrom(p), p.FileNameFormatString,
                                  int(id), true, dvdOrder, continuous, false, false);
         };
         // The auto-detection log and the filter matches come with their own windows and commands.

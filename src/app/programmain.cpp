@@ -12,6 +12,7 @@
 ProgramWindows::ProgramWindows(const StartupEnvironment& startup)
 {
     m_fmTLMR = std::make_unique<TfmTLMR>(startup);
+    m_fmTLMR->SetPrefs(&m_prefs);
     if (!m_fmTLMR->startedOk())
         return;
     m_fmAbout = std::make_unique<TfmAbout>();

@@ -1,5 +1,6 @@
 #include "app/listgrid.h"
 #include "app/mainwindow.h"
+#include "app/programmain.h"
 #include "app/selectedlists.h"
 #include "catalogue/prefs.h"
 #include "listsfixture.h"
@@ -41,6 +42,7 @@ private slots:
     void removeAndSortCommands();
     void languageChangeClearsLists();
     void listButtonsEnabled();
+    void programSettingsReachTheWindow();
 
 private:
     void addFiles(int count);
@@ -187,6 +189,14 @@ void TestListsWindow::listButtonsEnabled() {
     m_window->SetListButtonsEnabled(true);
     for (QPushButton* b : buttons)
         QVERIFY2(b->isEnabled(), qPrintable(b->objectName()));
+}
+
+void TestListsWindow::programSettingsReachTheWindow() {
+    testsupport::TempFolder tmp;
+    ProgramWindows windows(StartupEnvironment{tmp.writeFile("build/tallowmere"), "/usr/local",
+                                              testsupport::homeEnvironment(tmp.path("home"))});
+    QVERIFY(windows.startedOk());
+    QCOMPARE(&windows.fmTLMR()->prefs(), &windows.prefs());
 }
 
 QTEST_MAIN(TestListsWindow)
