@@ -45,12 +45,16 @@ struct EpisodeValues {
     QString VideoCodec;
     QString VideoResolution;
     QString VideoFormat;
+
+    friend bool operator==(const EpisodeValues&, const EpisodeValues&) = default;
 };
 
 // One row of the rename or preview data query; FullFileName is empty in preview mode and for an
 // episode without a paired file.
 struct NamingRow : EpisodeValues {
     QString FullFileName;
+
+    friend bool operator==(const NamingRow&, const NamingRow&) = default;
 };
 
 struct ExampleEpisodeRecord : EpisodeValues {

@@ -58,6 +58,8 @@ enum class StoreQuery {
     SQLGetTVShowtitle,
     SQLGetLanguageCount,
     SQLAddSearchResults,
+    SQLGetRenameData,
+    SQLGetPreviewData,
     Count
 };
 

@@ -102,6 +102,20 @@ void TestNamingEngine::buildFileName_data() {
         << "Stargate SG-1 (1997) - 02x07x08 - Message in a bottle, Family";
     QTest::newRow("episode range, two examples") << "%N s%SZe%EZ[-%EZ] - %T" << -2 << Rows{} << int(None) << d
                                                  << "Stargate SG-1 s02e07-08 - Message in a bottle";
+    QTest::newRow("dashed pairs, two examples")
+        << "%NFY - %SZx%EZ[-%SZx%EZ] - %T" << -2 << Rows{} << int(None) << d
+        << "Stargate SG-1 (1997) - 02x07-02x08 - Message in a bottle";
+    QTest::newRow("menu entry 6, two examples")
+        << "%N s%SZe%EZ[-%SZe%EZ] - %T[, %T]" << -2 << Rows{} << int(None) << d
+        << "Stargate SG-1 s02e07-02e08 - Message in a bottle, Family";
+    QTest::newRow("ep prefix repeated") << "%N ep%EZ[-ep%EZ] - %T" << -2 << Rows{} << int(None) << d
+                                        << "Stargate SG-1 ep07-ep08 - Message in a bottle";
+    QTest::newRow("words around codes") << "%N, Season %SZ Episode %EZ, %T" << -1 << Rows{} << int(None) << d
+                                        << "Stargate SG-1, Season 02 Episode 07, Message in a bottle";
+    QTest::newRow("folder, season only")
+        << "%N\\%SZ" << -1 << Rows{} << int(Path) << d << "Stargate SG-1\\02";
+    QTest::newRow("folder, plain season")
+        << "%N\\Season %S" << -1 << Rows{} << int(Path) << d << "Stargate SG-1\\Season 2";
     QTest::newRow("upper-case letters around codes")
         << "%N S%SZE%EZ %T" << -1 << Rows{} << int(None) << d << "Stargate SG-1 S02E07 Message in a bottle";
     QTest::newRow("media codes") << "%N - %SZx%EZ - %T%.F%.V%.A" << -1 << Rows{} << int(None) << d

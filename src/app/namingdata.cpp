@@ -1,0 +1,170 @@
+#include "app/namingdata.h"
+
+#include "catalogue/store.h"
+
+#include <QSqlError>
+#include <QSqlRecord>
+
+#include <algorithm>
+
+namespace {
+
+// The numbering columns chosen by a DVD-order expression %1 and a continuous-numbering expression %2.
+const QString NumberColumns = QStringLiteral(
+    "CASE WHEN %1 THEN episodes.dvdseason ELSE episodes.airseason END AS season, "
+    "CASE WHEN %1 THEN (CASE WHEN %2 THEN episodes.dvdepisode_cont ELSE episodes.dvdepisode END) "
+    "ELSE (CASE WHEN %2 THEN episodes.airepisode_cont ELSE episodes.airepisode END) END AS episode, "
+    "IFNULL(CASE WHEN %1 THEN tvshows.maxlen_dvdseason ELSE tvshows.maxlen_airseason END, 1) AS "
+    "maxlen_season, "
+    "IFNULL(CASE WHEN %1 THEN (CASE WHEN %2 THEN tvshows.maxlen_dvdepisode_cont ELSE "
+    "tvshows.maxlen_dvdepisode END) "
+    "ELSE (CASE WHEN %2 THEN tvshows.maxlen_airepisode_cont ELSE tvshows.maxlen_airepisode END) END, 1) "
+    "AS maxlen_episode");
+
+const QString ShowColumns = QStringLiteral(
+    "tvshows.name AS showtitle, tvshows.nameyear AS nameyear, tvshows.NameYearDefault AS NameYearDefault, "
+    "tvshows.firstairedyear AS firstairedyear, tvshows.tvdbid AS tvdbid, episodes.title AS episodetitle, "
+    "episodes.firstaired AS firstaired");
+
+// One row per episode of the file: the entry itself, then every episode merged into it, each with
+// the numbering stored with the entry. An episode cached in another language keeps its row, with
+// empty values. No DISTINCT or ORDER BY here: they cost temporary b-trees on every call, and the
+// few rows are made unique and ordered in LoadRenameData.
+QString renameSelect(const QString& member, const QString& join) {
+    return QStringLiteral(
+               "SELECT %1, %2, rename_files.audiocodec AS audiocodec, "
+               "rename_files.audiochannels AS audiochannels, rename_files.audiolayout AS audiolayout, "
+               "rename_files.videocodec AS videocodec, rename_files.videoresolution AS videoresolution, "
+               "rename_files.videoformat AS videoformat, rename_files.fullfilename AS fullfilename "
+               "FROM rename_episodes AS main %3 "
+               "LEFT JOIN episodes ON episodes.episodeid = %4 AND episodes.language = :language "
+               "LEFT JOIN tvshows ON tvshows.provider = episodes.provider "
+               "AND tvshows.providerid = episodes.providerid AND tvshows.language = :language "
+               "LEFT JOIN rename_files ON rename_files.fileid = main.fileid "
+               "WHERE main.episodeid = :episodeid")
+        .arg(ShowColumns, NumberColumns.arg("main.dvdorder", "main.continiousnumbering"), join, member);
+}
+
+const QString RenameDataSQL =
+    renameSelect("main.episodeid", QString()) + QStringLiteral(" UNION ALL ") +
+    renameSelect("rename_linked.linked_episodeid",
+                 QStringLiteral("JOIN rename_linked ON rename_linked.episodeid = main.episodeid"));
+
+// One row per language the show is cached in; LoadPreviewData prefers the data language.
+const QString PreviewDataSQL =
+    QStringLiteral("SELECT %1, %2, tvshows.language AS showlanguage FROM episodes "
+                   "LEFT JOIN tvshows ON tvshows.provider = episodes.provider "
+                   "AND tvshows.providerid = episodes.providerid "
+                   "WHERE episodes.episodeid = :episodeid AND episodes.language = :language")
+        .arg(ShowColumns, NumberColumns.arg(":dvdorder", ":continuous"));
+
+QSqlQuery& preparedQuery(Store& store, StoreQuery id, const QString& sql) {
+    if (store.queryText(id) != sql)
+        store.setQueryText(id, sql);
+    return store.query(id);
+}
+
+std::optional<QList<NamingRow>> readRows(QSqlQuery& q, bool withFile, QStringList* showLanguages = nullptr) {
+    if (!q.exec()) {
+        q.finish();
+        return std::nullopt;
+    }
+    const QSqlRecord rec = q.record();
+    const int showTitle = rec.indexOf("showtitle"), nameYear = rec.indexOf("nameyear"),
+              nameYearDefault = rec.indexOf("NameYearDefault"),
+              firstAiredYear = rec.indexOf("firstairedyear"), tvdbId = rec.indexOf("tvdbid"),
+              episodeTitle = rec.indexOf("episodetitle"), firstAired = rec.indexOf("firstaired"),
+              season = rec.indexOf("season"), maxLenSeason = rec.indexOf("maxlen_season"),
+              episode = rec.indexOf("episode"), maxLenEpisode = rec.indexOf("maxlen_episode");
+    const int audioCodec = rec.indexOf("audiocodec"), audioChannels = rec.indexOf("audiochannels"),
+              audioLayout = rec.indexOf("audiolayout"), videoCodec = rec.indexOf("videocodec"),
+              videoResolution = rec.indexOf("videoresolution"), videoFormat = rec.indexOf("videoformat"),
+              fullFileName = rec.indexOf("fullfilename"), showLanguage = rec.indexOf("showlanguage");
+    QList<NamingRow> rows;
+    while (q.next()) {
+        NamingRow r;
+        r.ShowTitle = q.value(showTitle).toString();
+        r.NameYear = q.value(nameYear).toString();
+        r.NameYearDefault = q.value(nameYearDefault).toBool();
+        r.FirstAiredYear = q.value(firstAiredYear).toString();
+        r.TVDBID = q.value(tvdbId).toString();
+        r.EpisodeTitle = q.value(episodeTitle).toString();
+        r.FirstAired = q.value(firstAired).toString();
+        r.Season = q.value(season).toInt();
+        r.MaxLenSeason = q.value(maxLenSeason).toInt();
+        r.Episode = q.value(episode).toInt();
+        r.MaxLenEpisode = q.value(maxLenEpisode).toInt();
+        if (withFile) {
+            r.AudioCodec = q.value(audioCodec).toString();
+            r.AudioChannels = q.value(audioChannels).toString();
+            r.AudioLayout = q.value(audioLayout).toString();
+            r.VideoCodec = q.value(videoCodec).toString();
+            r.VideoResolution = q.value(videoResolution).toString();
+            r.VideoFormat = q.value(videoFormat).toString();
+            r.FullFileName = q.value(fullFileName).toString();
+        }
+        if (showLanguages)
+            showLanguages->append(q.value(showLanguage).toString());
+        rows.append(std::move(r));
+    }
+    const bool failed = q.lastError().isValid();
+    q.finish();
+    if (failed)
+        return std::nullopt;
+    return rows;
+}
+
+} // namespace
+
+std::optional<QList<NamingRow>> LoadRenameData(Store& store, const QString& language, qint64 episodeId) {
+    QSqlQuery& q = preparedQuery(store, StoreQuery::SQLGetRenameData, RenameDataSQL);
+    q.bindValue(":episodeid", episodeId);
+    q.bindValue(":language", language);
+    auto rows = readRows(q, true);
+    if (!rows)
+        return rows;
+    // Identical rows once, then the earliest episode first.
+    QList<NamingRow> unique;
+    for (const NamingRow& r : *rows) {
+        if (!unique.contains(r))
+            unique.append(r);
+    }
+    std::stable_sort(unique.begin(), unique.end(), [](const NamingRow& a, const NamingRow& b) {
+        return a.Season != b.Season ? a.Season < b.Season : a.Episode < b.Episode;
+    });
+    return unique;
+}
+
+std::optional<QList<NamingRow>> LoadPreviewData(Store& store, const QString& language, qint64 episodeId,
+                                                bool dvdOrder, bool continuous) {
+    QSqlQuery& q = preparedQuery(store, StoreQuery::SQLGetPreviewData, PreviewDataSQL);
+    q.bindValue(":episodeid", episodeId);
+    q.bindValue(":language", language);
+    q.bindValue(":dvdorder", dvdOrder);
+    q.bindValue(":continuous", continuous);
+    QStringList showLanguages;
+    auto rows = readRows(q, false, &showLanguages);
+    if (!rows || rows->size() <= 1)
+        return rows;
+    const qsizetype same = showLanguages.indexOf(language);
+    return QList<NamingRow>{rows->at(same >= 0 ? same : 0)};
+}
+
+QString BuildFileName(Store& store, const QString& language, const NamingSettings& settings,
+                      const QString& format, int episodeId, bool renameMode, bool dvdOrder, bool continuous,
+                      bool addExtension, bool pathMode, bool* ok) {
+    if (ok)
+        *ok = true;
+    QList<NamingRow> rows;
+    if (episodeId >= 0) {
+        auto loaded = renameMode ? LoadRenameData(store, language, episodeId)
+                                 : LoadPreviewData(store, language, episodeId, dvdOrder, continuous);
+        if (!loaded) {
+            if (ok)
+                *ok = false;
+            return NameBuildingFailed;
+        }
+        rows = std::move(*loaded);
+    }
+    return BuildFileNameFromRows(format, episodeId, rows, renameMode, addExtension, pathMode, settings);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+// Loading of the naming engine's episode rows from the store, and the engine over the store.
+
+#include "app/naming.h"
+
+#include <optional>
+
+class Store;
+
+// The rename data query: the Selected Episodes entry episodeId and the episodes merged into its
+// file, numbered as stored with the entry, earliest first. Empty when the entry does not exist;
+// nullopt when the store fails.
+std::optional<QList<NamingRow>> LoadRenameData(Store& store, const QString& language, qint64 episodeId);
+
+// The preview data query: the cached episode in language (at most one row), numbered by the two
+// order choices; media values and file stay empty.
+std::optional<QList<NamingRow>> LoadPreviewData(Store& store, const QString& language, qint64 episodeId,
+                                                bool dvdOrder, bool continuous);
+
+// The name of format for episodeId (see BuildFileNameFromRows). Nothing is committed here: a
+// single caller commits its pending work first, a batch of names once for the whole batch.
+// When the store fails, ok (if given) becomes false and the name is "NAME BUILDING FAILED".
+QString BuildFileName(Store& store, const QString& language, const NamingSettings& settings,
+                      const QString& format, int episodeId, bool renameMode, bool dvdOrder, bool continuous,
+                      bool addExtension, bool pathMode, bool* ok = nullptr);

@@ -1,0 +1,21 @@
+#pragma once
+
+// The rename run's data from the local store: the rename data query of a Selected Files row and
+// the update of its names after the move.
+
+#include "app/renamerun.h"
+
+class Store;
+
+class StoreRenameData : public RenameData {
+public:
+    explicit StoreRenameData(Store& store) : m_store(store) {}
+
+    // SQLRenameRows; nothing when the file has no row or the query fails.
+    std::optional<RenameRow> renameRow(int fileId) override;
+    // SQLUpdateMediaFile, without a commit of its own.
+    QString updateMediaFile(int fileId, const QString& cleanFileName, const QString& fullFileName) override;
+
+private:
+    Store& m_store;
+};

@@ -1,0 +1,126 @@
+// The rename run's reads and writes of the local store, on a real store file.
+
+#include "renamefixtures.h"
+
+#include "app/renamedata.h"
+#include "catalogue/storelifecycle.h"
+#include "support/storefixtures.h"
+#include "support/tempfolder.h"
+
+#include <QFile>
+#include <QTest>
+
+using namespace testsupport;
+
+class TestRenameStore : public QObject {
+    Q_OBJECT
+
+    // A store with a show cached in two languages (TMDB 1399, TheTVDB id 121361), one of its
+    // episodes paired with file 1, and file 2 without an episode.
+    static bool fill(Store& store, const QString& folder) {
+        return store.exec(
+                   QStringLiteral("INSERT INTO tvshows (providerid, provider, language, name, nameyear, "
+                                  "network, tvdbid) VALUES (1399, 'TMDB', 'en', 'Thrones', "
+                                  "'Thrones (2011)', 'HBO', 121361), (1399, 'TMDB', 'de', 'Throne', "
+                                  "'Throne (2011)', 'HBO DE', 121361)")) &&
+               store.exec(
+                   QStringLiteral("INSERT INTO episodes (episodeid, providerepisodeid, providerid, "
+                                  "language, provider, firstaired, title, overview) VALUES (40, 63056, "
+                                  "1399, 'en', 'TMDB', '2011-04-17', 'Winter Is Coming', 'It''s cold')")) &&
+               store.exec(QStringLiteral("INSERT INTO rename_files (cleanfilename, fullfilename, row) VALUES "
+                                         "(?, ?, 0), (?, ?, 1)"),
+                          {"a.mkv", folder + "/a.mkv", "b.mkv", folder + "/b.mkv"}) &&
+               store.exec(
+                   QStringLiteral("INSERT INTO rename_episodes (episodeid, episode, season, title, "
+                                  "titleManual, gridtext, row, fileid, cleanfilename) VALUES (40, 1, 1, "
+                                  "'Winter Is Coming', 1, 'Edited', 0, 1, "
+                                  "'Thrones - 01x01 - Winter Is Coming')"));
+    }
+
+private slots:
+    void rowsAndUpdates() {
+        TempFolder tmp;
+        Store store;
+        QCOMPARE(OpenDatabase(store, tmp.path("data"), QRect(0, 0, 1247, 628)), StoreStatus::Ok);
+        QVERIFY(fill(store, tmp.path()));
+        QVERIFY(store.commit());
+        StoreRenameData data(store);
+
+        const std::optional<RenameRow> paired = data.renameRow(1);
+        QVERIFY(paired);
+        QVERIFY(paired->HasEpisode);
+        QCOMPARE(paired->EpisodeID, 40);
+        QCOMPARE(paired->FileID, 1);
+        QCOMPARE(paired->CleanFileName, QStringLiteral("Thrones - 01x01 - Winter Is Coming"));
+        QCOMPARE(paired->GridText, QStringLiteral("Edited"));
+        QVERIFY(paired->TitleManual);
+        QCOMPARE(paired->Season, 1);
+        QCOMPARE(paired->Episode, 1);
+        QCOMPARE(paired->Title, QStringLiteral("Winter Is Coming"));
+        QCOMPARE(paired->Provider, QStringLiteral("TMDB"));
+        QCOMPARE(paired->ProviderID, 1399);
+        QCOMPARE(paired->FirstAired, QStringLiteral("2011-04-17"));
+        QCOMPARE(paired->Overview, QStringLiteral("It's cold"));
+        QCOMPARE(paired->ShowTitle, QStringLiteral("Thrones (2011)")); // the first language found
+        QCOMPARE(paired->Network, QStringLiteral("HBO"));
+        QCOMPARE(paired->TVDBID, 121361);
+        QCOMPARE(paired->FullFileName, tmp.path("a.mkv"));
+        QCOMPARE(paired->LongShowID, 3 * 1000000000000LL + 1399);
+
+        const std::optional<RenameRow> unpaired = data.renameRow(2);
+        QVERIFY(unpaired);
+        QVERIFY(!unpaired->HasEpisode);
+        QCOMPARE(unpaired->FullFileName, tmp.path("b.mkv"));
+        QCOMPARE(unpaired->LongShowID, -1);
+        QVERIFY(!data.renameRow(3));
+
+        // Values are bound; the update waits for the store's next commit.
+        const QString quoted = tmp.path("It's \"x\".mkv");
+        QCOMPARE(data.updateMediaFile(1, QStringLiteral("It's \"x\""), quoted), QString());
+        QCOMPARE(data.renameRow(1)->FullFileName, quoted);
+        const QString file = store.databaseName();
+        QCOMPARE(queryValue(file, "SELECT fullfilename FROM rename_files WHERE fileid=1").toString(),
+                 tmp.path("a.mkv"));
+        QVERIFY(store.commit());
+        QCOMPARE(queryValue(file, "SELECT cleanfilename FROM rename_files WHERE fileid=1").toString(),
+                 QStringLiteral("It's \"x\""));
+
+        // Another row's path is refused by the store and reported.
+        QVERIFY(!data.updateMediaFile(2, QStringLiteral("x"), quoted).isEmpty());
+        QCOMPARE(data.renameRow(2)->FullFileName, tmp.path("b.mkv"));
+    }
+
+    // A run over the store renames the paired file, stores its real path and fails the other.
+    void runOverTheStore() {
+        TempFolder tmp;
+        Store store;
+        QCOMPARE(OpenDatabase(store, tmp.path("data"), QRect(0, 0, 1247, 628)), StoreStatus::Ok);
+        QVERIFY(fill(store, tmp.path()));
+        tmp.writeFile("a.mkv", "A");
+        tmp.writeFile("b.mkv", "B");
+        StoreRenameData data(store);
+        TestRenameExtras extras;
+        TestRenameView view;
+        RenameSettings settings;
+        settings.EnableInlineFilenameEditing = true;
+        SetMessageDialogHandler(
+            [](const QString&, const QString&, TMessageKind, MsgDlgButtons) { return 1; });
+        const RenameRunOutcome outcome = RunRename({1, 2}, settings, data, extras, view);
+        SetMessageDialogHandler({});
+        QCOMPARE(outcome.results.size(), 2);
+        QCOMPARE(outcome.results[0].NewFileName, tmp.path("Edited.mkv"));
+        QVERIFY(!outcome.results[0].Failed);
+        QCOMPARE(tmp.readFile("Edited.mkv"), QByteArray("A"));
+        QCOMPARE(outcome.results[1].Message, RenameMessages::NoEpisode);
+        QCOMPARE(tmp.readFile("b.mkv"), QByteArray("B"));
+        QCOMPARE(data.renameRow(1)->FullFileName, tmp.path("Edited.mkv"));
+        QVERIFY(store.commit());
+        QCOMPARE(queryValue(store.databaseName(), "SELECT cleanfilename FROM rename_files WHERE fileid=1")
+                     .toString(),
+                 QStringLiteral("Edited"));
+        QCOMPARE(data.renameRow(2)->FullFileName, tmp.path("b.mkv"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRenameStore)
+#include "test_rename_store.moc"
