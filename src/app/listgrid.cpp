@@ -143,8 +143,9 @@ void TStringGrid::RemoveRow(int Row) {
 
 void TStringGrid::ClearRows() {
     BeginUpdate();
-    for (int row = rowCount() - 1; row >= m_fixedRows; --row)
-        RemoveRow(row);
+    // In one step: removing the rows one at a time costs time quadratic in the row count.
+    if (rowCount() > m_fixedRows)
+        setRowCount(m_fixedRows);
     ResetAnchors();
     EndUpdate();
 }

@@ -15,7 +15,7 @@ ProgramWindows::ProgramWindows(const StartupEnvironment& startup)
     if (!m_fmTLMR->startedOk())
         return;
     m_fmAbout = std::make_unique<TfmAbout>();
-    m_fmPreferences = std::make_unique<TfmPreferences>();
+    m_fmPreferences = std::make_unique<TfmPreferences>(m_prefs);
     m_fmFormatHelp = std::make_unique<TfmFormatHelp>();
     m_fmEpisodeDetails = std::make_unique<TfmEpisodeDetails>();
     m_fmAutoDetectLog = std::make_unique<TfmAutoDetectLog>();

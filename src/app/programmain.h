@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/startup.h"
+#include "catalogue/prefs.h"
 
 #include <memory>
 
@@ -12,6 +13,7 @@ class TfmEpisodeDetails;
 class TfmAutoDetectLog;
 
 // The program's six windows: created main window first, destroyed explicitly in reverse order.
+// Holds the program's one settings record, which outlives every window.
 class ProgramWindows {
 public:
     explicit ProgramWindows(const StartupEnvironment& startup);
@@ -21,6 +23,8 @@ public:
 
     bool startedOk() const;
 
+    TPrefs& prefs() { return m_prefs; }
+
     TfmTLMR* fmTLMR() const { return m_fmTLMR.get(); }
     TfmAbout* fmAbout() const { return m_fmAbout.get(); }
     TfmPreferences* fmPreferences() const { return m_fmPreferences.get(); }
@@ -29,6 +33,7 @@ public:
     TfmAutoDetectLog* fmAutoDetectLog() const { return m_fmAutoDetectLog.get(); }
 
 private:
+    TPrefs m_prefs;
     std::unique_ptr<TfmTLMR> m_fmTLMR;
     std::unique_ptr<TfmAbout> m_fmAbout;
     std::unique_ptr<TfmPreferences> m_fmPreferences;

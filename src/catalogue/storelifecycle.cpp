@@ -12,6 +12,7 @@
 #include <QSqlRecord>
 #include <QtEndian>
 
+#include <algorithm>
 #include <utility>
 
 const QString CannotConnectDatabaseText =
@@ -350,6 +351,8 @@ bool ClearRenameTables(Store& store)
 void SetCacheExpiration(Store& store, int Days)
 {
     static const QString clause = QStringLiteral("AND date(lastupdated_local)>date('now','-7 days')");
+    // The settings offer -1 to 365; anything else would make the clause invalid (a negative count).
+    Days = std::clamp(Days, -1, 365);
     QString replacement;
     if (Days == 0)
         replacement = QStringLiteral("AND date(lastupdated_local)>=date('now')");

@@ -4,10 +4,73 @@
 // query's text can be added without touching its neighbours.
 QString DefaultStoreQueryText(StoreQuery id) {
     switch (id) {
+    case StoreQuery::SQLUseLocalCheck:
+        // The stored episodes are newer than the provider's last change; stamps compare as texts, so a
+        // date with a time is newer than the same date alone.
+        return QStringLiteral("SELECT providerid FROM tvshows WHERE providerid=:providerid AND provider=:provider "
+                              "AND language=:language AND lastupdated_episodes<>'0' AND lastupdated_episodes<>'' "
+                              "AND lastupdated_provider<lastupdated_episodes");
+
     case StoreQuery::SQLTVShowSelect:
         // SetCacheExpiration rewrites the last clause; it must stay exactly this text.
         return QStringLiteral("SELECT * FROM tvshows WHERE providerid=:providerid AND provider=:provider "
                               "AND language=:language AND date(lastupdated_local)>date('now','-7 days')");
+
+    case StoreQuery::SQLGetMediaFiles:
+        return QStringLiteral("SELECT fullfilename, cleanfilename, fileid, error, audiocodec, videocodec, "
+                              "row FROM rename_files ORDER BY row");
+
+    case StoreQuery::SQLAddRenameEpisode:
+        // The numbering follows the two order choices; the entry goes behind the listed ones.
+        return QStringLiteral(
+            "INSERT INTO rename_episodes (episodeid, episode, season, firstaired, title, gridtext, row, "
+            "cleanfilename, dvdorder, continiousnumbering) "
+            "SELECT episodes.episodeid, "
+            "CASE WHEN :dvdorder THEN (CASE WHEN :continiousnumbering THEN episodes.dvdepisode_cont "
+            "ELSE episodes.dvdepisode END) "
+            "ELSE (CASE WHEN :continiousnumbering THEN episodes.airepisode_cont "
+            "ELSE episodes.airepisode END) END, "
+            "CASE WHEN :dvdorder THEN episodes.dvdseason ELSE episodes.airseason END, "
+            "episodes.firstaired, COALESCE(episodes.title, ''), :gridtext, "
+            "(SELECT COALESCE(MAX(row) + 1, 0) FROM rename_episodes), :cleanfilename, :dvdorder, "
+            ":continiousnumbering FROM episodes WHERE episodes.episodeid=:episodeid");
+
+    case StoreQuery::SQLGetAllRenameEpisodes:
+        return QStringLiteral("SELECT * FROM rename_episodes ORDER BY row");
+
+    case StoreQuery::SQLGridCounters:
+        return QStringLiteral(
+            "SELECT  ( SELECT COUNT(rename_episodes.episodeid) FROM rename_episodes )           AS "
+            "EpisodesCounted,  ( SELECT COALESCE(SUM(rename_episodes.linked_episode_count),0) FROM "
+            "rename_episodes )  AS LinkedEpisodes,  ( SELECT COUNT(rename_files.fileid) FROM "
+            "rename_files)                     AS FilesCounted ;");
+
+    case StoreQuery::SQLUpdateEpisodeNames:
+        return QStringLiteral("SELECT episodeid FROM rename_episodes");
+
+    case StoreQuery::SQLCountEpisodeInLists:
+        // The entries that are the same episode as :episodeid: the same season and episode number in aired
+        // order, of the same provider show or of a show with the same TheTVDB number. Shows without one
+        // (tvdbid -1) are only the same show when provider and provider id agree. Only listed episodes are
+        // looked at, so the episodes table is not scanned.
+        return QStringLiteral(
+            "WITH ref AS (SELECT episodes.provider AS provider, episodes.providerid AS providerid, "
+            "episodes.airseason AS airseason, episodes.airepisode AS airepisode, episodes.title AS title, "
+            "(SELECT MAX(tvshows.tvdbid) FROM tvshows WHERE tvshows.provider=episodes.provider "
+            "AND tvshows.providerid=episodes.providerid) AS tvdbid "
+            "FROM episodes WHERE episodes.episodeid=:episodeid), "
+            "candidates AS (SELECT other.episodeid AS episodeid FROM ref JOIN episodes AS other "
+            "ON other.airseason=ref.airseason AND other.airepisode=ref.airepisode "
+            "WHERE other.episodeid IN (SELECT episodeid FROM rename_episodes "
+            "UNION SELECT linked_episodeid FROM rename_linked) "
+            "AND ((other.provider=ref.provider AND other.providerid=ref.providerid) "
+            "OR (ref.tvdbid>0 AND EXISTS (SELECT 1 FROM tvshows WHERE tvshows.provider=other.provider "
+            "AND tvshows.providerid=other.providerid AND tvshows.tvdbid=ref.tvdbid)))) "
+            "SELECT (SELECT COUNT(*) FROM rename_episodes "
+            "WHERE episodeid IN (SELECT episodeid FROM candidates)) AS Direct, "
+            "(SELECT COUNT(*) FROM rename_linked "
+            "WHERE linked_episodeid IN (SELECT episodeid FROM candidates)) AS Linked, "
+            "(SELECT title FROM ref) AS Title");
 
     case StoreQuery::SQLRenameRows:
         // The file with its paired episode, that episode's data and its show (the first language

@@ -1,6 +1,6 @@
 #include "windows/preferences.h"
 
-TfmPreferences::TfmPreferences(QWidget* parent) : QDialog(parent)
+TfmPreferences::TfmPreferences(TPrefs& prefs, QWidget* parent) : QDialog(parent), Prefs(prefs)
 {
     setObjectName(QStringLiteral("fmPreferences"));
     setWindowTitle(QStringLiteral("Tallowmere - Preferences"));

@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 #include "app/programmain.h"
 #include "services/sysinfo.h"
+#include "windows/preferences.h"
 #include "support/tempfolder.h"
 
 #include <QAction>
@@ -21,6 +22,7 @@ private slots:
             ProgramWindows windows(StartupEnvironment{tmp.writeFile("build/tallowmere"), "/usr/local",
                                                       testsupport::homeEnvironment(tmp.path("home"))});
             QVERIFY(windows.startedOk());
+            QCOMPARE(&windows.fmPreferences()->Prefs, &windows.prefs());
             QCOMPARE(windows.fmTLMR()->windowTitle(),
                      GetTitleLine("2013", QString(), false, false) + " - Running in Portable mode");
             QCOMPARE(windows.fmTLMR()->dataPath(), tmp.path("build/data/"));

@@ -1,0 +1,367 @@
+#include "app/selectedlists.h"
+
+#include "catalogue/identities.h"
+#include "catalogue/store.h"
+#include "services/notify.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <algorithm>
+
+const std::array<QString, 21> MergedEpisodePrefixes = [] {
+    std::array<QString, 21> marks;
+    for (int i = 0; i < 20; ++i)
+        marks[i] = QString(QChar(char16_t(0x2474 + i))) + QLatin1Char(' ');
+    marks[20] = QString(QChar(char16_t(0x24B3))) + QLatin1Char(' ');
+    return marks;
+}();
+
+QString MergeMark(int linkedCount) {
+    if (linkedCount <= 0)
+        return QString();
+    return MergedEpisodePrefixes[std::min(linkedCount, 20)];
+}
+
+QString SelectedFileHint(const QString& fullFileName, const QString& error) {
+    const qsizetype slash =
+        std::max(fullFileName.lastIndexOf(QLatin1Char('/')), fullFileName.lastIndexOf(QLatin1Char('\\')));
+    QString hint = QStringLiteral("\nFILE: \"") + fullFileName.mid(slash + 1) + QLatin1Char('"');
+    if (!error.isEmpty())
+        hint += QLatin1Char('\n') + error;
+    return hint;
+}
+
+namespace {
+
+QString plural(int n) {
+    return n == 1 ? QString() : QStringLiteral("s");
+}
+
+QString counted(int n, const char* word) {
+    return QString::number(n) + QLatin1Char(' ') + QLatin1String(word) + plural(n);
+}
+
+} // namespace
+
+ListCounterTexts MakeListCounterTexts(const ListCounts& counts) {
+    const int e = counts.EpisodesCounted;
+    const int f = counts.FilesCounted;
+    ListCounterTexts texts;
+    texts.SelectedItems = counted(e, "Episode");
+    if (counts.LinkedEpisodes != 0)
+        texts.SelectedItems +=
+            QStringLiteral(" + ") + QString::number(counts.LinkedEpisodes) + QStringLiteral(" linked");
+    texts.SelectedItems += QStringLiteral(", ") + counted(f, "File");
+
+    if (e > f)
+        texts.Warning = counted(e - f, "File") + QStringLiteral(" Missing  ");
+    else if (f > e)
+        texts.Warning = counted(f - e, "Episode") + QStringLiteral(" Missing  ");
+    else if (e == 0)
+        texts.Warning = QStringLiteral("Both lists are empty  ");
+    if (!texts.Warning.isEmpty())
+        texts.SelectedItems = QLatin1Char('(') + texts.SelectedItems + QLatin1Char(')');
+
+    texts.RenameEnabled = e == f && e > 0;
+    texts.RenameCaption =
+        texts.RenameEnabled ? QStringLiteral("Rename File") + plural(f) : QStringLiteral("Cannot Rename");
+    return texts;
+}
+
+QString FoundMatchesCaption(const QString& episodesFilter, int episodeMatches, const QString& filesFilter,
+                            int fileMatches) {
+    QString text;
+    if (!episodesFilter.isEmpty())
+        text = counted(episodeMatches, "episode");
+    if (!filesFilter.isEmpty()) {
+        if (!text.isEmpty())
+            text += QStringLiteral(", ");
+        text += counted(fileMatches, "file");
+    }
+    if (!episodesFilter.isEmpty() && !filesFilter.isEmpty() && episodeMatches == 0 && fileMatches == 0)
+        return QStringLiteral("No matches found");
+    return text.isEmpty() ? QString() : QStringLiteral("Matches: ") + text;
+}
+
+namespace {
+
+const QString RePairSQL =
+    QStringLiteral("UPDATE rename_episodes SET fileid = COALESCE( (SELECT fileid FROM rename_files "
+                   "WHERE rename_files.row=rename_episodes.row),0);");
+
+} // namespace
+
+SelectedLists::SelectedLists(Store& store, SelectedListView& episodes, SelectedListView& files)
+    : m_store(store), m_episodes(episodes), m_files(files) {}
+
+bool SelectedLists::execute(const QString& sql) {
+    return m_store.exec(sql);
+}
+
+void SelectedLists::refreshNames() {
+    if (Host.UpdateEpisodeNames)
+        Host.UpdateEpisodeNames();
+}
+
+bool SelectedLists::RePair() {
+    return execute(RePairSQL) && m_store.commit();
+}
+
+bool SelectedLists::ReloadSelectedLists() {
+    // Each entry goes to the position its row names, so that the grids show the stored pairing
+    // even where a moved filler row left a gap.
+    QSqlQuery& files = m_store.query(StoreQuery::SQLGetMediaFiles);
+    m_files.BeginUpdate();
+    m_files.ClearRows();
+    bool ok = files.exec();
+    while (ok && files.next()) {
+        const int row = files.value(QStringLiteral("row")).toInt();
+        while (m_files.RowCount() < row)
+            m_files.AddRow(QString(), FillerRowID, QString());
+        m_files.AddRow(files.value(QStringLiteral("cleanfilename")).toString(),
+                       files.value(QStringLiteral("fileid")).toLongLong(),
+                       SelectedFileHint(files.value(QStringLiteral("fullfilename")).toString(),
+                                        files.value(QStringLiteral("error")).toString()));
+    }
+    files.finish();
+    m_files.EndUpdate();
+
+    QSqlQuery& episodes = m_store.query(StoreQuery::SQLGetAllRenameEpisodes);
+    m_episodes.BeginUpdate();
+    m_episodes.ClearRows();
+    ok = ok && episodes.exec();
+    while (ok && episodes.next()) {
+        const int row = episodes.value(QStringLiteral("row")).toInt();
+        while (m_episodes.RowCount() < row)
+            m_episodes.AddRow(QString(), FillerRowID, QString());
+        m_episodes.AddRow(MergeMark(episodes.value(QStringLiteral("linked_episode_count")).toInt()) +
+                              episodes.value(QStringLiteral("gridtext")).toString(),
+                          episodes.value(QStringLiteral("episodeid")).toLongLong(), QString());
+    }
+    episodes.finish();
+    m_episodes.EndUpdate();
+
+    return UpdateListCounters() && ok;
+}
+
+bool SelectedLists::SyncRowsFromGrids(bool Renumber) {
+    if (!m_store.commit())
+        return false;
+    if (Renumber) {
+        if (!execute(QStringLiteral("UPDATE rename_episodes SET fileid=0;")))
+            return false;
+        QSqlQuery q = m_store.newQuery();
+        if (!q.prepare(QStringLiteral("UPDATE rename_episodes SET row=:row WHERE episodeid=:id")))
+            return false;
+        for (int i = 0; i < m_episodes.RowCount(); ++i) {
+            const qint64 id = m_episodes.RowID(i);
+            if (id == FillerRowID)
+                continue;
+            q.bindValue(QStringLiteral(":row"), i);
+            q.bindValue(QStringLiteral(":id"), id);
+            if (!q.exec())
+                return false;
+        }
+        if (!q.prepare(QStringLiteral("UPDATE rename_files SET row=:row WHERE fileid=:id")))
+            return false;
+        for (int j = 0; j < m_files.RowCount(); ++j) {
+            const qint64 id = m_files.RowID(j);
+            if (id == FillerRowID)
+                continue;
+            q.bindValue(QStringLiteral(":row"), j);
+            q.bindValue(QStringLiteral(":id"), id);
+            if (!q.exec())
+                return false;
+        }
+        q.finish();
+        if (!m_store.commit() || !RePair())
+            return false;
+    }
+    return ReloadSelectedLists();
+}
+
+bool SelectedLists::ReadListCounts(ListCounts& counts) {
+    QSqlQuery& q = m_store.query(StoreQuery::SQLGridCounters);
+    const bool ok = q.exec() && q.next();
+    if (ok) {
+        counts.EpisodesCounted = q.value(QStringLiteral("EpisodesCounted")).toInt();
+        counts.LinkedEpisodes = q.value(QStringLiteral("LinkedEpisodes")).toInt();
+        counts.FilesCounted = q.value(QStringLiteral("FilesCounted")).toInt();
+    }
+    q.finish();
+    return ok;
+}
+
+bool SelectedLists::UpdateListCounters() {
+    ListCounts counts;
+    const bool ok = ReadListCounts(counts);
+    if (ok) {
+        const QString episodesFilter = m_episodes.FilterText();
+        const QString filesFilter = m_files.FilterText();
+        const int f = !episodesFilter.isEmpty() && Host.CountRenameEpisodeMatches
+                          ? Host.CountRenameEpisodeMatches(episodesFilter)
+                          : 0;
+        const int g = !filesFilter.isEmpty() && Host.CountRenameFileMatches
+                          ? Host.CountRenameFileMatches(filesFilter)
+                          : 0;
+        if (Host.ShowCounters)
+            Host.ShowCounters(counts, MakeListCounterTexts(counts),
+                              FoundMatchesCaption(episodesFilter, f, filesFilter, g));
+    }
+    while (m_episodes.RowCount() < m_files.RowCount())
+        m_episodes.AddRow(QString(), FillerRowID, QString());
+    while (m_files.RowCount() < m_episodes.RowCount())
+        m_files.AddRow(QString(), FillerRowID, QString());
+    return ok;
+}
+
+EpisodeInLists SelectedLists::CountEpisodeInLists(qint64 episodeId) {
+    EpisodeInLists result;
+    QSqlQuery& q = m_store.query(StoreQuery::SQLCountEpisodeInLists);
+    q.bindValue(QStringLiteral(":episodeid"), episodeId);
+    result.Ok = q.exec() && q.next();
+    if (result.Ok) {
+        result.Direct = q.value(QStringLiteral("Direct")).toInt();
+        result.Linked = q.value(QStringLiteral("Linked")).toInt();
+        result.Title = q.value(QStringLiteral("Title")).toString();
+    }
+    q.finish();
+    return result;
+}
+
+int SelectedLists::AddEpisodes(const QList<qint64>& episodeIds, bool dvdOrder, bool continuous) {
+    // Only filler rows go: an entry whose list text is empty (no title in the data) keeps its place.
+    for (int row = m_episodes.RowCount() - 1; row >= 0; --row)
+        if (m_episodes.RowID(row) == FillerRowID)
+            m_episodes.RemoveRow(row);
+
+    int added = 0;
+    for (const qint64 id : episodeIds) {
+        if (id == SeasonHeaderID)
+            continue;
+        const EpisodeInLists found = CountEpisodeInLists(id);
+        if (!found.Ok)
+            return -1;
+        if (Host.AddAutoDetectLog)
+            Host.AddAutoDetectLog(QStringLiteral("****** EpisodeID:%1  -- Direct:%2  -- Linked:%3")
+                                      .arg(id)
+                                      .arg(found.Direct)
+                                      .arg(found.Linked));
+        if (found.Direct + found.Linked > 0) {
+            Notify(QStringLiteral("Episode Not Added - already in your list"),
+                   QStringLiteral("Episode: \"") + found.Title + QLatin1Char('"') +
+                       (found.Linked >= 1 ? QStringLiteral(" (merged)") : QString()));
+            continue;
+        }
+
+        QSqlQuery& insert = m_store.query(StoreQuery::SQLAddRenameEpisode);
+        insert.bindValue(QStringLiteral(":episodeid"), id);
+        insert.bindValue(QStringLiteral(":dvdorder"), dvdOrder ? 1 : 0);
+        insert.bindValue(QStringLiteral(":continiousnumbering"), continuous ? 1 : 0);
+        insert.bindValue(QStringLiteral(":gridtext"), QString(""));
+        insert.bindValue(QStringLiteral(":cleanfilename"), QString(""));
+        const bool inserted = insert.exec();
+        const int rows = insert.numRowsAffected();
+        insert.finish();
+        if (!inserted || !m_store.commit() || !RePair())
+            return -1;
+        if (rows <= 0)
+            continue; // not a stored episode
+
+        const QString gridText =
+            Host.BuildGridText ? Host.BuildGridText(id, dvdOrder, continuous) : QString();
+        if (!m_store.exec(QStringLiteral("UPDATE rename_episodes SET gridtext=? WHERE episodeid=?"),
+                          {gridText, id}) ||
+            !m_store.commit())
+            return -1;
+        ++added;
+    }
+    refreshNames();
+    UpdateListCounters();
+    return added;
+}
+
+bool SelectedLists::RemoveSelectedEpisodes() {
+    m_episodes.BeginUpdate();
+    bool ok = true;
+    for (int row = m_episodes.RowCount() - 1; ok && row >= 0; --row) {
+        if (!m_episodes.IsRowSelected(row))
+            continue;
+        const qint64 id = m_episodes.RowID(row);
+        ok = m_store.exec(QStringLiteral("DELETE FROM rename_episodes WHERE episodeid=?"), {id}) &&
+             m_store.exec(QStringLiteral("DELETE FROM rename_linked WHERE episodeid=?"), {id});
+        m_episodes.RemoveRow(row);
+    }
+    ok = ok && SyncRowsFromGrids(true);
+    ok = UpdateListCounters() && ok;
+    refreshNames();
+    m_episodes.EndUpdate();
+    return ok;
+}
+
+bool SelectedLists::RemoveSelectedFiles() {
+    m_files.BeginUpdate();
+    bool ok = true;
+    for (int row = m_files.RowCount() - 1; ok && row >= 0; --row) {
+        if (!m_files.IsRowSelected(row))
+            continue;
+        ok = m_store.exec(QStringLiteral("DELETE FROM rename_files WHERE fileid=?"), {m_files.RowID(row)});
+        m_files.RemoveRow(row);
+    }
+    // No reload before the renumbering: it would put the remaining files back at their old rows,
+    // and the files are to close up.
+    ok = ok && SyncRowsFromGrids(true);
+    ok = UpdateListCounters() && ok;
+    refreshNames();
+    m_files.EndUpdate();
+    return ok;
+}
+
+bool SelectedLists::ClearEpisodeOrFileList(SelectedListsClear which) {
+    m_episodes.BeginUpdate();
+    m_files.BeginUpdate();
+    bool ok = true;
+    if (which != SelectedListsClear::Files) {
+        m_episodes.ClearRows();
+        ok = ok && execute(QStringLiteral("DELETE FROM rename_episodes;")) &&
+             execute(QStringLiteral("DELETE FROM sqlite_sequence WHERE name='rename_episodes';")) &&
+             execute(QStringLiteral("DELETE FROM rename_linked;"));
+    }
+    if (which != SelectedListsClear::Episodes) {
+        m_files.ClearRows();
+        ok = ok && execute(QStringLiteral("DELETE FROM rename_files;")) &&
+             execute(QStringLiteral("DELETE FROM sqlite_sequence WHERE name='rename_files';"));
+    }
+    ok = ok && m_store.commit() && ReloadSelectedLists() && SyncRowsFromGrids(true);
+    ok = UpdateListCounters() && ok;
+    refreshNames();
+    m_files.EndUpdate();
+    m_episodes.EndUpdate();
+    return ok;
+}
+
+bool SelectedLists::SortEpisodes() {
+    // A show cached in several languages sorts by the title in the episode's own language when
+    // there is one. Equal keys keep their present order.
+    const bool ok =
+        execute(QStringLiteral("DROP TABLE IF EXISTS temp.Output;")) &&
+        execute(QStringLiteral(
+            "CREATE TEMP TABLE Output AS SELECT sorted.episodeid AS episodeid, "
+            "ROW_NUMBER() OVER (ORDER BY sorted.nameyear, sorted.season, sorted.episode, sorted.row) - 1 "
+            "AS newrow FROM (SELECT rename_episodes.episodeid AS episodeid, rename_episodes.season AS "
+            "season, "
+            "rename_episodes.episode AS episode, rename_episodes.row AS row, "
+            "COALESCE((SELECT tvshows.nameyear FROM tvshows WHERE tvshows.provider=episodes.provider "
+            "AND tvshows.providerid=episodes.providerid AND tvshows.language=episodes.language), "
+            "(SELECT tvshows.nameyear FROM tvshows WHERE tvshows.provider=episodes.provider "
+            "AND tvshows.providerid=episodes.providerid LIMIT 1)) AS nameyear "
+            "FROM rename_episodes LEFT JOIN episodes ON episodes.episodeid=rename_episodes.episodeid) "
+            "AS sorted;")) &&
+        execute(
+            QStringLiteral("UPDATE rename_episodes SET row=(SELECT Output.newrow FROM temp.Output AS Output "
+                           "WHERE Output.episodeid=rename_episodes.episodeid);")) &&
+        execute(RePairSQL) && execute(QStringLiteral("DROP TABLE IF EXISTS temp.Output;")) &&
+        m_store.commit();
+    return ReloadSelectedLists() && ok;
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+// The Selected Episodes and Selected Files lists. The tables rename_episodes and rename_files are the
+// lists; the two grids only show them and are refilled after every change. An episode and a file
+// belong together when their row values are equal. Window-free: the grids are reached through
+// SelectedListView and the window's labels through SelectedListsHost.
+
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <functional>
+
+class Store;
+
+// One list grid as the lists use it. A filler row has empty text and ID -1.
+class SelectedListView {
+public:
+    virtual ~SelectedListView() = default;
+    virtual int RowCount() const = 0;
+    virtual qint64 RowID(int Row) const = 0;
+    virtual QString RowText(int Row) const = 0;
+    virtual bool IsRowSelected(int Row) const = 0;
+    virtual void AddRow(const QString& Text, qint64 ID, const QString& Hint) = 0;
+    virtual void RemoveRow(int Row) = 0;
+    virtual void ClearRows() = 0;
+    // The filter text typed over the grid; empty when none.
+    virtual QString FilterText() const = 0;
+    // Painting is held back between the two calls (they nest).
+    virtual void BeginUpdate() = 0;
+    virtual void EndUpdate() = 0;
+};
+
+constexpr qint64 FillerRowID = -1;
+
+// The merge marks, index 0 to 20: the parenthesized numbers 1 to 20, then a parenthesized x, each
+// followed by one blank. The inline editor and the merge command rely on each being two characters.
+extern const std::array<QString, 21> MergedEpisodePrefixes;
+// The mark an entry with linkedCount merged episodes shows (empty for none).
+QString MergeMark(int linkedCount);
+
+// The hint of a file row: line break, "FILE: ", the file name with extension in double quotes, and the
+// file's log on a line of its own when there is one.
+QString SelectedFileHint(const QString& fullFileName, const QString& error);
+
+struct ListCounts {
+    int EpisodesCounted = 0;
+    int LinkedEpisodes = 0;
+    int FilesCounted = 0;
+};
+
+struct ListCounterTexts {
+    QString SelectedItems; // LabelSelectedItems
+    QString Warning;       // LabelSelectedItemsWarning
+    bool RenameEnabled = false;
+    QString RenameCaption; // btnRename and CommonMenu_RenameFiles
+};
+
+ListCounterTexts MakeListCounterTexts(const ListCounts& counts);
+
+// The caption of lblFoundMatches from the two filter texts and their match counts.
+QString FoundMatchesCaption(const QString& episodesFilter, int episodeMatches, const QString& filesFilter,
+                            int fileMatches);
+
+// What the lists need from the window. Empty functions do nothing (and count no matches).
+struct SelectedListsHost {
+    // Shows the counters: the two labels, the rename button and menu item, lblFoundMatches.
+    std::function<void(const ListCounts&, const ListCounterTexts&, const QString& foundMatches)> ShowCounters;
+    // One line for the auto-detection log window.
+    std::function<void(const QString&)> AddAutoDetectLog;
+    // Matches of the grids' filter texts in the stored lists.
+    std::function<int(const QString&)> CountRenameEpisodeMatches;
+    std::function<int(const QString&)> CountRenameFileMatches;
+    // The name refresh (UpdateEpisodeNames with the window's current order choices).
+    std::function<void()> UpdateEpisodeNames;
+    // gridtext of a newly added episode: the configured file name for it with the given order choices.
+    std::function<QString(qint64 episodeId, bool dvdOrder, bool continuous)> BuildGridText;
+};
+
+struct EpisodeInLists {
+    int Direct = 0;
+    int Linked = 0;
+    QString Title;
+    bool Ok = false;
+};
+
+enum class SelectedListsClear { Episodes, Files, Both };
+
+class SelectedLists {
+public:
+    SelectedLists(Store& store, SelectedListView& episodes, SelectedListView& files);
+
+    SelectedListsHost Host;
+
+    // Recomputes the pairing cache rename_episodes.fileid from equal rows, and commits.
+    bool RePair();
+    // Refills both grids from the tables (each entry at its row, filler rows in the gaps), then
+    // UpdateListCounters.
+    bool ReloadSelectedLists();
+    // Commits; with Renumber writes the grid positions into row and re-pairs; then reloads.
+    bool SyncRowsFromGrids(bool Renumber);
+    bool SelectedGridRowsMoved() { return SyncRowsFromGrids(true); }
+    // Counts, texts and filler rows. False (and nothing shown) when the counts cannot be read.
+    bool UpdateListCounters();
+    bool ReadListCounts(ListCounts& counts);
+
+    // Entries of the lists that are the same episode as episodeId: listed directly, or merged into
+    // another entry's file.
+    EpisodeInLists CountEpisodeInLists(qint64 episodeId);
+
+    // Adds the episodes in the given order behind the listed ones, refusing duplicates with a
+    // notification, then refreshes the names. Returns the number added, -1 when the store fails.
+    int AddEpisodes(const QList<qint64>& episodeIds, bool dvdOrder, bool continuous);
+    // Remove the selected grid rows' entries; the rest close up, the other list keeps its positions.
+    bool RemoveSelectedEpisodes();
+    bool RemoveSelectedFiles();
+    bool ClearEpisodeOrFileList(SelectedListsClear which);
+    // Orders the entries by show title with year, season and episode; re-pairs; no name refresh.
+    bool SortEpisodes();
+
+private:
+    bool execute(const QString& sql);
+    void refreshNames();
+
+    Store& m_store;
+    SelectedListView& m_episodes;
+    SelectedListView& m_files;
+};
