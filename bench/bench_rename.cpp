@@ -1,0 +1,156 @@
+// The rename run over 1,000 paired files within one file system, with the extras off, against a
+// plain loop of rename(2) over the same number of files measured in the same iteration.
+
+#include "app/renamedata.h"
+#include "app/renamerun.h"
+#include "catalogue/storelifecycle.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int FileCount = 1000;
+
+struct NoExtras : RenameExtras {
+    QString metadataTitle(qint64) override { return QString(); }
+    QString moveToFolderName(qint64) override { return QString(); }
+    QString artworkFileName(TArtworkKind, qint64) override { return QString(); }
+    void writeTVShowNFO(const QString&, qint64) override {}
+    void writeEpisodeNFO(const QString&, qint64) override {}
+};
+
+struct NoView : RenameView {
+    void setBusy(int) override {}
+    void showProgress(int, int) override {}
+    void setIdle() override {}
+    QString askLogFileName(const QString&) override { return QString(); }
+    void clearLists() override {}
+    void reloadLists() override {}
+};
+
+QString oldName(int i) {
+    return QStringLiteral("Show.S01E%1.mkv").arg(i, 4, 10, QLatin1Char('0'));
+}
+
+// Fresh files in folder, named as the store's rows say.
+void makeFiles(const QString& folder) {
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    const QByteArray content(4096, 'x');
+    for (int i = 0; i < FileCount; ++i) {
+        QFile f(folder + u'/' + oldName(i));
+        if (f.open(QIODevice::WriteOnly))
+            f.write(content);
+    }
+}
+
+bool fillStore(Store& store, const QString& folder) {
+    bool ok =
+        store.exec(QStringLiteral("INSERT INTO tvshows (providerid, provider, language, name, nameyear, "
+                                  "tvdbid) VALUES (1, 'TVDB', 'en', 'Show', 'Show (2020)', 1)"));
+    for (int i = 0; ok && i < FileCount; ++i) {
+        ok =
+            store.exec(QStringLiteral(
+                           "INSERT INTO episodes (episodeid, providerepisodeid, providerid, language, "
+                           "provider, firstaired, title) VALUES (?, ?, 1, 'en', 'TVDB', '2020-01-01', ?)"),
+                       {i + 1, i + 1, QStringLiteral("Title %1").arg(i)}) &&
+            store.exec(QStringLiteral("INSERT INTO rename_files (fileid, cleanfilename, fullfilename, row) "
+                                      "VALUES (?, ?, ?, ?)"),
+                       {i + 1, oldName(i), folder + u'/' + oldName(i), i}) &&
+            store.exec(
+                QStringLiteral("INSERT INTO rename_episodes (episodeid, episode, season, title, row, fileid, "
+                               "cleanfilename) VALUES (?, ?, 1, ?, ?, ?, ?)"),
+                {i + 1, i + 1, QStringLiteral("Title %1").arg(i), i, i + 1,
+                 QStringLiteral("Show - 01x%1 - Title %2").arg(i + 1, 4, 10, QLatin1Char('0')).arg(i)});
+    }
+    return ok && store.commit();
+}
+
+} // namespace
+
+static void BM_RenameRun(benchmark::State& state) {
+    const bool companions = state.range(0) != 0;
+    QTemporaryDir tmp(QDir::homePath() + QStringLiteral("/.bench-rename-XXXXXX"));
+    const QString folder = tmp.filePath(QStringLiteral("videos"));
+    const QString plain = tmp.filePath(QStringLiteral("plain"));
+    Store store(QStringLiteral("bench"));
+    if (OpenDatabase(store, tmp.filePath(QStringLiteral("data")), QRect(0, 0, 1247, 628)) !=
+            StoreStatus::Ok ||
+        !fillStore(store, folder)) {
+        state.SkipWithError("store could not be made");
+        return;
+    }
+    StoreRenameData data(store);
+    NoExtras extras;
+    NoView view;
+    RenameSettings settings;
+    settings.RenameSimilarNamedFiles = companions;
+    settings.MediaFileMask = QStringLiteral("*.mkv;");
+    QList<int> ids;
+    for (int i = 0; i < FileCount; ++i)
+        ids << i + 1;
+
+    double runSeconds = 0, plainSeconds = 0;
+    for (auto _ : state) {
+        makeFiles(folder);
+        makeFiles(plain);
+        store.exec(QStringLiteral("UPDATE rename_files SET fullfilename=? || '/Show.S01E' || "
+                                  "printf('%04d', fileid - 1) || '.mkv'"),
+                   {folder});
+        store.commit();
+
+        // The plain loop, files of the same size in a folder of its own on the same file system.
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < FileCount; ++i) {
+            const QByteArray from = QFile::encodeName(plain + u'/' + oldName(i));
+            const QByteArray to = QFile::encodeName(plain + QStringLiteral("/renamed %1.mkv").arg(i));
+            std::rename(from.constData(), to.constData());
+        }
+        const double plainTime = timer.nsecsElapsed() / 1e9;
+
+        timer.restart();
+        const RenameRunOutcome outcome = RunRename(ids, settings, data, extras, view);
+        const double runTime = timer.nsecsElapsed() / 1e9;
+        store.commit();
+        if (CountRenameResults(outcome.results).mediaFailed != 0) {
+            for (const TRenamedFile& r : outcome.results)
+                if (r.Failed) {
+                    state.SkipWithError(qPrintable(r.OldFileName + QStringLiteral(": ") + r.Message));
+                    break;
+                }
+            break;
+        }
+        state.SetIterationTime(runTime);
+        runSeconds += runTime;
+        plainSeconds += plainTime;
+    }
+    const double iterations = double(state.iterations());
+    state.counters["ms_per_file"] = runSeconds / iterations / FileCount * 1e3;
+    state.counters["rename2_us_per_file"] = plainSeconds / iterations / FileCount * 1e6;
+    state.counters["ratio_to_rename2"] = plainSeconds > 0 ? runSeconds / plainSeconds : 0;
+    state.SetItemsProcessed(state.iterations() * FileCount);
+}
+BENCHMARK(BM_RenameRun)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("companions")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
