@@ -12,6 +12,10 @@
 #include <memory>
 
 class MenuKeyFilter;
+class TfmPreferences;
+struct TPrefs;
+struct EpisodeValues;
+struct NamingSettings;
 class QAction;
 class QActionGroup;
 class QCheckBox;
@@ -30,7 +34,6 @@ class SelectedLists;
 struct SelectedListsParts;
 class TBCLabel;
 class TStringGrid;
-struct TPrefs;
 
 // The main window. Its methods keep the names of the workbench's entry points; the logic behind
 // them lives in window-free code. The methods are spread over several files by concern:
@@ -39,7 +42,7 @@ struct TPrefs;
 class TfmTLMR : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TfmTLMR(const StartupEnvironment& startup, QWidget* parent = nullptr);
+    TfmTLMR(const StartupEnvironment& startup, TPrefs& prefs, QWidget* parent = nullptr);
     ~TfmTLMR() override;
 
     // False when start-up failed fatally; the program then ends with status 1.
@@ -52,6 +55,12 @@ public:
 
     // The program's error box; uses nothing of the window.
     static void ShowMessageBox(const QString& text, TMessageKind kind) { ::ShowMessageBox(text, kind); }
+
+    // The program's settings, owned at application level; not read before the preferences window
+    // has loaded them.
+    TPrefs& Prefs;
+    // The preferences window while it exists (it is created after this window and destroyed before).
+    TfmPreferences* fmPreferences = nullptr;
 
     // State of the window (see the workbench's parts for their use).
     QString ShowPageURL;
@@ -223,6 +232,10 @@ public:
     void ApplyTheme();
     void CompactDatabase();
     void SetNotificationBeep(bool Enabled);
+    // Whether hints (tool tips) show, in every window of the program.
+    void SetHintsEnabled(bool Enabled);
+    // The add-files dialog's filter from MediaFileMask.
+    void SetAddFilesFilter(bool AllowAudioFiles);
 
     // Layout.
     void ScaleFontsAndHeaders();
@@ -231,6 +244,15 @@ public:
     // Divider positions (the width of the first side).
     static int SplitterPosition(const QSplitter* splitter);
     static void SetSplitterPosition(QSplitter* splitter, int position);
+
+    // Naming: the engine with the settings record.
+    NamingSettings NamingSettingsFromPrefs() const;
+    QString ApplyReplaceChars(const QString& Text, bool PathMode) const;
+    QString ExpandFormatCodes(const QString& Format, const EpisodeValues& Values, bool PathMode) const;
+    // The name of Format for an episode (a Selected Episodes entry in rename mode, a cached episode
+    // otherwise; -1 and -2 the example episodes) in the chosen data language.
+    QString BuildFileName(const QString& Format, int EpisodeID, bool RenameMode, bool DVDOrder, bool Continuous,
+                          bool AddExtension, bool PathMode);
 
     // Data languages.
     void LoadLanguages();
@@ -269,6 +291,8 @@ public slots:
     void ClearEpisodeOrFileList(QObject* Sender);
     void ClearTVShowDetails();
     void UpdateEpisodesSelectedLabel();
+    void BuildHistoryMenus();
+    void CodecDetectAll();
 
 public:
     // The Selected lists (mainwindow_lists.cpp).
@@ -279,9 +303,6 @@ public:
     void btnRemoveEpisodesClick();
     void btnRemoveFileClick();
     void btnSortEpisodesClick();
-    // The settings record the window reads; until it is set, an unloaded record.
-    void SetPrefs(TPrefs* Prefs) { m_prefs = Prefs; }
-    const TPrefs& prefs() const;
 
 signals:
     // The settings and about buttons; the program's window set shows the windows.
@@ -302,9 +323,6 @@ private:
     void createSearchOptionMenus();
     void setShortcuts();
     void recheckSearchOptions();
-    QString DefaultLanguageSetting() const;
-    bool ClearListsOnNewShowSetting() const;
-    bool CompactDBOnCloseSetting() const;
 
     WindowLifecycleReport m_lifecycle{QStringLiteral("TfmTLMR")};
     StartupEnvironment m_startup;
@@ -318,6 +336,5 @@ private:
     QActionGroup* m_languageGroupPopup = nullptr;
     QActionGroup* m_languageGroupMain = nullptr;
     void connectSelectedLists();
-    TPrefs* m_prefs = nullptr;
     std::shared_ptr<SelectedListsParts> m_selectedLists;
 };

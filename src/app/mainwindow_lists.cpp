@@ -5,7 +5,6 @@
 #include "app/listgrid.h"
 #include "app/listgridview.h"
 #include "app/mainwindow.h"
-#include "app/namingdata.h"
 #include "app/selectedlists.h"
 #include "catalogue/prefs.h"
 #include "services/theme.h"
@@ -35,18 +34,13 @@ void setFontColor(QLabel* label, const QColor& color) {
 
 } // namespace
 
-const TPrefs& TfmTLMR::prefs() const {
-    static const TPrefs unloaded;
-    return m_prefs ? *m_prefs : unloaded;
-}
-
 SelectedLists& TfmTLMR::selectedLists() {
     if (!m_selectedLists) {
         m_selectedLists =
             std::make_shared<SelectedListsParts>(m_store, *sgSelectedEpisodes, *sgSelectedFiles);
         SelectedListsHost& host = m_selectedLists->lists.Host;
         host.ShowCounters = [this](const ListCounts&, const ListCounterTexts& texts, const QString& found) {
-            const TPrefs& p = prefs();
+            const TPrefs& p = Prefs;
             const QColor off(0x80, 0x80, 0x80);
             setFontColor(lblAutoDetectEnabled, p.AutoDetectShow ? AccentColor : off);
             setFontColor(lblAutoSortEnabled, p.AutoSortAddedFiles ? AccentColor : off);
@@ -61,9 +55,8 @@ SelectedLists& TfmTLMR::selectedLists() {
         };
         host.UpdateEpisodeNames = [this] { UpdateEpisodeNames(); };
         host.BuildGridText = [this](qint64 id, bool dvdOrder, bool continuous) {
-            const TPrefs& p = prefs();
-            return BuildFileName(m_store, DataLanguage(), NamingSettingsFrom(p), p.FileNameFormatString,
-                                 int(id), true, dvdOrder, continuous, false, false);
+            return BuildFileName(Prefs.FileNameFormatString, int(id), true, dvdOrder, continuous, false,
+                                 false);
         };
         // The auto-detection log and the filter matches come with their own windows and commands.
     }
@@ -89,7 +82,7 @@ void TfmTLMR::SelectedGridRowsMoved() {
 void TfmTLMR::UpdateEpisodeNames() {
     const EpisodeNameChoices choices{DataLanguage(), rbDVDSortOrder->isChecked(),
                                      cbContinuousNumbering->isChecked()};
-    ::UpdateEpisodeNames(m_store, prefs(), choices, selectedLists());
+    ::UpdateEpisodeNames(m_store, Prefs, choices, selectedLists());
 }
 
 void TfmTLMR::ClearEpisodeOrFileList(QObject* Sender) {

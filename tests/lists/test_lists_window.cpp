@@ -56,10 +56,10 @@ void TestListsWindow::init() {
     m_tmp = std::make_unique<testsupport::TempFolder>();
     m_window =
         std::make_unique<TfmTLMR>(StartupEnvironment{m_tmp->writeFile("build/tallowmere"), "/usr/local",
-                                                     testsupport::homeEnvironment(m_tmp->path("home"))});
+                                                     testsupport::homeEnvironment(m_tmp->path("home"))},
+                                  m_prefs);
     QVERIFY(m_window->startedOk());
     QVERIFY(LoadPreferences(m_window->store(), m_prefs));
-    m_window->SetPrefs(&m_prefs);
     m_window->SetLanguageButton(m_window->FindLanguageIndex("en"));
     for (const QString& sql : ShowFixture)
         QVERIFY(m_window->store().exec(sql));
@@ -196,7 +196,7 @@ void TestListsWindow::programSettingsReachTheWindow() {
     ProgramWindows windows(StartupEnvironment{tmp.writeFile("build/tallowmere"), "/usr/local",
                                               testsupport::homeEnvironment(tmp.path("home"))});
     QVERIFY(windows.startedOk());
-    QCOMPARE(&windows.fmTLMR()->prefs(), &windows.prefs());
+    QCOMPARE(&windows.fmTLMR()->Prefs, &windows.prefs());
 }
 
 QTEST_MAIN(TestListsWindow)
