@@ -262,8 +262,12 @@ bool inTrashFolder(const QString& path) {
     const QDir files = QFileInfo(path).dir();
     if (files.dirName() != QStringLiteral("files"))
         return false;
-    const QString trash = QFileInfo(files.absolutePath()).dir().dirName();
-    return trash == QStringLiteral("Trash") || trash.startsWith(QStringLiteral(".Trash"));
+    const QDir trash = QFileInfo(files.absolutePath()).dir();
+    if (trash.dirName() == QStringLiteral("Trash") || trash.dirName().startsWith(QStringLiteral(".Trash")))
+        return true;
+    // A volume's shared trash keeps one folder per user: ".Trash/<uid>".
+    return trash.dirName() == QString::number(::getuid()) &&
+           QFileInfo(trash.absolutePath()).dir().dirName() == QStringLiteral(".Trash");
 }
 
 bool matchesAny(const QString& name, const QList<QRegularExpression>& masks) {
