@@ -163,7 +163,8 @@ struct CopyOptions {
 // behind and an existing dest is untouched.
 int copyIntoPlace(const QByteArray& source, const QByteArray& dest, const CopyOptions& options,
                   qint64* copied = nullptr) {
-    Fd in(::open(source.constData(), O_RDONLY | O_CLOEXEC));
+    // O_NONBLOCK: opening a pipe would wait for a writer; reads of regular files ignore it.
+    Fd in(::open(source.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!in.valid())
         return errno;
     struct stat sst;

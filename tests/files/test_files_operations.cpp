@@ -285,6 +285,19 @@ private slots:
         QCOMPARE(readAll(source), QByteArray("data"));
     }
 
+    // Only regular files are copied; a pipe with no writer would block the copy for good.
+    void copyOfAPipeFails() {
+        TempFolder tmp;
+        const QString pipe = tmp.path("a.mkv");
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+        QString error;
+        MoveFileWithFallback(pipe, tmp.path("b.mkv"), true, false, error);
+        QCOMPARE(error, E::CopyFailed + QString::number(EINVAL));
+        QVERIFY(!CopyFileLong(pipe, tmp.path("c.mkv"), false));
+        QCOMPARE(errno, EINVAL);
+        QCOMPARE(entries(tmp.path()), QStringList{"a.mkv"});
+    }
+
     void moveRenames() {
         TempFolder tmp;
         const QString source = tmp.writeFile("a.mkv", "data");
