@@ -60,6 +60,7 @@ QVBoxLayout* box(QWidget* page, QGridLayout* grid, int row, int col, const char*
     header->setObjectName(QStringLiteral("Header") + QLatin1String(name).mid(3));
     header->setAlignment(Qt::AlignCenter);
     header->setMinimumHeight(24);
+    header->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     outer->addWidget(header);
     auto* inner = new QVBoxLayout;
     inner->setContentsMargins(8, 2, 8, 0);
@@ -85,7 +86,7 @@ QTableWidget* editorGrid(QWidget* parent, const char* name, const QStringList& t
     auto* g = named(new QTableWidget(0, titles.size(), parent), name);
     g->setHorizontalHeaderLabels(titles);
     g->verticalHeader()->hide();
-    g->horizontalHeader()->setStretchLastSection(true);
+    g->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     return g;
 }
