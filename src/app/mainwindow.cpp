@@ -5,6 +5,7 @@
 #include "app/bclabel.h"
 #include "app/listgrid.h"
 #include "app/menukeyfilter.h"
+#include "catalogue/prefs.h"
 #include "catalogue/cache.h"
 #include "catalogue/identities.h"
 #include "catalogue/storelifecycle.h"
@@ -39,8 +40,8 @@ void step(const char* call)
 }
 } // namespace
 
-TfmTLMR::TfmTLMR(const StartupEnvironment& startup, QWidget* parent)
-    : QMainWindow(parent), m_startup(startup)
+TfmTLMR::TfmTLMR(const StartupEnvironment& startup, TPrefs& prefs, QWidget* parent)
+    : QMainWindow(parent), Prefs(prefs), m_startup(startup)
 {
     setObjectName(QStringLiteral("fmTLMR"));
     createComponents();
@@ -70,7 +71,7 @@ void TfmTLMR::FormCreate()
     step("FormCreate: ScreenPPI");
     setUpdatesEnabled(false);
     step("FormCreate: BeginFormUpdate");
-    SetBeepHandler({});
+    // The beep goes through PlayBeep's replaceable handler already.
     step("FormCreate: SetBeepHandler");
 
     const DataFolderResolution data =
@@ -127,7 +128,7 @@ void TfmTLMR::FormCreate()
     sgSelectedEpisodes->ClearRows();
     step("FormCreate: sgSelectedEpisodes.ClearRows");
 
-    AddFilesDialog->setNameFilter(QStringLiteral("Video Files (%1)").arg(QString()));
+    SetAddFilesFilter(false);
     step("FormCreate: AddFilesDialogFilter");
 
     // Hint colours come with the theme; Qt's tool tips have fixed delays of their own.
@@ -176,7 +177,7 @@ void TfmTLMR::FormDestroy()
     step("FormDestroy: sgSelectedEpisodes.ClearRows");
     sgSelectedFiles->ClearRows();
     step("FormDestroy: sgSelectedFiles.ClearRows");
-    if (CompactDBOnCloseSetting()) {
+    if (Prefs.CompactDBOnClose) {
         CompactDatabase();
         step("FormDestroy: CompactDatabase");
     }
@@ -196,7 +197,48 @@ void TfmTLMR::FormShow()
 
 void TfmTLMR::FormActivate()
 {
+    sgSelectedFiles->setContextMenuPolicy(Prefs.AutoDetectShow ? Qt::CustomContextMenu : Qt::NoContextMenu);
 }
+
+namespace {
+// Swallows tool-tip events while hints are off.
+class HintSwitch : public QObject {
+public:
+    using QObject::QObject;
+    bool enabled = true;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!enabled && event->type() == QEvent::ToolTip)
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+} // namespace
+
+void TfmTLMR::SetHintsEnabled(bool Enabled)
+{
+    static HintSwitch* hints = nullptr;
+    if (!hints) {
+        hints = new HintSwitch(qApp);
+        qApp->installEventFilter(hints);
+    }
+    hints->enabled = Enabled;
+}
+
+void TfmTLMR::SetAddFilesFilter(bool AllowAudioFiles)
+{
+    QStringList patterns;
+    for (const QString& p : MediaFileMask.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        if (!p.trimmed().isEmpty())
+            patterns << p.trimmed();
+    AddFilesDialog->setNameFilter((AllowAudioFiles ? QStringLiteral("Audio or ") : QString()) +
+                                  QStringLiteral("Video Files (") + patterns.join(QLatin1Char(' ')) +
+                                  QLatin1Char(')'));
+}
+
+void TfmTLMR::CodecDetectAll() {}
 
 void TfmTLMR::showEvent(QShowEvent* event)
 {
@@ -318,17 +360,3 @@ void TfmTLMR::ClearTVShowDetails()
 
 void TfmTLMR::btnSearchSeriesClick() {}
 
-QString TfmTLMR::DefaultLanguageSetting() const
-{
-    return QStringLiteral("en");
-}
-
-bool TfmTLMR::ClearListsOnNewShowSetting() const
-{
-    return false;
-}
-
-bool TfmTLMR::CompactDBOnCloseSetting() const
-{
-    return false;
-}

@@ -11,6 +11,10 @@
 #include <array>
 
 class MenuKeyFilter;
+class TfmPreferences;
+struct TPrefs;
+struct EpisodeValues;
+struct NamingSettings;
 class QAction;
 class QActionGroup;
 class QCheckBox;
@@ -35,7 +39,7 @@ class TStringGrid;
 class TfmTLMR : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TfmTLMR(const StartupEnvironment& startup, QWidget* parent = nullptr);
+    TfmTLMR(const StartupEnvironment& startup, TPrefs& prefs, QWidget* parent = nullptr);
     ~TfmTLMR() override;
 
     // False when start-up failed fatally; the program then ends with status 1.
@@ -48,6 +52,12 @@ public:
 
     // The program's error box; uses nothing of the window.
     static void ShowMessageBox(const QString& text, TMessageKind kind) { ::ShowMessageBox(text, kind); }
+
+    // The program's settings, owned at application level; not read before the preferences window
+    // has loaded them.
+    TPrefs& Prefs;
+    // The preferences window while it exists (it is created after this window and destroyed before).
+    TfmPreferences* fmPreferences = nullptr;
 
     // State of the window (see the workbench's parts for their use).
     QString ShowPageURL;
@@ -219,6 +229,10 @@ public:
     void ApplyTheme();
     void CompactDatabase();
     void SetNotificationBeep(bool Enabled);
+    // Whether hints (tool tips) show, in every window of the program.
+    void SetHintsEnabled(bool Enabled);
+    // The add-files dialog's filter from MediaFileMask.
+    void SetAddFilesFilter(bool AllowAudioFiles);
 
     // Layout.
     void ScaleFontsAndHeaders();
@@ -227,6 +241,15 @@ public:
     // Divider positions (the width of the first side).
     static int SplitterPosition(const QSplitter* splitter);
     static void SetSplitterPosition(QSplitter* splitter, int position);
+
+    // Naming: the engine with the settings record.
+    NamingSettings NamingSettingsFromPrefs() const;
+    QString ApplyReplaceChars(const QString& Text, bool PathMode) const;
+    QString ExpandFormatCodes(const QString& Format, const EpisodeValues& Values, bool PathMode) const;
+    // The name of Format for an episode (a Selected Episodes entry in rename mode, a cached episode
+    // otherwise; -1 and -2 the example episodes) in the chosen data language.
+    QString BuildFileName(const QString& Format, int EpisodeID, bool RenameMode, bool DVDOrder, bool Continuous,
+                          bool AddExtension, bool PathMode);
 
     // Data languages.
     void LoadLanguages();
@@ -265,6 +288,8 @@ public slots:
     void ClearEpisodeOrFileList(QObject* Sender);
     void ClearTVShowDetails();
     void UpdateEpisodesSelectedLabel();
+    void BuildHistoryMenus();
+    void CodecDetectAll();
 
 signals:
     // The settings and about buttons; the program's window set shows the windows.
@@ -285,9 +310,6 @@ private:
     void createSearchOptionMenus();
     void setShortcuts();
     void recheckSearchOptions();
-    QString DefaultLanguageSetting() const;
-    bool ClearListsOnNewShowSetting() const;
-    bool CompactDBOnCloseSetting() const;
 
     WindowLifecycleReport m_lifecycle{QStringLiteral("TfmTLMR")};
     StartupEnvironment m_startup;

@@ -2,6 +2,7 @@
 
 #include "app/mainwindow.h"
 #include "app/popupmenu.h"
+#include "catalogue/prefs.h"
 #include "catalogue/store.h"
 
 #include <QAction>
@@ -36,7 +37,7 @@ void TfmTLMR::BuildLanguageMenus()
     delete m_languageGroupMain;
     m_languageGroupPopup = new QActionGroup(this);
     m_languageGroupMain = new QActionGroup(this);
-    const QString chosen = DefaultLanguageSetting();
+    const QString chosen = Prefs.DefaultLanguage;
     for (int i = 0; i < Languages.size(); ++i) {
         for (auto [menu, group] : {std::pair{menuLanguages, m_languageGroupPopup},
                                    std::pair{CommonMenu_SearchLanguage, m_languageGroupMain}}) {
@@ -60,7 +61,7 @@ void TfmTLMR::menuItemsLanguageClick(QAction* Sender)
     }
     if (Sender && m_languageTag != oldTag) {
         lbEpisodesFound->clear();
-        if (ClearListsOnNewShowSetting())
+        if (Prefs.ClearListsOnNewShow)
             ClearEpisodeOrFileList(btnClearAllSelectedItems);
         if (CurrentShowID >= 0)
             btnSearchSeriesClick();

@@ -237,7 +237,10 @@ void TfmTLMR::createComponents()
     boxHolder->addWidget(BoxSelectedItems);
     rightLayout->addLayout(boxHolder, 1);
 
-    auto* boxLayout = column(BoxSelectedItems, SplitterSelectedItemsInset, 6, SplitterSelectedItemsInset, 6);
+    // The box's border counts into the list divider's offset.
+    const int boxBorder = static_cast<QFrame*>(BoxSelectedItems)->frameWidth();
+    auto* boxLayout = column(BoxSelectedItems, SplitterSelectedItemsInset - boxBorder, 6,
+                             SplitterSelectedItemsInset - boxBorder, 6);
     SplitterSelectedItems = new QSplitter(Qt::Horizontal, BoxSelectedItems);
     SplitterSelectedItems->setObjectName(QStringLiteral("SplitterSelectedItems"));
     SplitterSelectedItems->setChildrenCollapsible(false);
@@ -442,6 +445,8 @@ void TfmTLMR::splitterSideAllRIGHTResize()
 void TfmTLMR::ResetWindowSize()
 {
     setWindowState(Qt::WindowNoState);
+    // The state change may restore the old normal geometry; let it, then place the window.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     const QSize minimum = minimumSize();
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QRect r = DefaultWindowRect(screen ? screen->size() : minimum, minimum);

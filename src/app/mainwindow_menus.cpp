@@ -2,6 +2,9 @@
 
 #include "app/mainwindow.h"
 #include "app/popupmenu.h"
+#include "catalogue/identities.h"
+#include "catalogue/prefs.h"
+#include "windows/preferences.h"
 
 #include <QAction>
 #include <QListWidget>
@@ -217,11 +220,51 @@ bool TfmTLMR::menuBarAttached() const
 
 void TfmTLMR::menuHistory_Option_Click(QAction* Sender)
 {
-    Q_UNUSED(Sender);
+    // The item has toggled its own check mark already.
+    const bool on = Sender->isChecked();
+    int provider = ProviderNone;
+    if (Sender == menuHistory_OptionEnhancedSearch || Sender == menuMain_OptionEnhancedSearch)
+        Prefs.EnhancedSearch = on;
+    else if (Sender == menuHistory_OptionTVDB || Sender == menuMain_OptionTVDB)
+        provider = ProviderTVDB;
+    else if (Sender == menuHistory_OptionTMDB || Sender == menuMain_OptionTMDB)
+        provider = ProviderTMDB;
+    else if (Sender == menuHistory_OptionTVMAZE || Sender == menuMain_OptionTVMaze)
+        provider = ProviderTVMAZE;
+    if (provider != ProviderNone) {
+        if (fmPreferences)
+            fmPreferences->SetDataProvider(quint8(provider), on);
+        else
+            SetDataProvider(Prefs, quint8(provider), on);
+    }
+    // The preferences window's boxes follow, so that its next collect keeps the switch.
+    if (fmPreferences)
+        fmPreferences->MainWindowSettingChanged();
     recheckSearchOptions();
 }
 
-void TfmTLMR::recheckSearchOptions() {}
+void TfmTLMR::recheckSearchOptions()
+{
+    const TProviderSet set = Prefs.DataProviderSet;
+    for (QAction* a : {menuHistory_OptionEnhancedSearch, menuMain_OptionEnhancedSearch})
+        a->setChecked(Prefs.EnhancedSearch);
+    for (QAction* a : {menuHistory_OptionTMDB, menuMain_OptionTMDB})
+        a->setChecked(set.contains(ProviderTMDB));
+    for (QAction* a : {menuHistory_OptionTVDB, menuMain_OptionTVDB})
+        a->setChecked(set.contains(ProviderTVDB));
+    for (QAction* a : {menuHistory_OptionTVMAZE, menuMain_OptionTVMaze})
+        a->setChecked(set.contains(ProviderTVMAZE));
+}
+
+void TfmTLMR::BuildHistoryMenus()
+{
+    // The history entries themselves come with the history lists; the popup's options are checked here.
+    const TProviderSet set = Prefs.DataProviderSet;
+    menuHistory_OptionEnhancedSearch->setChecked(Prefs.EnhancedSearch);
+    menuHistory_OptionTMDB->setChecked(set.contains(ProviderTMDB));
+    menuHistory_OptionTVDB->setChecked(set.contains(ProviderTVDB));
+    menuHistory_OptionTVMAZE->setChecked(set.contains(ProviderTVMAZE));
+}
 
 void TfmTLMR::btnHistoryMenuClick()
 {

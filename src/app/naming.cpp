@@ -1,5 +1,7 @@
 #include "app/naming.h"
 
+#include "catalogue/prefs.h"
+
 #include <algorithm>
 
 namespace {
@@ -390,6 +392,17 @@ EpisodeValues withoutMedia(EpisodeValues v) {
 }
 
 } // namespace
+
+NamingSettings NamingSettingsFrom(const TPrefs& prefs) {
+    NamingSettings s;
+    s.EnableFFprobe = prefs.EnableFFprobe;
+    s.SetCapsTitles = prefs.SetCapsTitles;
+    s.SeasonNrAtLeast2Chars = prefs.SeasonNrAtLeast2Chars;
+    s.ReplaceH264 = prefs.ReplaceH264;
+    s.SetCapsExtensions = prefs.SetCapsExtensions;
+    s.ReplaceChars = prefs.ReplaceChars;
+    return s;
+}
 
 QString CapitalizeFirstLetter(const QString& text) {
     if (text.isEmpty())

@@ -26,6 +26,10 @@ struct NamingSettings {
     TReplaceCharsList ReplaceChars;
 };
 
+struct TPrefs;
+// The engine's fields of the settings record.
+NamingSettings NamingSettingsFrom(const TPrefs& prefs);
+
 // The values one episode's codes are expanded from.
 struct EpisodeValues {
     QString ShowTitle;

@@ -168,3 +168,10 @@ QString BuildFileName(Store& store, const QString& language, const NamingSetting
     }
     return BuildFileNameFromRows(format, episodeId, rows, renameMode, addExtension, pathMode, settings);
 }
+
+QString BuildFileName(Store& store, const QString& language, const TPrefs& prefs, const QString& format,
+                      int episodeId, bool renameMode, bool dvdOrder, bool continuous, bool addExtension,
+                      bool pathMode, bool* ok) {
+    return BuildFileName(store, language, NamingSettingsFrom(prefs), format, episodeId, renameMode, dvdOrder,
+                         continuous, addExtension, pathMode, ok);
+}

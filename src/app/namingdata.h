@@ -24,3 +24,7 @@ std::optional<QList<NamingRow>> LoadPreviewData(Store& store, const QString& lan
 QString BuildFileName(Store& store, const QString& language, const NamingSettings& settings,
                       const QString& format, int episodeId, bool renameMode, bool dvdOrder, bool continuous,
                       bool addExtension, bool pathMode, bool* ok = nullptr);
+// The same with the engine's settings taken from the settings record.
+QString BuildFileName(Store& store, const QString& language, const TPrefs& prefs, const QString& format,
+                      int episodeId, bool renameMode, bool dvdOrder, bool continuous, bool addExtension,
+                      bool pathMode, bool* ok = nullptr);

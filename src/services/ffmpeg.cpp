@@ -152,10 +152,11 @@ QString WriteMetadata(const QString& fileName, const QString& title, const QStri
         return FFmpegFailedText;
 
     // Absolute paths never start with "-". "-y" only lets FFmpeg write over the empty file reserved
-    // above; data streams are dropped since most containers cannot take them in a copy.
-    QStringList arguments = {QStringLiteral("-i"),   source,
-                             QStringLiteral("-map"), QStringLiteral("0"),
-                             QStringLiteral("-map"), QStringLiteral("-0:d?")};
+    // above; data streams are dropped since most containers cannot take them in a copy. Without
+    // "-xerror" a failed write of the copy (a full disk) still ends with exit code 0.
+    QStringList arguments = {QStringLiteral("-xerror"), QStringLiteral("-i"), source,
+                             QStringLiteral("-map"),    QStringLiteral("0"),  QStringLiteral("-map"),
+                             QStringLiteral("-0:d?")};
     arguments << MetadataArguments(title, show, date, network, description, season, episode, tvdbId, imdbId,
                                    tmdbId, tvmazeId);
     arguments << QStringLiteral("-codec") << QStringLiteral("copy") << QStringLiteral("-y")

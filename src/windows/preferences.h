@@ -2,17 +2,179 @@
 
 #include "app/startup.h"
 #include "catalogue/prefs.h"
+#include "services/styledcontrols.h"
 
 #include <QDialog>
 
+class GradientLabel;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QRadioButton;
+class QSpinBox;
+class QTabWidget;
+class QTableWidget;
+class QWidget;
+class TfmTLMR;
+
+// The preferences window: edits the program's one settings record and the editors' tables. It
+// lives from start to exit; closing it hides it and saves.
 class TfmPreferences : public QDialog {
     Q_OBJECT
 public:
-    explicit TfmPreferences(TPrefs& prefs, QWidget* parent = nullptr);
+    TfmPreferences(TPrefs& prefs, TfmTLMR& mainWindow, QWidget* parent = nullptr);
+    ~TfmPreferences() override;
 
     // The program's settings, owned at application level.
     TPrefs& Prefs;
 
+    // Record and controls.
+    void ApplyPreferences(bool StartUp);
+    void CollectPreferences();
+    // The record into the store, with the replacement rows, as one transaction.
+    bool SavePreferences();
+    void BuildReplaceCharsArray();
+    int CollectDataProviders();
+    void SetDataProviders(int Value);
+    void SetDataProvider(quint8 Provider, bool On);
+    // A setting that the main window switched in the record shows in this window's box too, so that
+    // the next collect keeps it.
+    void MainWindowSettingChanged();
+
+    // Editors.
+    void LoadReplaceChars();
+    bool SaveReplaceChars();
+    void LoadAutoDetectLinks();
+    bool SaveAutoDetectLinks();
+    void LoadHistoryList();
+    void FillLanguageCombo();
+    void ApplyTheme();
+    // Tool presence: the boxes of FFmpeg and FFprobe follow whether the tools are there.
+    void FormActivate();
+
+    // Pages.
+    QTabWidget* pcPreferences = nullptr;
+    QWidget* tsGenericSettings = nullptr;
+    QWidget* tsDataSettings = nullptr;
+    QWidget* tsRenamingRules = nullptr;
+    TBCButton* btnClose = nullptr;
+    TBCButton* btnResetToDefault = nullptr;
+
+    // Generic page.
+    QCheckBox* cbShowNotifications = nullptr;
+    QCheckBox* cbDisplayRenameWarning = nullptr;
+    QCheckBox* cbShowRenameSummary = nullptr;
+    QCheckBox* cbEnableHints = nullptr;
+    QCheckBox* cbAllwaysOverwrite = nullptr;
+    QCheckBox* cbNeverOverwriteNFOandIMG = nullptr;
+    QCheckBox* cbAutoSortFiles = nullptr;
+    QCheckBox* cbClearListsOnNewShow = nullptr;
+    QCheckBox* cbClearListsAfterRename = nullptr;
+    QCheckBox* cbAllowAudioFiles = nullptr;
+    QCheckBox* cbRenameSimilarFiles = nullptr;
+    QComboBox* cbAfterFileMove = nullptr;
+    QCheckBox* cbRenameLog = nullptr;
+    QCheckBox* cbDefaultLogDir = nullptr;
+    QLabel* lblRenameLogDir = nullptr;
+    TBCButton* btnSelectLogDir = nullptr;
+    QComboBox* cbOpenSettingsWith = nullptr;
+    QCheckBox* cbCompactDB = nullptr;
+    QCheckBox* cbSaveWindowPosition = nullptr;
+    TBCButton* btnResetWindowPosition = nullptr;
+    QCheckBox* cbAutoDetectShow = nullptr;
+    QCheckBox* cbAutodetectAddToHistory = nullptr;
+    QCheckBox* cbAutodetectAddToHardLinks = nullptr;
+    QCheckBox* cbAutoDetectCurrentShowOnly = nullptr;
+    QTableWidget* sgAutoDetectLinks = nullptr;
+    QComboBox* sgAutoDetectCombobox = nullptr;
+    TBCButton* btnAddAutodetectRow = nullptr;
+    TBCButton* btnRemoveAutodetectRow = nullptr;
+    TBCButton* btnClearAutodetectRow = nullptr;
+    QLabel* lblAutoDetectDupsWarning = nullptr;
+    QComboBox* cbDefaultLanguage = nullptr;
+    TBCButton* btnRemoveUnusedLanguages = nullptr;
+    TBCButton* btnResetLanguages = nullptr;
+
+    // Show and episode page.
+    QListWidget* lbHistory = nullptr;
+    TBCButton* btnRemoveHistoryLines = nullptr;
+    TBCButton* btnClearHistory = nullptr;
+    QCheckBox* cbTheMovieDB = nullptr;
+    QCheckBox* cbTheTVDB = nullptr;
+    QCheckBox* cbTVMaze = nullptr;
+    QCheckBox* cbGrabMissingFromTVDB = nullptr;
+    QCheckBox* cbEnhancedSearch = nullptr;
+    QCheckBox* cbAutoDownloadEpisodes = nullptr;
+    QSpinBox* seCacheExpiresDays = nullptr;
+    QCheckBox* cbTVShowYearFirstSeasonFirstEpisode = nullptr;
+    QCheckBox* cbEnableffProbe = nullptr;
+    QComboBox* cbDisplayNewFilename = nullptr;
+    QCheckBox* cbEnableInlineFilenameEditing = nullptr;
+    QCheckBox* cbRemoveColonFromShowName = nullptr;
+    QRadioButton* rbDefaultAiredOrder = nullptr;
+    QRadioButton* rbDefaultDVDOrder = nullptr;
+    QRadioButton* rbNumberingBySeason = nullptr;
+    QRadioButton* rbDefaultContEpisodeNumbering = nullptr;
+
+    // Renaming page.
+    QTableWidget* sgReplaceChars = nullptr;
+    TBCButton* btnAddChar = nullptr;
+    TBCButton* btnRemoveChar = nullptr;
+    TBCButton* btnClearCharGrid = nullptr;
+    TBCButton* btnDefaultChar = nullptr;
+    QCheckBox* cbAddMetaData = nullptr;
+    QLabel* lblAddMetaData = nullptr;
+    QRadioButton* cbMetaDataTitleIsFilename = nullptr;
+    QRadioButton* cbMetaDataTitleIsFormatString = nullptr;
+    QLineEdit* edMetaDataTitleFormatString = nullptr;
+    QComboBox* cbCapsTitles = nullptr;
+    QRadioButton* cbExtAllLowerCase = nullptr;
+    QRadioButton* cbExtAllUpperCase = nullptr;
+    QCheckBox* cbSeasonsMinimumLen = nullptr;
+    QCheckBox* cbNoLeadingZeroSeasonZero = nullptr;
+    QCheckBox* cbIgnoreSeason0forEpisodesNumber = nullptr;
+    QCheckBox* cbReplaceH264 = nullptr;
+    QCheckBox* cbSetDateEpisode = nullptr;
+    QCheckBox* cbSaveBannerAndNFO = nullptr;
+    QCheckBox* cbSaveEpisodeNFO = nullptr;
+    QLineEdit* edFilenameFormat = nullptr;
+    QCheckBox* cbMoveToFolder = nullptr;
+    QLineEdit* edMoveToFolderFormat = nullptr;
+    QLabel* lblBasePath = nullptr;
+    QLabel* lblPathExample = nullptr;
+    TBCButton* btnMoveToFolderBasePath = nullptr;
+    TBCButton* btnMoveToFolderDefault = nullptr;
+    TBCButton* btnShowFormatHelp = nullptr;
+
+public slots:
+    void cbAddMetaDataChange();
+    void cbAutoDetectShowChange();
+    void cbAutoSortFilesChange();
+    void cbDisplayNewFilenameChange();
+    void cbEnableInlineFilenameEditingChange();
+    void cbEnableHintsChange();
+    void cbShowNotificationsChange();
+    void cbAllowAudioFilesChange();
+    void cbRenameLogClick();
+    void cbDataProviderSelectionChange();
+    void btnCloseClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+
 private:
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void FormDestroy();
+    void createPages();
+    void showPathLabel(QLabel* label, const QString& path);
+    void setGridEditing();
+
     WindowLifecycleReport m_lifecycle{QStringLiteral("TfmPreferences")};
+    TfmTLMR& fmTLMR;
+    bool m_destroyed = false;
 };

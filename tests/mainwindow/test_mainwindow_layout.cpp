@@ -1,39 +1,192 @@
+#include "app/bclabel.h"
 #include "app/layoutmath.h"
+#include "app/listgrid.h"
 #include "app/mainwindow.h"
 #include "app/programmain.h"
 #include "support/tempfolder.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QSignalSpy>
+#include <QScreen>
 #include <QSplitter>
 #include <QTest>
 
-namespace {
-StartupEnvironment portableStartup(const testsupport::TempFolder& tmp)
-{
-    return StartupEnvironment{tmp.writeFile("build/tallowmere"), "/usr/local",
-                              testsupport::homeEnvironment(tmp.path("home"))};
-}
-} // namespace
+#include <memory>
 
 class TestMainWindowLayout : public QObject {
     Q_OBJECT
-private slots:
-    void screenshot()
+
+    std::unique_ptr<testsupport::TempFolder> m_tmp;
+    std::unique_ptr<ProgramWindows> m_windows;
+    TfmTLMR* w = nullptr;
+
+    void showWindow()
     {
-        testsupport::TempFolder tmp;
-        ProgramWindows windows(portableStartup(tmp));
-        QVERIFY(windows.startedOk());
-        TfmTLMR* w = windows.fmTLMR();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        QTest::qWait(50);
+        QTest::qWait(20);
+    }
+
+private slots:
+    void init()
+    {
+        m_tmp = std::make_unique<testsupport::TempFolder>();
+        m_windows = std::make_unique<ProgramWindows>(StartupEnvironment{
+            m_tmp->writeFile("build/tallowmere"), "/usr/local", testsupport::homeEnvironment(m_tmp->path("home"))});
+        QVERIFY(m_windows->startedOk());
+        w = m_windows->fmTLMR();
+    }
+
+    void cleanup()
+    {
+        m_windows.reset();
+        m_tmp.reset();
+    }
+
+    void dividerArithmetic()
+    {
+        QCOMPARE(DefaultListDividerPosition(600, 8), 290);
+        QCOMPARE(DefaultListDividerPosition(601, 8), 290);
+        QCOMPARE(DefaultShowsEpisodesPosition(624, 8), 302);
+        const SelectedHeaderLayout odd = SelectedHeadersForBox(601, 8);
+        QCOMPARE(odd.episodesHeaderWidth, 300);
+        QCOMPARE(odd.filesHeaderWidth, 302);
+        QCOMPARE(odd.listDividerPosition, 290);
+        QCOMPARE(SelectedEpisodesHeaderWidth(8, 280), 290);
+        // The files side is looked at first; only one shortfall counts.
+        QCOMPARE(SelectedSidesShortfall(100, 120, 90, 120), 20);
+        QCOMPARE(SelectedSidesShortfall(130, 120, 90, 120), 30);
+        QCOMPARE(SelectedSidesShortfall(120, 120, 120, 120), 0);
+        QCOMPARE(DefaultWindowRect(QSize(1920, 1080), QSize(1247, 628)), QRect(336, 226, 1247, 628));
+        QCOMPARE(ScaledFontHeight(11), 13);
+        QCOMPARE(ScaledFontHeight(13), 17);
+        QCOMPARE(ScaledFontHeight(12), 14);
+        QCOMPARE(ScaledFontHeight(0), 2);
+    }
+
+    void resizeResetsDividers()
+    {
+        showWindow();
+        w->resize(MainWindowMinWidth, 700);
+        QTest::qWait(20);
+        w->resize(1600, 700);
+        QTest::qWait(20);
+        QTRY_COMPARE(TfmTLMR::SplitterPosition(w->splitterAll), SplitterSideAllLeftMinWidth);
+        QCOMPARE(w->SplitterSelectedItems->geometry().left(), SplitterSelectedItemsInset);
+        QCOMPARE(TfmTLMR::SplitterPosition(w->SplitterSelectedItems), w->BoxSelectedItems->width() / 2 - 10);
+        QCOMPARE(TfmTLMR::SplitterPosition(w->SplitterShowsEpisodes), w->SplitterShowsEpisodes->width() / 2 - 10);
+        // The episodes header is as wide as the episodes side, the files header reaches the box's end.
+        QCOMPARE(w->HeaderSelectedEpisodes->width(), 8 + w->sgSelectedEpisodes->width() + 2);
+        QCOMPARE(w->HeaderSelectedFiles->geometry().right(), w->BoxSelectedItems->geometry().right());
+        // A moved divider goes back on "Reset Size".
+        TfmTLMR::SetSplitterPosition(w->splitterAll, 800);
+        QCOMPARE(TfmTLMR::SplitterPosition(w->splitterAll), 800);
+        w->btnResetListSize->click();
+        QCOMPARE(TfmTLMR::SplitterPosition(w->splitterAll), SplitterSideAllLeftMinWidth);
+    }
+
+    void defaultWindowSizeRestoresMaximized()
+    {
+        showWindow();
+        w->showMaximized();
+        QTest::qWait(20);
+        w->NotApple_ResetWindowSize->trigger();
+        QVERIFY(!(w->windowState() & Qt::WindowMaximized));
+        QCOMPARE(w->size(), QSize(MainWindowMinWidth, MainWindowMinHeight));
+        const QSize screen = w->screen()->size();
+        // The offscreen platform may shift by the frame's margin.
+        QVERIFY(qAbs(w->pos().x() - (screen.width() - 1247) / 2) <= 2);
+        QVERIFY(qAbs(w->pos().y() - (screen.height() - 628) / 2) <= 2);
+    }
+
+    void componentsAndCaptions()
+    {
+        QCOMPARE(w->StyledButtons().size(), size_t(29));
+        for (TBCButton* b : w->StyledButtons())
+            QVERIFY(b);
+        QCOMPARE(w->HeaderTVShows->text(), QString("TV Shows"));
+        QCOMPARE(w->HeaderTVShows->BusyCaption, QString("Looking for TV Show(s)"));
+        QCOMPARE(w->HeaderEpisodes->BusyCaption, QString("Retrieving TV Show Episode(s)"));
+        QCOMPARE(w->HeaderSelectedEpisodes->BusyCaption, QString("Adding Episode(s)"));
+        QCOMPARE(w->HeaderSelectedFiles->BusyCaption, QString("Importing Video File(s)"));
+        QCOMPARE(w->HeaderTVShowDetails->IdleCaption, QString("TV Show Details"));
+        QCOMPARE(w->LabelSelectedItemsWarning->text(), QString("Both lists are empty  "));
+        QCOMPARE(w->btnResetListSize->text(), QString("Reset Size"));
+        QCOMPARE(w->CurrentShowID, qint64(-1));
+    }
+
+    void findLanguageIndex_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("exact en") << "en" << "en";
+        QTest::newRow("upper case falls back to en") << "EN" << "en";
+        QTest::newRow("pt-br") << "pt-br" << "pt-br";
+        QTest::newRow("PT-BR falls back to en") << "PT-BR" << "en";
+        QTest::newRow("unknown code") << "xx" << "en";
+        QTest::newRow("empty") << "" << "en";
+    }
+
+    void findLanguageIndex()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, found);
+        QCOMPARE(w->Languages.size(), 186);
+        const int index = w->FindLanguageIndex(code);
+        QVERIFY(index >= 0);
+        QCOMPARE(w->Languages[index].Abbreviation, found);
+    }
+
+    void findLanguageIndexWithoutEnglish()
+    {
+        const TLanguages noEnglish{{"Dutch", "Nederlands", "nl"}, {"German", "Deutsch", "de"}};
+        QCOMPARE(FindLanguageIndex(noEnglish, "de"), 1);
+        QCOMPARE(FindLanguageIndex(noEnglish, "en"), -1);
+        QCOMPARE(FindLanguageIndex({}, "en"), -1);
+        // The first of two equal codes wins.
+        const TLanguages twice{{"A", "", "en"}, {"B", "", "en"}};
+        QCOMPARE(FindLanguageIndex(twice, "en"), 0);
+    }
+
+    void languagesInEnglishNameOrder()
+    {
+        for (int i = 1; i < w->Languages.size(); ++i)
+            QVERIFY2(w->Languages[i - 1].English <= w->Languages[i].English, qPrintable(w->Languages[i].English));
+    }
+
+    void languageMenusAreExclusive()
+    {
+        w->BuildLanguageMenus();
+        w->BuildLanguageMenus();
+        QCOMPARE(w->menuLanguages->actions().size(), w->Languages.size());
+        QCOMPARE(w->CommonMenu_SearchLanguage->actions().size(), w->Languages.size());
+        const int dutch = w->FindLanguageIndex("nl");
+        w->CommonMenu_SearchLanguage->actions().at(dutch)->trigger();
+        QCOMPARE(w->btnChangeLanguageTag(), dutch);
+        QCOMPARE(w->btnChangeLanguage->text(), w->Languages[dutch].English);
+        QCOMPARE(w->DataLanguage(), QString("nl"));
+        for (QMenu* menu : {w->menuLanguages, w->CommonMenu_SearchLanguage}) {
+            int checked = 0;
+            for (QAction* a : menu->actions())
+                checked += a->isChecked();
+            QCOMPARE(checked, 1);
+            QVERIFY(menu->actions().at(dutch)->isChecked());
+        }
+        // Without a sender: English.
+        w->menuItemsLanguageClick(nullptr);
+        QCOMPARE(w->DataLanguage(), QString("en"));
+        QVERIFY(w->menuLanguages->actions().at(w->FindLanguageIndex("en"))->isChecked());
+    }
+
+    void screenshot()
+    {
+        showWindow();
         QVERIFY(w->grab().save(QStringLiteral("mainwindow.png")));
         QTest::keyClick(w, Qt::Key_Alt);
-        QTest::qWait(50);
+        QTest::qWait(20);
         QVERIFY(w->grab().save(QStringLiteral("mainwindow_menu.png")));
     }
 };

@@ -10,6 +10,9 @@
 #include <QProcess>
 #include <QTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using testsupport::TempFolder;
 
 namespace {
@@ -26,6 +29,28 @@ QByteArray readAll(const QString& file) {
     QFile f(file);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+// Writes beyond a size fail with EFBIG (also for root, and in child processes) while the object lives.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        struct rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        m_ok = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    struct rlimit m_old {};
+    void (*m_oldHandler)(int) = nullptr;
+    bool m_ok = false;
+};
 
 } // namespace
 
@@ -231,18 +256,19 @@ private slots:
     }
 
     void failingToolLeavesNothing_data() {
-        QTest::addColumn<QByteArray>("script"); // $2 is the input, the last argument the output
+        QTest::addColumn<QByteArray>("script"); // $in is the input, $out the last argument (the output)
         QTest::addColumn<int>("timeoutMs");
-        const QByteArray last = "for out; do :; done\n";
+        const QByteArray last = "for a; do [ \"$prev\" = -i ] && in=$a; prev=$a; out=$a; done\n";
         QTest::newRow("half a file, exit 1")
-            << last + "size=$(stat -c %s \"$2\")\nhead -c $((size / 2)) \"$2\" > \"$out\"\nexit 1\n"
+            << last + "size=$(stat -c %s \"$in\")\nhead -c $((size / 2)) \"$in\" > \"$out\"\nexit 1\n"
             << 0;
-        QTest::newRow("whole copy, exit 1") << last + "cat \"$2\" > \"$out\"\nexit 1\n" << 0;
-        QTest::newRow("whole copy, then killed") << last + "cat \"$2\" > \"$out\"\nkill -9 $$\n" << 0;
+        QTest::newRow("whole copy, exit 1") << last + "cat \"$in\" > \"$out\"\nexit 1\n" << 0;
+        QTest::newRow("whole copy, then killed") << last + "cat \"$in\" > \"$out\"\nkill -9 $$\n" << 0;
         QTest::newRow("exit 0 without writing") << QByteArray("exit 0\n") << 0;
         QTest::newRow("exit 0 with an emptied file") << last + ": > \"$out\"\nexit 0\n" << 0;
-        QTest::newRow("hangs past the time limit") << last + "head -c 1000 \"$2\" > \"$out\"\nexec sleep 60\n"
-                                                   << 300;
+        QTest::newRow("hangs past the time limit")
+            << last + "head -c 1000 \"$in\" > \"$out\"\nexec sleep 60\n"
+            << 300;
     }
     void failingToolLeavesNothing() {
         QFETCH(QByteArray, script);
@@ -256,6 +282,26 @@ private slots:
             const QString result =
                 WriteMetadata(file, Title, "Show", "2019-05-14", "Net", "Desc", 1, 2, "1", "", "", "", keep,
                               timeoutMs > 0 ? timeoutMs : FFmpegTimeoutMs);
+            QCOMPARE(result, FFmpegFailedText);
+            QCOMPARE(readAll(file), m_sampleBytes);
+            QCOMPARE(folderEntries(tmp.path()), QStringList{"Show 01x02.mkv"});
+        }
+    }
+
+    // FFmpeg reports a failed write of the copy only as a message, so its exit code alone cannot be
+    // trusted to mean a complete copy.
+    void fullDiskLeavesNothing() {
+        TempFolder tmp;
+        const QString file = tmp.path("Show 01x02.mkv");
+        QVERIFY(QFile::copy(m_sample, file));
+        for (bool keep : {true, false}) {
+            QString result;
+            {
+                FileSizeLimit limit(rlim_t(m_sampleBytes.size() / 2));
+                QVERIFY(limit.ok());
+                result = WriteMetadata(file, Title, "Show", "2019-05-14", "Net", "Desc", 1, 2, "1", "", "",
+                                       "", keep);
+            }
             QCOMPARE(result, FFmpegFailedText);
             QCOMPARE(readAll(file), m_sampleBytes);
             QCOMPARE(folderEntries(tmp.path()), QStringList{"Show 01x02.mkv"});

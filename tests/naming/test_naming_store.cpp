@@ -1,4 +1,5 @@
 #include "app/namingdata.h"
+#include "catalogue/prefs.h"
 #include "catalogue/store.h"
 #include "catalogue/storelifecycle.h"
 #include "services/notify.h"
@@ -60,6 +61,7 @@ private slots:
     void names();
     void loadsRowsByColumn();
     void commitIsTheCallers();
+    void settingsRecord();
     void storeFailureIsReported();
 
 private:
@@ -190,6 +192,20 @@ void TestNamingStore::commitIsTheCallers() {
     QCOMPARE(BuildFileName(*m_store, "en", settings(), "%T", 9, true, false, false, false, false),
              "NAME BUILDING FAILED");
     QCOMPARE(BuildFileName(*m_store, "en", settings(), "%T", 8, true, false, false, false, false), "Seven");
+}
+
+// Every field the engine reads comes from the record: the stored minimum width, and the case,
+// codec, probing, extension and replacement settings changed in memory.
+void TestNamingStore::settingsRecord() {
+    TPrefs prefs;
+    QVERIFY(LoadPreferences(*m_store, prefs));
+    prefs.SetCapsTitles = tcUpperCase;
+    prefs.ReplaceH264 = true;
+    prefs.EnableFFprobe = true;
+    prefs.SetCapsExtensions = 1;
+    prefs.ReplaceChars = {{"seven", "7"}};
+    QCOMPARE(BuildFileName(*m_store, "en", prefs, "%T %V %SZ", 8, true, false, false, true, false),
+             "7 x264 02.MKV");
 }
 
 void TestNamingStore::storeFailureIsReported() {

@@ -1,0 +1,259 @@
+#include "app/mainwindow.h"
+#include "app/programmain.h"
+#include "catalogue/prefs.h"
+#include "catalogue/prefseditors.h"
+#include "catalogue/store.h"
+#include "services/ffprobe.h"
+#include "support/tempfolder.h"
+#include "windows/preferences.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QTest>
+
+namespace {
+
+StartupEnvironment portable(const testsupport::TempFolder& tmp)
+{
+    return StartupEnvironment{tmp.path("build/tallowmere"), "/usr/local", testsupport::homeEnvironment(tmp.path("home"))};
+}
+
+QVariant readValue(const QString& file, const QString& sql)
+{
+    QVariant value;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "prefs-check");
+        db.setDatabaseName(file);
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(sql) && q.next())
+                value = q.value(0);
+        }
+    }
+    QSqlDatabase::removeDatabase("prefs-check");
+    return value;
+}
+
+} // namespace
+
+class TestPreferencesWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        SetFFprobePath(QString());
+    }
+
+    // A language combo without a selection (no "en" row, an unknown code stored) keeps the record's
+    // language; the language button keeps its choice.
+    void languageWithoutSelectionIsKept()
+    {
+        testsupport::TempFolder tmp;
+        tmp.writeFile("build/tallowmere");
+        {
+            ProgramWindows windows(portable(tmp));
+            QVERIFY(windows.startedOk());
+            Store& store = windows.fmTLMR()->store();
+            QVERIFY(store.exec("DELETE FROM languages WHERE abbreviation = 'en'"));
+            QVERIFY(store.commit());
+            windows.prefs().DefaultLanguage = "xx";
+            windows.fmPreferences()->cbDefaultLanguage->setCurrentIndex(-1);
+        }
+        ProgramWindows windows(portable(tmp));
+        QVERIFY(windows.startedOk());
+        QCOMPARE(windows.prefs().DefaultLanguage, QString("xx"));
+        QCOMPARE(windows.fmPreferences()->cbDefaultLanguage->currentIndex(), -1);
+        QCOMPARE(windows.fmTLMR()->FindLanguageIndex("xx"), -1);
+        windows.fmPreferences()->CollectPreferences();
+        QCOMPARE(windows.prefs().DefaultLanguage, QString("xx"));
+    }
+
+    void languageFromTheRecord()
+    {
+        testsupport::TempFolder tmp;
+        tmp.writeFile("build/tallowmere");
+        {
+            ProgramWindows windows(portable(tmp));
+            QVERIFY(windows.startedOk());
+            QCOMPARE(windows.fmTLMR()->DataLanguage(), QString("en"));
+            const int dutch = windows.fmTLMR()->FindLanguageIndex("nl");
+            windows.fmPreferences()->cbDefaultLanguage->setCurrentIndex(dutch);
+        }
+        ProgramWindows windows(portable(tmp));
+        QCOMPARE(windows.prefs().DefaultLanguage, QString("nl"));
+        QCOMPARE(windows.fmTLMR()->DataLanguage(), QString("nl"));
+        QCOMPARE(windows.fmTLMR()->btnChangeLanguage->text(), QString("Dutch"));
+        const int checked = windows.fmTLMR()->FindLanguageIndex("nl");
+        QVERIFY(windows.fmTLMR()->menuLanguages->actions().at(checked)->isChecked());
+    }
+
+    // A box disabled because its tool is missing is not collected as "off".
+    void missingToolKeepsTheSetting()
+    {
+        testsupport::TempFolder tmp;
+        tmp.writeFile("build/tallowmere");
+        ProgramWindows windows(portable(tmp));
+        QVERIFY(windows.startedOk());
+        TfmPreferences* p = windows.fmPreferences();
+        windows.prefs().EnableFFprobe = true;
+        p->ApplyPreferences(false);
+        SetFFprobePath(tmp.path("nowhere/ffprobe"));
+        p->FormActivate();
+        QVERIFY(!p->cbEnableffProbe->isEnabled());
+        QVERIFY(p->cbEnableffProbe->text().startsWith("[DISABLED - ffProbe is missing]"));
+        p->cbEnableffProbe->setChecked(false);
+        p->CollectPreferences();
+        QVERIFY(windows.prefs().EnableFFprobe);
+    }
+
+    // The main window's switches show in the dialog's boxes too, so the dialog's next close keeps them.
+    void mainWindowSwitchSurvivesTheDialogsClose()
+    {
+        testsupport::TempFolder tmp;
+        tmp.writeFile("build/tallowmere");
+        ProgramWindows windows(portable(tmp));
+        QVERIFY(windows.startedOk());
+        const bool before = windows.prefs().EnhancedSearch;
+        windows.fmTLMR()->menuHistory_OptionEnhancedSearch->trigger();
+        QCOMPARE(windows.fmPreferences()->cbEnhancedSearch->isChecked(), !before);
+        windows.fmTLMR()->menuMain_OptionTVMaze->trigger();
+        QCOMPARE(windows.fmPreferences()->cbTVMaze->isChecked(), windows.prefs().DataProviderSet.contains(ProviderTVMAZE));
+        const TProviderSet set = windows.prefs().DataProviderSet;
+        windows.fmTLMR()->btnSettings->click();
+        windows.fmPreferences()->close();
+        QCOMPARE(windows.prefs().EnhancedSearch, !before);
+        QCOMPARE(windows.prefs().DataProviderSet, set);
+    }
+
+    // Stored 31 (with the "all" bit) comes back as 28 after the first collect.
+    void providerSetRebuiltFromTheBoxes()
+    {
+        testsupport::TempFolder tmp;
+        tmp.writeFile("build/tallowmere");
+        ProgramWindows windows(portable(tmp));
+        QVERIFY(windows.startedOk());
+        QCOMPARE(windows.prefs().DataProviders, 31);
+        QCOMPARE(int(windows.prefs().DataProviderCount), 3);
+        windows.fmPreferences()->CollectPreferences();
+        QCOMPARE(windows.prefs().DataProviders, 28);
+        windows.fmPreferences()->cbTheTVDB->setChecked(false);
+        QVERIFY(!windows.fmTLMR()->menuHistory_OptionTVDB->isChecked());
+        QVERIFY(!windows.fmTLMR()->menuMain_OptionTVDB->isChecked());
+        QCOMPARE(int(windows.prefs().DataProviderCount), 2);
+    }
+
+    void replacementTokensAndSave()
+    {
+        testsupport::TempFolder tmp;
+        tmp.writeFile("build/tallowmere");
+        {
+            ProgramWindows windows(portable(tmp));
+            QVERIFY(windows.startedOk());
+            QTableWidget* grid = windows.fmPreferences()->sgReplaceChars;
+            QVERIFY(grid->rowCount() > 0);
+            grid->setRowCount(2);
+            grid->setItem(0, 0, new QTableWidgetItem("[SPACE]"));
+            grid->setItem(0, 1, new QTableWidgetItem("[EMPTY]"));
+            grid->setItem(1, 0, new QTableWidgetItem("\"quoted\""));
+            grid->setItem(1, 1, new QTableWidgetItem("'"));
+            windows.fmPreferences()->BuildReplaceCharsArray();
+            QCOMPARE(windows.prefs().ReplaceChars,
+                     (TReplaceCharsList{{" ", ""}, {"\"quoted\"", "'"}}));
+            QCOMPARE(windows.fmTLMR()->ApplyReplaceChars("a b \"quoted\"", false), QString("ab'"));
+        }
+        const QString file = tmp.path("build/data/LocalData.sqlite3");
+        QCOMPARE(readValue(file, "SELECT COUNT(*) FROM replacechars").toInt(), 2);
+        QCOMPARE(readValue(file, "SELECT original FROM replacechars ORDER BY id LIMIT 1").toString(), QString("[SPACE]"));
+        QCOMPARE(readValue(file, "SELECT replacement FROM replacechars ORDER BY id DESC LIMIT 1").toString(), QString("'"));
+    }
+
+    // The settings row and the replacement rows are one transaction: a failing replacement write
+    // leaves the stored settings as they were, and the caller's earlier pending work stays pending.
+    void settingsAndReplacementsAllOrNothing()
+    {
+        testsupport::TempFolder tmp;
+        tmp.writeFile("build/tallowmere");
+        ProgramWindows windows(portable(tmp));
+        QVERIFY(windows.startedOk());
+        Store& store = windows.fmTLMR()->store();
+        const QString file = tmp.path("build/data/LocalData.sqlite3");
+        TPrefs changed = windows.prefs();
+        changed.FileNameFormatString = "%N changed";
+        QVERIFY(store.exec("ALTER TABLE replacechars RENAME TO replacechars_gone"));
+        QVERIFY(store.commit());
+        QString error;
+        QVERIFY(!SaveReplaceCharRows(store, {{"a", "b"}}, &changed, &error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(store.commit());
+        QVERIFY(readValue(file, "SELECT FileNameFormatString FROM preferences").toString() != "%N changed");
+        QVERIFY(store.exec("ALTER TABLE replacechars_gone RENAME TO replacechars"));
+        QVERIFY(SaveReplaceCharRows(store, {{"a", "b"}, {"", "skipped"}}, &changed, &error));
+        QCOMPARE(readValue(file, "SELECT FileNameFormatString FROM preferences").toString(), QString("%N changed"));
+        QCOMPARE(readValue(file, "SELECT COUNT(*) FROM replacechars").toInt(), 1);
+    }
+
+    void linksSavedWithBoundValues()
+    {
+        testsupport::TempFolder tmp;
+        tmp.writeFile("build/tallowmere");
+        ProgramWindows windows(portable(tmp));
+        QVERIFY(windows.startedOk());
+        Store& store = windows.fmTLMR()->store();
+        const QList<AutoDetectLinkRow> rows{
+            {"it's \"quoted\"", "Show (2001) - TVDB:72449", "TVDB", "72449"},
+            {"", "Show (2001) - TVDB:1", "TVDB", "1"},
+            {"no id", "Show (2001) - TVDB:x", "TVDB", "x"}};
+        QString error;
+        QVERIFY2(SaveAutoDetectLinkRows(store, rows, &error), qPrintable(error));
+        QList<AutoDetectLinkRow> back;
+        QVERIFY(LoadAutoDetectLinkRows(store, back));
+        QCOMPARE(back.size(), 1);
+        QCOMPARE(back[0].detectedShowTitle, QString("it's \"quoted\""));
+        QCOMPARE(back[0].linkedProviderId, QString("72449"));
+        // Without any show that has episodes the grid shows its message rows and saving keeps the links.
+        TfmPreferences* p = windows.fmPreferences();
+        p->LoadAutoDetectLinks();
+        QVERIFY(!p->sgAutoDetectLinks->isEnabled());
+        QCOMPARE(p->sgAutoDetectLinks->item(0, 0)->text(), QString("No TV Shows available"));
+        QVERIFY(p->SaveAutoDetectLinks());
+        QVERIFY(LoadAutoDetectLinkRows(store, back));
+        QCOMPARE(back.size(), 1);
+    }
+
+    void buildFileNameUsesTheSettings()
+    {
+        testsupport::TempFolder tmp;
+        tmp.writeFile("build/tallowmere");
+        ProgramWindows windows(portable(tmp));
+        QVERIFY(windows.startedOk());
+        windows.prefs().SeasonNrAtLeast2Chars = true;
+        windows.prefs().SetCapsTitles = 3;
+        windows.prefs().ReplaceChars = {{"-", "_"}};
+        TfmTLMR* w = windows.fmTLMR();
+        QCOMPARE(w->BuildFileName("%N - %SZx%EZ - %T", -1, false, false, false, false, false),
+                 QString("STARGATE SG_1 _ 02x07 _ MESSAGE IN A BOTTLE"));
+        QCOMPARE(w->BuildFileName("%N", 123456, true, false, false, false, false), QString("NAME BUILDING FAILED"));
+    }
+
+    void screenshot()
+    {
+        testsupport::TempFolder tmp;
+        tmp.writeFile("build/tallowmere");
+        ProgramWindows windows(portable(tmp));
+        QVERIFY(windows.startedOk());
+        windows.fmTLMR()->btnSettings->click();
+        QVERIFY(QTest::qWaitForWindowExposed(windows.fmPreferences()));
+        QVERIFY(windows.fmPreferences()->grab().save("preferences.png"));
+        windows.fmPreferences()->pcPreferences->setCurrentIndex(2);
+        QVERIFY(windows.fmPreferences()->grab().save("preferences_renaming.png"));
+    }
+};
+
+QTEST_MAIN(TestPreferencesWindow)
+#include "test_preferences_window.moc"
