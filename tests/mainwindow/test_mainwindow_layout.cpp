@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -176,6 +177,24 @@ private slots:
         w->menuItemsLanguageClick(nullptr);
         QCOMPARE(w->DataLanguage(), QString("en"));
         QVERIFY(w->menuLanguages->actions().at(w->FindLanguageIndex("en"))->isChecked());
+    }
+
+    void changingTheLanguageEmptiesTheEpisodeList()
+    {
+        w->BuildLanguageMenus();
+        w->lbEpisodesFound->addItems({"Season 1", "1x01 Pilot"});
+        const int english = w->FindLanguageIndex("en");
+        // The language already chosen: nothing but the check marks.
+        w->menuLanguages->actions().at(english)->trigger();
+        QCOMPARE(w->lbEpisodesFound->count(), 2);
+        w->menuLanguages->actions().at(w->FindLanguageIndex("de"))->trigger();
+        QCOMPARE(w->lbEpisodesFound->count(), 0);
+        QCOMPARE(w->DataLanguage(), QString("de"));
+        // Without a sender (the preferences' reset), English is chosen and the list is left alone.
+        w->lbEpisodesFound->addItem("1x01 Pilot");
+        w->menuItemsLanguageClick(nullptr);
+        QCOMPARE(w->DataLanguage(), QString("en"));
+        QCOMPARE(w->lbEpisodesFound->count(), 1);
     }
 
     void screenshot() {
