@@ -1,8 +1,11 @@
 #include "app/infofiles.h"
 
+#include "catalogue/store.h"
 #include "services/fileutils.h"
 
 #include <QSaveFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace {
 
@@ -42,7 +45,34 @@ void uniqueId(QString& out, const QString& type, bool isDefault, const QString& 
              NFOValue(id) + QStringLiteral("</uniqueid>"));
 }
 
+// A column as text: NULL (or a column the row lacks) gives the empty text, numbers their decimals.
+QString columnText(const QSqlQuery& q, const char* column) {
+    const QVariant v = q.value(QLatin1String(column));
+    return v.isNull() ? QString() : v.toString();
+}
+
 } // namespace
+
+const QString EpisodeNFOQueryText = QStringLiteral(
+    "WITH main AS (SELECT * FROM rename_episodes WHERE episodeid=:episodeid LIMIT 1), "
+    "ids(id) AS (SELECT rename_linked.linked_episodeid FROM rename_linked, main "
+    "WHERE rename_linked.episodeid=main.episodeid UNION SELECT episodeid FROM main) "
+    "SELECT DISTINCT episodes.title AS EpisodeTitle, episodes.overview, episodes.providerepisodeid, "
+    "episodes.firstaired, tvshows.name AS ShowTitle, tvshows.provider, tvshows.providerid, tvshows.nameyear, "
+    "tvshows.NameYearDefault, tvshows.network, tvshows.tvdbid, tvshows.firstairedyear, "
+    "rename_files.audiocodec, rename_files.audiochannels, rename_files.audiolayout, rename_files.videocodec, "
+    "rename_files.videoresolution, rename_files.videoformat, rename_files.fullfilename, "
+    "CASE WHEN main.dvdorder THEN episodes.dvdseason ELSE episodes.airseason END AS season, "
+    "CASE WHEN main.dvdorder THEN "
+    "(CASE WHEN main.continiousnumbering THEN episodes.dvdepisode_cont ELSE episodes.dvdepisode END) "
+    "ELSE (CASE WHEN main.continiousnumbering THEN episodes.airepisode_cont ELSE episodes.airepisode END) "
+    "END AS episode "
+    "FROM ids CROSS JOIN main "
+    "LEFT JOIN episodes ON episodes.episodeid=ids.id "
+    "LEFT JOIN tvshows ON tvshows.provider=episodes.provider AND tvshows.providerid=episodes.providerid "
+    "AND tvshows.language=episodes.language "
+    "LEFT JOIN rename_files ON rename_files.fileid=main.fileid "
+    "ORDER BY season, episode");
 
 QString NFOValue(const QString& value) {
     QString out;
@@ -173,4 +203,59 @@ bool SaveNFOText(const QString& fileName, const QString& text) {
 
 bool MayWriteNFO(const QString& fileName, const InfoFileSettings& settings) {
     return !fileName.isEmpty() && !(settings.NeverOverwriteNFOandIMG && FileExistsLong(fileName));
+}
+
+bool WriteTVShowNFO(Store& store, const QString& fileName, qint64 episodeId, const InfoFileSettings& settings,
+                    const QDate& dateAdded) {
+    if (!MayWriteNFO(fileName, settings))
+        return false;
+    QSqlQuery& q = store.query(StoreQuery::SQLTVShowNFO);
+    q.bindValue(QStringLiteral(":episodeid"), episodeId);
+    QList<TVShowNFORow> rows;
+    if (q.exec()) {
+        while (q.next() && rows.size() < 2)
+            rows.append({columnText(q, "provider"), columnText(q, "providerid"), columnText(q, "nameyear"),
+                         columnText(q, "name"), columnText(q, "overview"), columnText(q, "status"),
+                         columnText(q, "firstaired"), columnText(q, "firstairedyear"),
+                         columnText(q, "network"), columnText(q, "tvdbid"), columnText(q, "backdropurl"),
+                         columnText(q, "bannerurl"), columnText(q, "posterurl")});
+    }
+    q.finish();
+    return rows.size() == 1 && SaveNFOText(fileName, BuildTVShowNFO(rows.first(), dateAdded));
+}
+
+bool WriteEpisodeNFO(Store& store, const QString& fileName, qint64 episodeId,
+                     const InfoFileSettings& settings) {
+    if (episodeId <= 0 || !MayWriteNFO(fileName, settings))
+        return false;
+    if (store.queryText(StoreQuery::SQLRenameInfo) != EpisodeNFOQueryText)
+        store.setQueryText(StoreQuery::SQLRenameInfo, EpisodeNFOQueryText);
+    QSqlQuery& q = store.query(StoreQuery::SQLRenameInfo);
+    q.bindValue(QStringLiteral(":episodeid"), episodeId);
+    QList<EpisodeNFORow> rows;
+    if (q.exec()) {
+        while (q.next()) {
+            EpisodeNFORow e;
+            e.EpisodeTitle = columnText(q, "EpisodeTitle");
+            e.overview = columnText(q, "overview");
+            e.providerepisodeid = columnText(q, "providerepisodeid");
+            e.firstaired = columnText(q, "firstaired");
+            e.ShowTitle = columnText(q, "ShowTitle");
+            e.provider = columnText(q, "provider");
+            e.firstairedyear = columnText(q, "firstairedyear");
+            e.network = columnText(q, "network");
+            e.season = columnText(q, "season");
+            e.episode = columnText(q, "episode");
+            e.videocodec = columnText(q, "videocodec");
+            e.videoresolution = columnText(q, "videoresolution");
+            e.videoformat = columnText(q, "videoformat");
+            e.audiocodec = columnText(q, "audiocodec");
+            e.audiochannels = columnText(q, "audiochannels");
+            e.audiolayout = columnText(q, "audiolayout");
+            rows.append(e);
+        }
+    }
+    q.finish();
+    const QString nfo = BuildEpisodeNFO(rows, settings.EnableFFprobe);
+    return !nfo.isEmpty() && SaveNFOText(fileName, nfo);
 }

@@ -69,3 +69,19 @@ bool SaveNFOText(const QString& fileName, const QString& text);
 // Whether an information file may be written to fileName: not for an empty name, nor for an existing
 // file while NeverOverwriteNFOandIMG is set.
 bool MayWriteNFO(const QString& fileName, const InfoFileSettings& settings);
+
+class Store;
+
+// The episode query of the episode file: the episodes of the file of the Selected Episodes row
+// :episodeid (the episodes merged into it and the row's own episode), numbered by the row's stored
+// order, with their show and the file's media facts, by season, then episode.
+extern const QString EpisodeNFOQueryText;
+
+// Writes the show file of the episode's show to fileName (the store's SQLTVShowNFO row, which must
+// be exactly one). True when the file was written.
+bool WriteTVShowNFO(Store& store, const QString& fileName, qint64 episodeId, const InfoFileSettings& settings,
+                    const QDate& dateAdded = QDate::currentDate());
+// Writes the episode file of the Selected Episodes row episodeId, one block per episode of its
+// file. True when the file was written.
+bool WriteEpisodeNFO(Store& store, const QString& fileName, qint64 episodeId,
+                     const InfoFileSettings& settings);

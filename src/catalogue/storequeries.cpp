@@ -93,6 +93,19 @@ QString DefaultStoreQueryText(StoreQuery id) {
     case StoreQuery::SQLSyncEpisodeAndFileRows:
         return QString(); // each user sets its own text
 
+    case StoreQuery::SQLTVShowNFO:
+        // The show of the episode's own provider, show number and language: one row per episode even
+        // when the show is cached in several languages.
+        return QStringLiteral(
+            "SELECT tvshows.provider, tvshows.providerid, tvshows.nameyear, tvshows.name, tvshows.overview, "
+            "tvshows.status, tvshows.firstaired, tvshows.firstairedyear, tvshows.network, tvshows.tvdbid, "
+            "tvshows.backdropurl, tvshows.bannerurl, tvshows.posterurl "
+            "FROM rename_episodes "
+            "LEFT JOIN episodes ON episodes.episodeid=rename_episodes.episodeid "
+            "LEFT JOIN tvshows ON tvshows.provider=episodes.provider AND tvshows.providerid=episodes.providerid "
+            "AND tvshows.language=episodes.language "
+            "WHERE rename_episodes.episodeid=:episodeid");
+
     default:
         return QString();
     }
