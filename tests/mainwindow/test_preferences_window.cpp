@@ -19,13 +19,12 @@
 
 namespace {
 
-StartupEnvironment portable(const testsupport::TempFolder& tmp)
-{
-    return StartupEnvironment{tmp.path("build/tallowmere"), "/usr/local", testsupport::homeEnvironment(tmp.path("home"))};
+StartupEnvironment portable(const testsupport::TempFolder& tmp) {
+    return StartupEnvironment{tmp.path("build/tallowmere"), "/usr/local",
+                              testsupport::homeEnvironment(tmp.path("home"))};
 }
 
-QVariant readValue(const QString& file, const QString& sql)
-{
+QVariant readValue(const QString& file, const QString& sql) {
     QVariant value;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "prefs-check");
@@ -45,15 +44,11 @@ QVariant readValue(const QString& file, const QString& sql)
 class TestPreferencesWindow : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        SetFFprobePath(QString());
-    }
+    void init() { SetFFprobePath(QString()); }
 
     // A language combo without a selection (no "en" row, an unknown code stored) keeps the record's
     // language; the language button keeps its choice.
-    void languageWithoutSelectionIsKept()
-    {
+    void languageWithoutSelectionIsKept() {
         testsupport::TempFolder tmp;
         tmp.writeFile("build/tallowmere");
         {
@@ -74,8 +69,7 @@ private slots:
         QCOMPARE(windows.prefs().DefaultLanguage, QString("xx"));
     }
 
-    void languageFromTheRecord()
-    {
+    void languageFromTheRecord() {
         testsupport::TempFolder tmp;
         tmp.writeFile("build/tallowmere");
         {
@@ -94,8 +88,7 @@ private slots:
     }
 
     // A box disabled because its tool is missing is not collected as "off".
-    void missingToolKeepsTheSetting()
-    {
+    void missingToolKeepsTheSetting() {
         testsupport::TempFolder tmp;
         tmp.writeFile("build/tallowmere");
         ProgramWindows windows(portable(tmp));
@@ -113,8 +106,7 @@ private slots:
     }
 
     // The main window's switches show in the dialog's boxes too, so the dialog's next close keeps them.
-    void mainWindowSwitchSurvivesTheDialogsClose()
-    {
+    void mainWindowSwitchSurvivesTheDialogsClose() {
         testsupport::TempFolder tmp;
         tmp.writeFile("build/tallowmere");
         ProgramWindows windows(portable(tmp));
@@ -123,7 +115,8 @@ private slots:
         windows.fmTLMR()->menuHistory_OptionEnhancedSearch->trigger();
         QCOMPARE(windows.fmPreferences()->cbEnhancedSearch->isChecked(), !before);
         windows.fmTLMR()->menuMain_OptionTVMaze->trigger();
-        QCOMPARE(windows.fmPreferences()->cbTVMaze->isChecked(), windows.prefs().DataProviderSet.contains(ProviderTVMAZE));
+        QCOMPARE(windows.fmPreferences()->cbTVMaze->isChecked(),
+                 windows.prefs().DataProviderSet.contains(ProviderTVMAZE));
         const TProviderSet set = windows.prefs().DataProviderSet;
         windows.fmTLMR()->btnSettings->click();
         windows.fmPreferences()->close();
@@ -132,8 +125,7 @@ private slots:
     }
 
     // Stored 31 (with the "all" bit) comes back as 28 after the first collect.
-    void providerSetRebuiltFromTheBoxes()
-    {
+    void providerSetRebuiltFromTheBoxes() {
         testsupport::TempFolder tmp;
         tmp.writeFile("build/tallowmere");
         ProgramWindows windows(portable(tmp));
@@ -148,8 +140,7 @@ private slots:
         QCOMPARE(int(windows.prefs().DataProviderCount), 2);
     }
 
-    void replacementTokensAndSave()
-    {
+    void replacementTokensAndSave() {
         testsupport::TempFolder tmp;
         tmp.writeFile("build/tallowmere");
         {
@@ -163,20 +154,20 @@ private slots:
             grid->setItem(1, 0, new QTableWidgetItem("\"quoted\""));
             grid->setItem(1, 1, new QTableWidgetItem("'"));
             windows.fmPreferences()->BuildReplaceCharsArray();
-            QCOMPARE(windows.prefs().ReplaceChars,
-                     (TReplaceCharsList{{" ", ""}, {"\"quoted\"", "'"}}));
+            QCOMPARE(windows.prefs().ReplaceChars, (TReplaceCharsList{{" ", ""}, {"\"quoted\"", "'"}}));
             QCOMPARE(windows.fmTLMR()->ApplyReplaceChars("a b \"quoted\"", false), QString("ab'"));
         }
         const QString file = tmp.path("build/data/LocalData.sqlite3");
         QCOMPARE(readValue(file, "SELECT COUNT(*) FROM replacechars").toInt(), 2);
-        QCOMPARE(readValue(file, "SELECT original FROM replacechars ORDER BY id LIMIT 1").toString(), QString("[SPACE]"));
-        QCOMPARE(readValue(file, "SELECT replacement FROM replacechars ORDER BY id DESC LIMIT 1").toString(), QString("'"));
+        QCOMPARE(readValue(file, "SELECT original FROM replacechars ORDER BY id LIMIT 1").toString(),
+                 QString("[SPACE]"));
+        QCOMPARE(readValue(file, "SELECT replacement FROM replacechars ORDER BY id DESC LIMIT 1").toString(),
+                 QString("'"));
     }
 
     // The settings row and the replacement rows are one transaction: a failing replacement write
     // leaves the stored settings as they were, and the caller's earlier pending work stays pending.
-    void settingsAndReplacementsAllOrNothing()
-    {
+    void settingsAndReplacementsAllOrNothing() {
         testsupport::TempFolder tmp;
         tmp.writeFile("build/tallowmere");
         ProgramWindows windows(portable(tmp));
@@ -194,21 +185,20 @@ private slots:
         QVERIFY(readValue(file, "SELECT FileNameFormatString FROM preferences").toString() != "%N changed");
         QVERIFY(store.exec("ALTER TABLE replacechars_gone RENAME TO replacechars"));
         QVERIFY(SaveReplaceCharRows(store, {{"a", "b"}, {"", "skipped"}}, &changed, &error));
-        QCOMPARE(readValue(file, "SELECT FileNameFormatString FROM preferences").toString(), QString("%N changed"));
+        QCOMPARE(readValue(file, "SELECT FileNameFormatString FROM preferences").toString(),
+                 QString("%N changed"));
         QCOMPARE(readValue(file, "SELECT COUNT(*) FROM replacechars").toInt(), 1);
     }
 
-    void linksSavedWithBoundValues()
-    {
+    void linksSavedWithBoundValues() {
         testsupport::TempFolder tmp;
         tmp.writeFile("build/tallowmere");
         ProgramWindows windows(portable(tmp));
         QVERIFY(windows.startedOk());
         Store& store = windows.fmTLMR()->store();
-        const QList<AutoDetectLinkRow> rows{
-            {"it's \"quoted\"", "Show (2001) - TVDB:72449", "TVDB", "72449"},
-            {"", "Show (2001) - TVDB:1", "TVDB", "1"},
-            {"no id", "Show (2001) - TVDB:x", "TVDB", "x"}};
+        const QList<AutoDetectLinkRow> rows{{"it's \"quoted\"", "Show (2001) - TVDB:72449", "TVDB", "72449"},
+                                            {"", "Show (2001) - TVDB:1", "TVDB", "1"},
+                                            {"no id", "Show (2001) - TVDB:x", "TVDB", "x"}};
         QString error;
         QVERIFY2(SaveAutoDetectLinkRows(store, rows, &error), qPrintable(error));
         QList<AutoDetectLinkRow> back;
@@ -226,8 +216,7 @@ private slots:
         QCOMPARE(back.size(), 1);
     }
 
-    void buildFileNameUsesTheSettings()
-    {
+    void buildFileNameUsesTheSettings() {
         testsupport::TempFolder tmp;
         tmp.writeFile("build/tallowmere");
         ProgramWindows windows(portable(tmp));
@@ -238,11 +227,11 @@ private slots:
         TfmTLMR* w = windows.fmTLMR();
         QCOMPARE(w->BuildFileName("%N - %SZx%EZ - %T", -1, false, false, false, false, false),
                  QString("STARGATE SG_1 _ 02x07 _ MESSAGE IN A BOTTLE"));
-        QCOMPARE(w->BuildFileName("%N", 123456, true, false, false, false, false), QString("NAME BUILDING FAILED"));
+        QCOMPARE(w->BuildFileName("%N", 123456, true, false, false, false, false),
+                 QString("NAME BUILDING FAILED"));
     }
 
-    void screenshot()
-    {
+    void screenshot() {
         testsupport::TempFolder tmp;
         tmp.writeFile("build/tallowmere");
         ProgramWindows windows(portable(tmp));
