@@ -80,6 +80,9 @@ TfmPreferences::TfmPreferences(TPrefs& prefs, TfmTLMR& mainWindow, QWidget* pare
     for (QCheckBox* box : {cbTheMovieDB, cbTheTVDB, cbTVMaze})
         connect(box, &QCheckBox::toggled, this, &TfmPreferences::cbDataProviderSelectionChange);
     connect(btnClose, &QPushButton::clicked, this, &TfmPreferences::btnCloseClick);
+    connect(btnRemoveHistoryLines, &QPushButton::clicked, this, &TfmPreferences::btnRemoveHistoryLinesClick);
+    connect(lbHistory, &QListWidget::itemDoubleClicked, this, &TfmPreferences::btnRemoveHistoryLinesClick);
+    connect(btnClearHistory, &QPushButton::clicked, this, &TfmPreferences::btnClearHistoryClick);
     connect(btnResetWindowPosition, &QPushButton::clicked, &fmTLMR, &TfmTLMR::ResetWindowSize);
     FormCreate();
 }
@@ -589,4 +592,27 @@ void TfmPreferences::LoadHistoryList() {
         if (fmTLMR.ListItemHeight > 0)
             item->setSizeHint(QSize(0, fmTLMR.ListItemHeight));
     }
+}
+
+void TfmPreferences::btnRemoveHistoryLinesClick() {
+    QList<HistoryRow> rows;
+    for (int i = 0; i < lbHistory->count(); ++i) {
+        const QListWidgetItem* item = lbHistory->item(i);
+        if (item->isSelected())
+            rows.append({item->text(), item->data(Qt::UserRole + 1).toString(),
+                         item->data(Qt::UserRole).toLongLong()});
+    }
+    QString error;
+    if (!DeleteHistoryRows(fmTLMR.store(), rows, &error))
+        ShowMessageBox(QStringLiteral("Cannot remove the history entries:\n") + error, mkError);
+    LoadHistoryList();
+    fmTLMR.BuildHistoryMenus();
+}
+
+void TfmPreferences::btnClearHistoryClick() {
+    Store& store = fmTLMR.store();
+    if (store.exec(QStringLiteral(R"(DELETE FROM "history";)")))
+        store.commit();
+    LoadHistoryList();
+    fmTLMR.BuildHistoryMenus();
 }

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -229,6 +230,63 @@ private slots:
                  QString("STARGATE SG_1 _ 02x07 _ MESSAGE IN A BOTTLE"));
         QCOMPARE(w->BuildFileName("%N", 123456, true, false, false, false, false),
                  QString("NAME BUILDING FAILED"));
+    }
+
+    void historyEntriesRemoved() {
+        testsupport::TempFolder tmp;
+        tmp.writeFile("build/tallowmere");
+        ProgramWindows windows(portable(tmp));
+        QVERIFY(windows.startedOk());
+        Store& store = windows.fmTLMR()->store();
+        QVERIFY(
+            store.exec("INSERT INTO history (provider, providerid, nameyear) VALUES "
+                       "('TVDB', 72449, 'Stargate SG-1 (1997) [TVDB]'), "
+                       "('TMDB', 1, 'Law & \"Order\" (1990) [TMDB]'), ('TVMAZE', 5, 'Zed (2001) [TVMAZE]')"));
+        QVERIFY(store.commit());
+        TfmPreferences* p = windows.fmPreferences();
+        p->LoadHistoryList();
+        QCOMPARE(p->lbHistory->count(), 3);
+        QCOMPARE(p->lbHistory->item(0)->text(), QString("Law & \"Order\" (1990) [TMDB]"));
+        p->lbHistory->item(0)->setSelected(true);
+        p->lbHistory->item(2)->setSelected(true);
+        p->btnRemoveHistoryLines->click();
+        QCOMPARE(p->lbHistory->count(), 1);
+        QCOMPARE(p->lbHistory->item(0)->text(), QString("Stargate SG-1 (1997) [TVDB]"));
+        p->btnClearHistory->click();
+        QCOMPARE(p->lbHistory->count(), 0);
+        QCOMPARE(readValue(tmp.path("build/data/LocalData.sqlite3"), "SELECT COUNT(*) FROM history").toInt(),
+                 0);
+    }
+
+    void windowGeometryRestoredWhenAsked_data() {
+        QTest::addColumn<bool>("restore");
+        QTest::newRow("restore") << true;
+        QTest::newRow("designed placement") << false;
+    }
+
+    void windowGeometryRestoredWhenAsked() {
+        QFETCH(bool, restore);
+        testsupport::TempFolder tmp;
+        tmp.writeFile("build/tallowmere");
+        const QRect wanted(40, 30, 1300, 700);
+        {
+            ProgramWindows windows(portable(tmp));
+            QVERIFY(windows.startedOk());
+            windows.fmPreferences()->cbSaveWindowPosition->setChecked(restore);
+            windows.fmTLMR()->move(wanted.topLeft());
+            windows.fmTLMR()->resize(wanted.size());
+        }
+        const QString file = tmp.path("build/data/LocalData.sqlite3");
+        QCOMPARE(readValue(file, "SELECT WindowWidth FROM preferences").toInt(), wanted.width());
+        QCOMPARE(readValue(file, "SELECT WindowLeft FROM preferences").toInt(), wanted.left());
+        ProgramWindows windows(portable(tmp));
+        QVERIFY(windows.startedOk());
+        if (restore) {
+            QCOMPARE(windows.fmTLMR()->pos(), wanted.topLeft());
+            QCOMPARE(windows.fmTLMR()->size(), wanted.size());
+        } else {
+            QVERIFY(windows.fmTLMR()->size() != wanted.size());
+        }
     }
 
     void screenshot() {
