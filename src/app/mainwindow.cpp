@@ -56,6 +56,7 @@ TfmTLMR::TfmTLMR(const StartupEnvironment& startup, TPrefs& prefs, QWidget* pare
     connect(btnClearFiles, &QPushButton::clicked, this, [this] { ClearEpisodeOrFileList(btnClearFiles); });
     connect(btnClearAllSelectedItems, &QPushButton::clicked, this,
             [this] { ClearEpisodeOrFileList(btnClearAllSelectedItems); });
+    connectSelectedLists();
     FormCreate();
 }
 
@@ -328,12 +329,6 @@ void TfmTLMR::btnAboutClick() {
 }
 
 // Filled by the Selected lists and show details.
-void TfmTLMR::UpdateListCounters() {}
-void TfmTLMR::SelectedGridRowsMoved() {}
-void TfmTLMR::UpdateEpisodeNames() {}
-void TfmTLMR::ClearEpisodeOrFileList(QObject* Sender) {
-    Q_UNUSED(Sender);
-}
 void TfmTLMR::UpdateEpisodesSelectedLabel() {}
 
 void TfmTLMR::ClearTVShowDetails() {

@@ -9,6 +9,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <memory>
 
 class MenuKeyFilter;
 class TfmPreferences;
@@ -29,6 +30,8 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QSplitter;
+class SelectedLists;
+struct SelectedListsParts;
 class TBCLabel;
 class TStringGrid;
 
@@ -292,6 +295,16 @@ public slots:
     void BuildHistoryMenus();
     void CodecDetectAll();
 
+public:
+    // The Selected lists (mainwindow_lists.cpp).
+    SelectedLists& selectedLists();
+    void ReloadSelectedLists();
+    void SyncRowsFromGrids(bool Renumber);
+    void SetListButtonsEnabled(bool Enabled);
+    void btnRemoveEpisodesClick();
+    void btnRemoveFileClick();
+    void btnSortEpisodesClick();
+
 signals:
     // The settings and about buttons; the program's window set shows the windows.
     void settingsRequested();
@@ -323,4 +336,6 @@ private:
     MenuKeyFilter* MenuKeyHook = nullptr;
     QActionGroup* m_languageGroupPopup = nullptr;
     QActionGroup* m_languageGroupMain = nullptr;
+    void connectSelectedLists();
+    std::shared_ptr<SelectedListsParts> m_selectedLists;
 };
