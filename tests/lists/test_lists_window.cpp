@@ -5,9 +5,11 @@
 #include "catalogue/prefs.h"
 #include "listsfixture.h"
 #include "support/tempfolder.h"
+#include "windows/preferences.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -43,6 +45,7 @@ private slots:
     void languageChangeClearsLists();
     void listButtonsEnabled();
     void programSettingsReachTheWindow();
+    void closingPreferencesRebuildsNames();
 
 private:
     void addFiles(int count);
@@ -197,6 +200,30 @@ void TestListsWindow::programSettingsReachTheWindow() {
                                               testsupport::homeEnvironment(tmp.path("home"))});
     QVERIFY(windows.startedOk());
     QCOMPARE(&windows.fmTLMR()->Prefs, &windows.prefs());
+}
+
+void TestListsWindow::closingPreferencesRebuildsNames() {
+    testsupport::TempFolder tmp;
+    ProgramWindows windows(StartupEnvironment{tmp.writeFile("build/tallowmere"), "/usr/local",
+                                              testsupport::homeEnvironment(tmp.path("home"))});
+    QVERIFY(windows.startedOk());
+    TfmTLMR* w = windows.fmTLMR();
+    for (const QString& sql : ShowFixture)
+        QVERIFY(w->store().exec(sql));
+    QVERIFY(w->store().commit());
+    w->SetLanguageButton(w->FindLanguageIndex("en"));
+    QCOMPARE(w->selectedLists().AddEpisodes({1, 2}, false, false), 2);
+    QCOMPARE(w->sgSelectedEpisodes->Cells(0, 0), "Stargate SG-1 (1997) - 02x07 - Message in a bottle");
+
+    TfmPreferences* preferences = windows.fmPreferences();
+    preferences->show();
+    preferences->edFilenameFormat->setText("%T (%SZx%EZ)");
+    preferences->close();
+    QVERIFY(!preferences->isVisible());
+    QCOMPARE(column(w->store(), "SELECT cleanfilename FROM rename_episodes ORDER BY row"),
+             QStringList({"Message in a bottle (02x07)", "Family (02x08)"}));
+    QCOMPARE(w->sgSelectedEpisodes->Cells(0, 0), "Message in a bottle (02x07)");
+    QCOMPARE(w->sgSelectedEpisodes->Cells(0, 1), "Family (02x08)");
 }
 
 QTEST_MAIN(TestListsWindow)
