@@ -40,6 +40,7 @@ private slots:
     void countersOnShow();
     void addedEpisodesShowNamesAndCounters();
     void rowsMovedRenumbers();
+    void filterMatches();
     void clearButtons();
     void removeAndSortCommands();
     void languageChangeClearsLists();
@@ -115,6 +116,20 @@ void TestListsWindow::addedEpisodesShowNamesAndCounters() {
              "Stargate SG-1 (1997) - S 2, E 8 - Message in a bottle");
     QCOMPARE(column(m_window->store(), "SELECT cleanfilename FROM rename_episodes ORDER BY row").value(0),
              "Stargate SG-1 (1997) - 02x07 - Message in a bottle");
+}
+
+void TestListsWindow::filterMatches() {
+    addFiles(2);
+    QCOMPARE(m_window->selectedLists().AddEpisodes({1, 2}, false, false), 2);
+    m_window->sgSelectedEpisodes->HighlightText = "bottle";
+    m_window->UpdateListCounters();
+    QCOMPARE(m_window->lblFoundMatches->text(), "Matches: 1 episode");
+    m_window->sgSelectedFiles->HighlightText = "nothing like it";
+    m_window->UpdateListCounters();
+    QCOMPARE(m_window->lblFoundMatches->text(), "Matches: 1 episode, 0 files");
+    m_window->sgSelectedEpisodes->HighlightText = "nor this";
+    m_window->UpdateListCounters();
+    QCOMPARE(m_window->lblFoundMatches->text(), "No matches found");
 }
 
 void TestListsWindow::rowsMovedRenumbers() {
