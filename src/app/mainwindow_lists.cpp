@@ -7,6 +7,7 @@
 #include "app/mainwindow.h"
 #include "app/selectedlists.h"
 #include "catalogue/prefs.h"
+#include "catalogue/showcache.h"
 #include "services/theme.h"
 
 #include <QAction>
@@ -58,7 +59,13 @@ SelectedLists& TfmTLMR::selectedLists() {
             return BuildFileName(Prefs.FileNameFormatString, int(id), true, dvdOrder, continuous, false,
                                  false);
         };
-        // The auto-detection log and the filter matches come with their own windows and commands.
+        host.CountRenameEpisodeMatches = [this](const QString& text) {
+            return CountRenameEpisodeMatches(m_store, text);
+        };
+        host.CountRenameFileMatches = [this](const QString& text) {
+            return CountRenameFileMatches(m_store, text);
+        };
+        // The auto-detection log comes with its own window.
     }
     return m_selectedLists->lists;
 }

@@ -5,9 +5,11 @@
 #include "catalogue/prefs.h"
 #include "listsfixture.h"
 #include "support/tempfolder.h"
+#include "windows/preferences.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -38,11 +40,13 @@ private slots:
     void countersOnShow();
     void addedEpisodesShowNamesAndCounters();
     void rowsMovedRenumbers();
+    void filterMatches();
     void clearButtons();
     void removeAndSortCommands();
     void languageChangeClearsLists();
     void listButtonsEnabled();
     void programSettingsReachTheWindow();
+    void closingPreferencesRebuildsNames();
 
 private:
     void addFiles(int count);
@@ -112,6 +116,20 @@ void TestListsWindow::addedEpisodesShowNamesAndCounters() {
              "Stargate SG-1 (1997) - S 2, E 8 - Message in a bottle");
     QCOMPARE(column(m_window->store(), "SELECT cleanfilename FROM rename_episodes ORDER BY row").value(0),
              "Stargate SG-1 (1997) - 02x07 - Message in a bottle");
+}
+
+void TestListsWindow::filterMatches() {
+    addFiles(2);
+    QCOMPARE(m_window->selectedLists().AddEpisodes({1, 2}, false, false), 2);
+    m_window->sgSelectedEpisodes->HighlightText = "bottle";
+    m_window->UpdateListCounters();
+    QCOMPARE(m_window->lblFoundMatches->text(), "Matches: 1 episode");
+    m_window->sgSelectedFiles->HighlightText = "nothing like it";
+    m_window->UpdateListCounters();
+    QCOMPARE(m_window->lblFoundMatches->text(), "Matches: 1 episode, 0 files");
+    m_window->sgSelectedEpisodes->HighlightText = "nor this";
+    m_window->UpdateListCounters();
+    QCOMPARE(m_window->lblFoundMatches->text(), "No matches found");
 }
 
 void TestListsWindow::rowsMovedRenumbers() {
@@ -197,6 +215,30 @@ void TestListsWindow::programSettingsReachTheWindow() {
                                               testsupport::homeEnvironment(tmp.path("home"))});
     QVERIFY(windows.startedOk());
     QCOMPARE(&windows.fmTLMR()->Prefs, &windows.prefs());
+}
+
+void TestListsWindow::closingPreferencesRebuildsNames() {
+    testsupport::TempFolder tmp;
+    ProgramWindows windows(StartupEnvironment{tmp.writeFile("build/tallowmere"), "/usr/local",
+                                              testsupport::homeEnvironment(tmp.path("home"))});
+    QVERIFY(windows.startedOk());
+    TfmTLMR* w = windows.fmTLMR();
+    for (const QString& sql : ShowFixture)
+        QVERIFY(w->store().exec(sql));
+    QVERIFY(w->store().commit());
+    w->SetLanguageButton(w->FindLanguageIndex("en"));
+    QCOMPARE(w->selectedLists().AddEpisodes({1, 2}, false, false), 2);
+    QCOMPARE(w->sgSelectedEpisodes->Cells(0, 0), "Stargate SG-1 (1997) - 02x07 - Message in a bottle");
+
+    TfmPreferences* preferences = windows.fmPreferences();
+    preferences->show();
+    preferences->edFilenameFormat->setText("%T (%SZx%EZ)");
+    preferences->close();
+    QVERIFY(!preferences->isVisible());
+    QCOMPARE(column(w->store(), "SELECT cleanfilename FROM rename_episodes ORDER BY row"),
+             QStringList({"Message in a bottle (02x07)", "Family (02x08)"}));
+    QCOMPARE(w->sgSelectedEpisodes->Cells(0, 0), "Message in a bottle (02x07)");
+    QCOMPARE(w->sgSelectedEpisodes->Cells(0, 1), "Family (02x08)");
 }
 
 QTEST_MAIN(TestListsWindow)
