@@ -1,6 +1,7 @@
 #include "app/renamedata.h"
 
 #include "catalogue/identities.h"
+#include "catalogue/prefs.h"
 #include "catalogue/store.h"
 
 #include <QSqlError>
@@ -48,4 +49,29 @@ QString StoreRenameData::updateMediaFile(int fileId, const QString& cleanFileNam
         error = q.lastError().text();
     q.finish();
     return error;
+}
+
+RenameSettings RenameSettingsFromPrefs(const TPrefs& p) {
+    RenameSettings s;
+    s.ShowRenameWarning = p.ShowRenameWarning;
+    s.SetCapsExtensions = p.SetCapsExtensions;
+    s.MoveToFolder = p.MoveToFolder;
+    s.MoveToFolder_Base = p.MoveToFolder_Base;
+    s.EnableInlineFilenameEditing = p.EnableInlineFilenameEditing;
+    s.AddMetaData = p.AddMetaData;
+    s.MetaDataTitleIsFilename = p.MetaDataTitleIsFilename;
+    s.AfterFileMove = p.AfterFileMove;
+    s.AllwaysOverwrite = p.AllwaysOverwrite;
+    s.CreationDate_EspisodeFirstAired = p.CreationDate_EspisodeFirstAired;
+    s.SaveExtra_ShowBannerAndNFO = p.SaveExtra_ShowBannerAndNFO;
+    s.SaveExtra_EpsiodeNFO = p.SaveExtra_EpsiodeNFO;
+    s.NeverOverwriteNFOandIMG = p.NeverOverwriteNFOandIMG;
+    s.RenameSimilarNamedFiles = p.RenameSimilarNamedFiles;
+    s.CreateLogFile = p.CreateLogFile;
+    s.AutoLog = p.AutoLog;
+    s.AutoLogPath = p.AutoLogPath;
+    s.ShowRenameSummary = p.ShowRenameSummary;
+    s.ClearListsAfterRename = p.ClearListsAfterRename;
+    s.MediaFileMask = MediaFileMask;
+    return s;
 }

@@ -6,6 +6,10 @@
 #include "app/renamerun.h"
 
 class Store;
+struct TPrefs;
+
+// The run's settings from the settings record, with the program's media file mask.
+RenameSettings RenameSettingsFromPrefs(const TPrefs& prefs);
 
 class StoreRenameData : public RenameData {
 public:

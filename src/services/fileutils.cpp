@@ -163,7 +163,8 @@ struct CopyOptions {
 // behind and an existing dest is untouched.
 int copyIntoPlace(const QByteArray& source, const QByteArray& dest, const CopyOptions& options,
                   qint64* copied = nullptr) {
-    Fd in(::open(source.constData(), O_RDONLY | O_CLOEXEC));
+    // O_NONBLOCK: opening a pipe would wait for a writer; reads of regular files ignore it.
+    Fd in(::open(source.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!in.valid())
         return errno;
     struct stat sst;
@@ -262,8 +263,12 @@ bool inTrashFolder(const QString& path) {
     const QDir files = QFileInfo(path).dir();
     if (files.dirName() != QStringLiteral("files"))
         return false;
-    const QString trash = QFileInfo(files.absolutePath()).dir().dirName();
-    return trash == QStringLiteral("Trash") || trash.startsWith(QStringLiteral(".Trash"));
+    const QDir trash = QFileInfo(files.absolutePath()).dir();
+    if (trash.dirName() == QStringLiteral("Trash") || trash.dirName().startsWith(QStringLiteral(".Trash")))
+        return true;
+    // A volume's shared trash keeps one folder per user: ".Trash/<uid>".
+    return trash.dirName() == QString::number(::getuid()) &&
+           QFileInfo(trash.absolutePath()).dir().dirName() == QStringLiteral(".Trash");
 }
 
 bool matchesAny(const QString& name, const QList<QRegularExpression>& masks) {

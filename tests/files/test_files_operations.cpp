@@ -285,6 +285,19 @@ private slots:
         QCOMPARE(readAll(source), QByteArray("data"));
     }
 
+    // Only regular files are copied; a pipe with no writer would block the copy for good.
+    void copyOfAPipeFails() {
+        TempFolder tmp;
+        const QString pipe = tmp.path("a.mkv");
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+        QString error;
+        MoveFileWithFallback(pipe, tmp.path("b.mkv"), true, false, error);
+        QCOMPARE(error, E::CopyFailed + QString::number(EINVAL));
+        QVERIFY(!CopyFileLong(pipe, tmp.path("c.mkv"), false));
+        QCOMPARE(errno, EINVAL);
+        QCOMPARE(entries(tmp.path()), QStringList{"a.mkv"});
+    }
+
     void moveRenames() {
         TempFolder tmp;
         const QString source = tmp.writeFile("a.mkv", "data");
@@ -550,6 +563,52 @@ private slots:
         QVERIFY(!exists(file));
         QCOMPARE(readAll(tmp.path("home/.local/share/Trash/files/a.mkv")), QByteArray("data"));
         QCOMPARE(entries(tmp.path("work")), QStringList{});
+    }
+
+    // On another volume the trash lies at its top: ".Trash/<uid>" when the volume has a shared
+    // ".Trash" folder, else ".Trash-<uid>".
+    void trashOnAnotherVolume_data() {
+        QTest::addColumn<bool>("sharedTrash");
+        QTest::newRow("shared .Trash") << true;
+        QTest::newRow(".Trash-uid") << false;
+    }
+    void trashOnAnotherVolume() {
+        QFETCH(bool, sharedTrash);
+        TempFolder tmp;
+        OtherDeviceFolder shm;
+        if (!shm.usableWith(tmp.path()))
+            QSKIP("/dev/shm is not on another device than the temporary folder");
+        const QString uid = QString::number(::getuid());
+        const QString shared = QStringLiteral("/dev/shm/.Trash");
+        const QString trash = sharedTrash ? shared + '/' + uid : QStringLiteral("/dev/shm/.Trash-") + uid;
+        if (exists(shared) || exists(trash))
+            QSKIP("/dev/shm holds a trash folder already");
+        if (sharedTrash) {
+            QVERIFY(QDir().mkdir(shared));
+            QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+        }
+        const QString name = QFileInfo(shm.path()).fileName() + ".mkv";
+        const QString file = shm.path(name);
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("data");
+        }
+        const QByteArray oldHome = qgetenv("HOME");
+        const QByteArray oldXdg = qgetenv("XDG_DATA_HOME");
+        qputenv("HOME", QFile::encodeName(tmp.path("home")));
+        qunsetenv("XDG_DATA_HOME");
+
+        const bool trashed = MoveToRecycleBin(file);
+
+        qputenv("HOME", oldHome);
+        qputenv("XDG_DATA_HOME", oldXdg);
+        const QByteArray inTrash = readAll(trash + "/files/" + name);
+        QDir(sharedTrash ? shared : trash).removeRecursively();
+
+        QVERIFY(trashed);
+        QVERIFY(!exists(file));
+        QCOMPARE(inTrash, QByteArray("data"));
     }
 };
 

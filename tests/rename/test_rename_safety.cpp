@@ -375,7 +375,8 @@ private slots:
             {media,
              toNew,
              toOut(0, true),
-             "for out; do :; done\nhead -c 300 \"$2\" > \"$out\"\nexit 1\n",
+             "for a; do [ \"$prev\" = -i ] && in=$a; prev=$a; out=$a; done\n"
+             "head -c 300 \"$in\" > \"$out\"\nexit 1\n",
              false,
              {{"a.mkv", "media:1"}},
              {"FAILED:  {T}/a.mkv -> {T}/Out/Show/New.mkv (" + FFmpegFailedText + ")"}});
