@@ -5,8 +5,7 @@
 #include <QSqlQuery>
 
 namespace {
-int indexOfCode(const TLanguages& languages, const QString& code)
-{
+int indexOfCode(const TLanguages& languages, const QString& code) {
     for (int i = 0; i < languages.size(); ++i)
         if (languages[i].Abbreviation == code)
             return i;
@@ -14,14 +13,12 @@ int indexOfCode(const TLanguages& languages, const QString& code)
 }
 } // namespace
 
-int FindLanguageIndex(const TLanguages& languages, const QString& abbreviation)
-{
+int FindLanguageIndex(const TLanguages& languages, const QString& abbreviation) {
     const int exact = indexOfCode(languages, abbreviation);
     return exact >= 0 ? exact : indexOfCode(languages, QStringLiteral("en"));
 }
 
-TLanguages LoadLanguageList(Store& store)
-{
+TLanguages LoadLanguageList(Store& store) {
     TLanguages languages;
     QSqlQuery q = store.newQuery();
     q.setForwardOnly(true);

@@ -1,17 +1,14 @@
 #include "app/layoutmath.h"
 
-int DefaultListDividerPosition(int boxSelectedItemsWidth, int listDividerLeftOffset)
-{
+int DefaultListDividerPosition(int boxSelectedItemsWidth, int listDividerLeftOffset) {
     return boxSelectedItemsWidth / 2 - listDividerLeftOffset - 2;
 }
 
-int DefaultShowsEpisodesPosition(int showsEpisodesWidth, int listDividerLeftOffset)
-{
+int DefaultShowsEpisodesPosition(int showsEpisodesWidth, int listDividerLeftOffset) {
     return showsEpisodesWidth / 2 - listDividerLeftOffset - 2;
 }
 
-SelectedHeaderLayout SelectedHeadersForBox(int boxSelectedItemsWidth, int listDividerLeftOffset)
-{
+SelectedHeaderLayout SelectedHeadersForBox(int boxSelectedItemsWidth, int listDividerLeftOffset) {
     SelectedHeaderLayout layout;
     layout.episodesHeaderWidth = boxSelectedItemsWidth / 2;
     layout.filesHeaderWidth = boxSelectedItemsWidth - layout.episodesHeaderWidth + 1;
@@ -19,14 +16,12 @@ SelectedHeaderLayout SelectedHeadersForBox(int boxSelectedItemsWidth, int listDi
     return layout;
 }
 
-int SelectedEpisodesHeaderWidth(int listDividerBorderSpacing, int episodesGridWidth)
-{
+int SelectedEpisodesHeaderWidth(int listDividerBorderSpacing, int episodesGridWidth) {
     return listDividerBorderSpacing + episodesGridWidth + 2;
 }
 
 int SelectedSidesShortfall(int filesSideWidth, int filesSideMinWidth, int episodesSideWidth,
-                           int episodesSideMinWidth)
-{
+                           int episodesSideMinWidth) {
     if (filesSideWidth < filesSideMinWidth)
         return filesSideMinWidth - filesSideWidth;
     if (episodesSideWidth < episodesSideMinWidth)
@@ -34,14 +29,12 @@ int SelectedSidesShortfall(int filesSideWidth, int filesSideMinWidth, int episod
     return 0;
 }
 
-QRect DefaultWindowRect(const QSize& screenSize, const QSize& minimumSize)
-{
-    return QRect((screenSize.width() - minimumSize.width()) / 2, (screenSize.height() - minimumSize.height()) / 2,
-                 minimumSize.width(), minimumSize.height());
+QRect DefaultWindowRect(const QSize& screenSize, const QSize& minimumSize) {
+    return QRect((screenSize.width() - minimumSize.width()) / 2,
+                 (screenSize.height() - minimumSize.height()) / 2, minimumSize.width(), minimumSize.height());
 }
 
-int ScaledFontHeight(int height)
-{
+int ScaledFontHeight(int height) {
     if (height == 11)
         return 13;
     if (height == 13)

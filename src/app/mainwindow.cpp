@@ -5,9 +5,9 @@
 #include "app/bclabel.h"
 #include "app/listgrid.h"
 #include "app/menukeyfilter.h"
-#include "catalogue/prefs.h"
 #include "catalogue/cache.h"
 #include "catalogue/identities.h"
+#include "catalogue/prefs.h"
 #include "catalogue/storelifecycle.h"
 #include "services/datafolder.h"
 #include "services/ffmpeg.h"
@@ -34,15 +34,13 @@
 #include <QUrl>
 
 namespace {
-void step(const char* call)
-{
+void step(const char* call) {
     ReportLifecycleCall(QStringLiteral("TfmTLMR.") + QLatin1String(call));
 }
 } // namespace
 
 TfmTLMR::TfmTLMR(const StartupEnvironment& startup, TPrefs& prefs, QWidget* parent)
-    : QMainWindow(parent), Prefs(prefs), m_startup(startup)
-{
+    : QMainWindow(parent), Prefs(prefs), m_startup(startup) {
     setObjectName(QStringLiteral("fmTLMR"));
     createComponents();
     createMenus();
@@ -53,20 +51,20 @@ TfmTLMR::TfmTLMR(const StartupEnvironment& startup, TPrefs& prefs, QWidget* pare
     connect(btnResetListSize, &QPushButton::clicked, this, &TfmTLMR::btnResetListSizeClick);
     connect(btnChangeLanguage, &QPushButton::clicked, this, &TfmTLMR::btnChangeLanguageClick);
     connect(btnHistoryMenu, &QPushButton::clicked, this, &TfmTLMR::btnHistoryMenuClick);
-    connect(btnClearEpisodes, &QPushButton::clicked, this, [this] { ClearEpisodeOrFileList(btnClearEpisodes); });
+    connect(btnClearEpisodes, &QPushButton::clicked, this,
+            [this] { ClearEpisodeOrFileList(btnClearEpisodes); });
     connect(btnClearFiles, &QPushButton::clicked, this, [this] { ClearEpisodeOrFileList(btnClearFiles); });
     connect(btnClearAllSelectedItems, &QPushButton::clicked, this,
             [this] { ClearEpisodeOrFileList(btnClearAllSelectedItems); });
+    connectSelectedLists();
     FormCreate();
 }
 
-TfmTLMR::~TfmTLMR()
-{
+TfmTLMR::~TfmTLMR() {
     FormDestroy();
 }
 
-void TfmTLMR::FormCreate()
-{
+void TfmTLMR::FormCreate() {
     ScreenPPI = ScreenLogicalPPI();
     step("FormCreate: ScreenPPI");
     setUpdatesEnabled(false);
@@ -131,7 +129,10 @@ void TfmTLMR::FormCreate()
     SetAddFilesFilter(false);
     step("FormCreate: AddFilesDialogFilter");
 
-    // Hint colours come with the theme; Qt's tool tips have fixed delays of their own.
+    // Qt's tool tips keep the style's own delays; their colour is the theme's.
+    QPalette hints = QToolTip::palette();
+    hints.setColor(QPalette::ToolTipBase, HintColor);
+    QToolTip::setPalette(hints);
     step("FormCreate: Hints");
     LabelSelectedItemsWarning->setText(QStringLiteral("Both lists are empty  "));
     LabelSelectedItems->setText(QStringLiteral("(0 Episodes, 0 Files)"));
@@ -164,8 +165,7 @@ void TfmTLMR::FormCreate()
     m_startedOk = true;
 }
 
-void TfmTLMR::FormDestroy()
-{
+void TfmTLMR::FormDestroy() {
     if (m_destroyed)
         return;
     m_destroyed = true;
@@ -190,13 +190,11 @@ void TfmTLMR::FormDestroy()
     step("FormDestroy: RemoveMenuKeyHook");
 }
 
-void TfmTLMR::FormShow()
-{
+void TfmTLMR::FormShow() {
     UpdateListCounters();
 }
 
-void TfmTLMR::FormActivate()
-{
+void TfmTLMR::FormActivate() {
     sgSelectedFiles->setContextMenuPolicy(Prefs.AutoDetectShow ? Qt::CustomContextMenu : Qt::NoContextMenu);
 }
 
@@ -208,8 +206,7 @@ public:
     bool enabled = true;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         if (!enabled && event->type() == QEvent::ToolTip)
             return true;
         return QObject::eventFilter(watched, event);
@@ -217,8 +214,7 @@ protected:
 };
 } // namespace
 
-void TfmTLMR::SetHintsEnabled(bool Enabled)
-{
+void TfmTLMR::SetHintsEnabled(bool Enabled) {
     static HintSwitch* hints = nullptr;
     if (!hints) {
         hints = new HintSwitch(qApp);
@@ -227,8 +223,7 @@ void TfmTLMR::SetHintsEnabled(bool Enabled)
     hints->enabled = Enabled;
 }
 
-void TfmTLMR::SetAddFilesFilter(bool AllowAudioFiles)
-{
+void TfmTLMR::SetAddFilesFilter(bool AllowAudioFiles) {
     QStringList patterns;
     for (const QString& p : MediaFileMask.split(QLatin1Char(';'), Qt::SkipEmptyParts))
         if (!p.trimmed().isEmpty())
@@ -240,21 +235,18 @@ void TfmTLMR::SetAddFilesFilter(bool AllowAudioFiles)
 
 void TfmTLMR::CodecDetectAll() {}
 
-void TfmTLMR::showEvent(QShowEvent* event)
-{
+void TfmTLMR::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     FormShow();
 }
 
-void TfmTLMR::changeEvent(QEvent* event)
-{
+void TfmTLMR::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         FormActivate();
 }
 
-void TfmTLMR::ApplyTheme()
-{
+void TfmTLMR::ApplyTheme() {
     SetThemeColors(DarkTheme);
     QPalette banner = BannerFrame->palette();
     banner.setColor(QPalette::Window, DarkTheme ? QColor(0x30, 0x30, 0x30) : palette().color(QPalette::Mid));
@@ -275,13 +267,12 @@ void TfmTLMR::ApplyTheme()
     LabelSelectedItemsWarning->setPalette(warning);
     for (TBCButton* button : StyledButtons())
         StyleButton(*button, DarkTheme);
-    for (TBCLabel* header : {HeaderTVShows, HeaderTVShowDetails, HeaderEpisodes, HeaderSelectedEpisodes,
-                             HeaderSelectedFiles})
+    for (TBCLabel* header :
+         {HeaderTVShows, HeaderTVShowDetails, HeaderEpisodes, HeaderSelectedEpisodes, HeaderSelectedFiles})
         StyleHeaderLabel(*header, DarkTheme, header->Busy);
 }
 
-void TfmTLMR::CompactDatabase()
-{
+void TfmTLMR::CompactDatabase() {
     // SQLite cannot VACUUM inside the open transaction: commit, close, compact on a connection of
     // its own, then reopen as before.
     const bool wasOpen = m_store.isOpen();
@@ -309,13 +300,11 @@ void TfmTLMR::CompactDatabase()
         ShowMessageBox(QStringLiteral("Compacting the database failed:\n") + error, mkError);
 }
 
-void TfmTLMR::SetNotificationBeep(bool Enabled)
-{
+void TfmTLMR::SetNotificationBeep(bool Enabled) {
     NotifySettings.Beep = Enabled;
 }
 
-void TfmTLMR::SaveWindowGeometry()
-{
+void TfmTLMR::SaveWindowGeometry() {
     // Failures are ignored: the shut-down goes on.
     m_store.exec(QStringLiteral(R"(UPDATE "preferences" SET "WindowHeight" = ?, "WindowLeft" = ?, )"
                                 R"("WindowTop" = ?, "WindowWidth" = ?)"),
@@ -323,40 +312,27 @@ void TfmTLMR::SaveWindowGeometry()
     m_store.commit();
 }
 
-void TfmTLMR::btnQuitClick()
-{
+void TfmTLMR::btnQuitClick() {
     close();
 }
 
-void TfmTLMR::btnWebsiteClick()
-{
+void TfmTLMR::btnWebsiteClick() {
     QDesktopServices::openUrl(QUrl(QStringLiteral("https://tallowmere.example.org/")));
 }
 
-void TfmTLMR::btnSettingsClick()
-{
+void TfmTLMR::btnSettingsClick() {
     emit settingsRequested();
 }
 
-void TfmTLMR::btnAboutClick()
-{
+void TfmTLMR::btnAboutClick() {
     emit aboutRequested();
 }
 
 // Filled by the Selected lists and show details.
-void TfmTLMR::UpdateListCounters() {}
-void TfmTLMR::SelectedGridRowsMoved() {}
-void TfmTLMR::UpdateEpisodeNames() {}
-void TfmTLMR::ClearEpisodeOrFileList(QObject* Sender)
-{
-    Q_UNUSED(Sender);
-}
 void TfmTLMR::UpdateEpisodesSelectedLabel() {}
 
-void TfmTLMR::ClearTVShowDetails()
-{
+void TfmTLMR::ClearTVShowDetails() {
     CurrentShowID = -1;
 }
 
 void TfmTLMR::btnSearchSeriesClick() {}
-

@@ -9,6 +9,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <memory>
 
 class MenuKeyFilter;
 class TfmPreferences;
@@ -29,6 +30,8 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QSplitter;
+class SelectedLists;
+struct SelectedListsParts;
 class TBCLabel;
 class TStringGrid;
 
@@ -248,8 +251,8 @@ public:
     QString ExpandFormatCodes(const QString& Format, const EpisodeValues& Values, bool PathMode) const;
     // The name of Format for an episode (a Selected Episodes entry in rename mode, a cached episode
     // otherwise; -1 and -2 the example episodes) in the chosen data language.
-    QString BuildFileName(const QString& Format, int EpisodeID, bool RenameMode, bool DVDOrder, bool Continuous,
-                          bool AddExtension, bool PathMode);
+    QString BuildFileName(const QString& Format, int EpisodeID, bool RenameMode, bool DVDOrder,
+                          bool Continuous, bool AddExtension, bool PathMode);
 
     // Data languages.
     void LoadLanguages();
@@ -291,6 +294,16 @@ public slots:
     void BuildHistoryMenus();
     void CodecDetectAll();
 
+public:
+    // The Selected lists (mainwindow_lists.cpp).
+    SelectedLists& selectedLists();
+    void ReloadSelectedLists();
+    void SyncRowsFromGrids(bool Renumber);
+    void SetListButtonsEnabled(bool Enabled);
+    void btnRemoveEpisodesClick();
+    void btnRemoveFileClick();
+    void btnSortEpisodesClick();
+
 signals:
     // The settings and about buttons; the program's window set shows the windows.
     void settingsRequested();
@@ -322,4 +335,6 @@ private:
     MenuKeyFilter* MenuKeyHook = nullptr;
     QActionGroup* m_languageGroupPopup = nullptr;
     QActionGroup* m_languageGroupMain = nullptr;
+    void connectSelectedLists();
+    std::shared_ptr<SelectedListsParts> m_selectedLists;
 };

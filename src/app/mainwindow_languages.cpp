@@ -6,31 +6,26 @@
 #include "catalogue/store.h"
 
 #include <QAction>
-#include <QListWidget>
-#include <QPushButton>
 #include <QActionGroup>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 
-void TfmTLMR::LoadLanguages()
-{
+void TfmTLMR::LoadLanguages() {
     Languages = LoadLanguageList(m_store);
 }
 
-int TfmTLMR::FindLanguageIndex(const QString& Abbreviation) const
-{
+int TfmTLMR::FindLanguageIndex(const QString& Abbreviation) const {
     return ::FindLanguageIndex(Languages, Abbreviation);
 }
 
-QString TfmTLMR::DataLanguage() const
-{
+QString TfmTLMR::DataLanguage() const {
     if (m_languageTag >= 0 && m_languageTag < Languages.size())
         return Languages[m_languageTag].Abbreviation;
     return QStringLiteral("en");
 }
 
-void TfmTLMR::BuildLanguageMenus()
-{
+void TfmTLMR::BuildLanguageMenus() {
     menuLanguages->clear();
     CommonMenu_SearchLanguage->clear();
     delete m_languageGroupPopup;
@@ -51,8 +46,7 @@ void TfmTLMR::BuildLanguageMenus()
     }
 }
 
-void TfmTLMR::menuItemsLanguageClick(QAction* Sender)
-{
+void TfmTLMR::menuItemsLanguageClick(QAction* Sender) {
     const int oldTag = m_languageTag;
     const int newTag = Sender ? Sender->data().toInt() : FindLanguageIndex(QStringLiteral("en"));
     if (newTag >= 0 && newTag < Languages.size()) {
@@ -71,15 +65,13 @@ void TfmTLMR::menuItemsLanguageClick(QAction* Sender)
             item->setChecked(item->data().toInt() == m_languageTag);
 }
 
-void TfmTLMR::SetLanguageButton(int Tag)
-{
+void TfmTLMR::SetLanguageButton(int Tag) {
     if (Tag < 0 || Tag >= Languages.size())
         return;
     m_languageTag = Tag;
     btnChangeLanguage->setText(Languages[Tag].English);
 }
 
-void TfmTLMR::btnChangeLanguageClick()
-{
+void TfmTLMR::btnChangeLanguageClick() {
     PopUpAtControl(menuLanguages, btnChangeLanguage);
 }

@@ -25,8 +25,7 @@
 
 namespace {
 
-TBCButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QString& hint = {})
-{
+TBCButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QString& hint = {}) {
     auto* b = new TBCButton(caption, parent);
     b->setObjectName(QLatin1String(name));
     if (!hint.isEmpty())
@@ -35,16 +34,14 @@ TBCButton* makeButton(QWidget* parent, const char* name, const QString& caption,
     return b;
 }
 
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption = {})
-{
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption = {}) {
     auto* l = new QLabel(caption, parent);
     l->setObjectName(QLatin1String(name));
     l->setTextFormat(Qt::PlainText);
     return l;
 }
 
-TBCLabel* makeHeader(QWidget* parent, const char* name)
-{
+TBCLabel* makeHeader(QWidget* parent, const char* name) {
     auto* h = new TBCLabel(parent);
     h->setObjectName(QLatin1String(name));
     h->setTextFormat(Qt::PlainText);
@@ -54,8 +51,7 @@ TBCLabel* makeHeader(QWidget* parent, const char* name)
     return h;
 }
 
-TStringGrid* makeGrid(QWidget* parent, const char* name)
-{
+TStringGrid* makeGrid(QWidget* parent, const char* name) {
     auto* g = new TStringGrid(parent);
     g->setObjectName(QLatin1String(name));
     g->setColumnCount(1);
@@ -63,8 +59,7 @@ TStringGrid* makeGrid(QWidget* parent, const char* name)
     return g;
 }
 
-QHBoxLayout* row(std::initializer_list<QWidget*> widgets, int stretchAt = -1)
-{
+QHBoxLayout* row(std::initializer_list<QWidget*> widgets, int stretchAt = -1) {
     auto* l = new QHBoxLayout;
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(4);
@@ -81,8 +76,7 @@ QHBoxLayout* row(std::initializer_list<QWidget*> widgets, int stretchAt = -1)
     return l;
 }
 
-QVBoxLayout* column(QWidget* owner, int left = 0, int top = 0, int right = 0, int bottom = 0)
-{
+QVBoxLayout* column(QWidget* owner, int left = 0, int top = 0, int right = 0, int bottom = 0) {
     auto* l = new QVBoxLayout(owner);
     l->setContentsMargins(left, top, right, bottom);
     l->setSpacing(4);
@@ -91,20 +85,39 @@ QVBoxLayout* column(QWidget* owner, int left = 0, int top = 0, int right = 0, in
 
 } // namespace
 
-std::array<TBCButton*, 29> TfmTLMR::StyledButtons() const
-{
-    return {btnAbout,           btnAddDir,          btnAddEpisodes,         btnAddFile,
-            btnChangeLanguage,  btnClearAllSelectedItems, btnClearEpisodes, btnClearFiles,
-            btnClearFind,       btnClearFindEpisode, btnClearFindFile,      btnExportText,
-            btnForceRefresh,    btnGetEpisodes,     btnHistoryMenu,         btnMoveSelEpisodesDOWN,
-            btnMoveSelEpisodesUP, btnMoveSelFilesDOWN, btnMoveSelFilesUP,   btnQuit,
-            btnRemoveEpisodes,  btnRemoveFile,      btnRename,              btnResetListSize,
-            btnSearchSeries,    btnSettings,        btnSortEpisodes,        btnSortFiles,
+std::array<TBCButton*, 29> TfmTLMR::StyledButtons() const {
+    return {btnAbout,
+            btnAddDir,
+            btnAddEpisodes,
+            btnAddFile,
+            btnChangeLanguage,
+            btnClearAllSelectedItems,
+            btnClearEpisodes,
+            btnClearFiles,
+            btnClearFind,
+            btnClearFindEpisode,
+            btnClearFindFile,
+            btnExportText,
+            btnForceRefresh,
+            btnGetEpisodes,
+            btnHistoryMenu,
+            btnMoveSelEpisodesDOWN,
+            btnMoveSelEpisodesUP,
+            btnMoveSelFilesDOWN,
+            btnMoveSelFilesUP,
+            btnQuit,
+            btnRemoveEpisodes,
+            btnRemoveFile,
+            btnRename,
+            btnResetListSize,
+            btnSearchSeries,
+            btnSettings,
+            btnSortEpisodes,
+            btnSortFiles,
             btnWebsite};
 }
 
-void TfmTLMR::createComponents()
-{
+void TfmTLMR::createComponents() {
     setMinimumSize(MainWindowMinWidth, MainWindowMinHeight);
     resize(MainWindowDesignWidth, MainWindowDesignHeight);
     setAcceptDrops(true);
@@ -198,7 +211,8 @@ void TfmTLMR::createComponents()
     lbEpisodesFound->setObjectName(QStringLiteral("lbEpisodesFound"));
     lbEpisodesFound->setSelectionMode(QAbstractItemView::ExtendedSelection);
     LabelSelectedEpisodes = makeLabel(PairSplitterEpisodes, "LabelSelectedEpisodes");
-    btnAddEpisodes = makeButton(PairSplitterEpisodes, "btnAddEpisodes", QStringLiteral("Add Selected Episode(s)"));
+    btnAddEpisodes =
+        makeButton(PairSplitterEpisodes, "btnAddEpisodes", QStringLiteral("Add Selected Episode(s)"));
     btnExportText = makeButton(PairSplitterEpisodes, "btnExportText", QStringLiteral("Export"),
                                QStringLiteral("Export show information as text file"));
 
@@ -255,7 +269,8 @@ void TfmTLMR::createComponents()
     edFindEpisode->setObjectName(QStringLiteral("edFindEpisode"));
     edFindEpisode->setPlaceholderText(QStringLiteral("Filter"));
     btnClearFindEpisode = makeButton(SplitterSelectedEpisodes, "btnClearFindEpisode", QStringLiteral("X"));
-    btnMoveSelEpisodesUP = makeButton(SplitterSelectedEpisodes, "btnMoveSelEpisodesUP", QStringLiteral("\u25B2"));
+    btnMoveSelEpisodesUP =
+        makeButton(SplitterSelectedEpisodes, "btnMoveSelEpisodesUP", QStringLiteral("\u25B2"));
     btnMoveSelEpisodesDOWN =
         makeButton(SplitterSelectedEpisodes, "btnMoveSelEpisodesDOWN", QStringLiteral("\u25BC"));
     btnSortEpisodes = makeButton(SplitterSelectedEpisodes, "btnSortEpisodes", QStringLiteral("Sort"));
@@ -264,7 +279,8 @@ void TfmTLMR::createComponents()
     selEpLayout->addLayout(row({btnSortEpisodes}, 0));
     selEpLayout->addLayout(row({edFindEpisode, btnClearFindEpisode}));
     selEpLayout->addWidget(sgSelectedEpisodes, 1);
-    selEpLayout->addLayout(row({btnMoveSelEpisodesUP, btnMoveSelEpisodesDOWN, btnRemoveEpisodes, btnClearEpisodes}, 2));
+    selEpLayout->addLayout(
+        row({btnMoveSelEpisodesUP, btnMoveSelEpisodesDOWN, btnRemoveEpisodes, btnClearEpisodes}, 2));
 
     SplitterSelectedFiles = new QWidget(SplitterSelectedItems);
     SplitterSelectedFiles->setObjectName(QStringLiteral("SplitterSelectedFiles"));
@@ -306,13 +322,15 @@ void TfmTLMR::createComponents()
     lblFoundMatches = makeLabel(BoxSelectedItems, "lblFoundMatches");
     LabelSelectedItems = makeLabel(BoxSelectedItems, "LabelSelectedItems");
     LabelSelectedItemsWarning = makeLabel(BoxSelectedItems, "LabelSelectedItemsWarning");
-    btnClearAllSelectedItems = makeButton(BoxSelectedItems, "btnClearAllSelectedItems", QStringLiteral("Clear Lists"));
+    btnClearAllSelectedItems =
+        makeButton(BoxSelectedItems, "btnClearAllSelectedItems", QStringLiteral("Clear Lists"));
     btnResetListSize = makeButton(BoxSelectedItems, "btnResetListSize", QStringLiteral("Reset Size"));
     btnRename = makeButton(BoxSelectedItems, "btnRename", QStringLiteral("Cannot Rename"));
     btnRename->setEnabled(false);
     boxLayout->addLayout(row({lblFoundMatches, lblAutoDetectEnabled, lblAutoSortEnabled, lblCodecDetect}, 1));
-    boxLayout->addLayout(row(
-        {LabelSelectedItemsWarning, LabelSelectedItems, btnResetListSize, btnClearAllSelectedItems, btnRename}, 2));
+    boxLayout->addLayout(row({LabelSelectedItemsWarning, LabelSelectedItems, btnResetListSize,
+                              btnClearAllSelectedItems, btnRename},
+                             2));
 
     AddFilesDialog = new QFileDialog(this);
     AddFilesDialog->setObjectName(QStringLiteral("AddFilesDialog"));
@@ -323,8 +341,7 @@ void TfmTLMR::createComponents()
         w->installEventFilter(this);
 }
 
-bool TfmTLMR::eventFilter(QObject* watched, QEvent* event)
-{
+bool TfmTLMR::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Resize && !m_destroyed) {
         if (watched == splitterAll)
             splitterAllResize();
@@ -336,14 +353,12 @@ bool TfmTLMR::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-int TfmTLMR::SplitterPosition(const QSplitter* splitter)
-{
+int TfmTLMR::SplitterPosition(const QSplitter* splitter) {
     const QList<int> sizes = splitter->sizes();
     return sizes.isEmpty() ? 0 : sizes.first();
 }
 
-void TfmTLMR::SetSplitterPosition(QSplitter* splitter, int position)
-{
+void TfmTLMR::SetSplitterPosition(QSplitter* splitter, int position) {
     const QList<int> sizes = splitter->sizes();
     if (sizes.size() != 2)
         return;
@@ -351,13 +366,11 @@ void TfmTLMR::SetSplitterPosition(QSplitter* splitter, int position)
     splitter->setSizes({position, total - position});
 }
 
-int TfmTLMR::listDividerLeftOffset() const
-{
+int TfmTLMR::listDividerLeftOffset() const {
     return SplitterSelectedItems->geometry().left();
 }
 
-void TfmTLMR::placeSelectedHeaders()
-{
+void TfmTLMR::placeSelectedHeaders() {
     // The files header runs from the episodes header (overlapping it by one pixel) to the box's
     // right edge, as the resize arithmetic gives it.
     const int x = BoxSelectedItems->geometry().left();
@@ -367,8 +380,7 @@ void TfmTLMR::placeSelectedHeaders()
     HeaderSelectedFiles->setGeometry(filesX, 0, x + BoxSelectedItems->width() - filesX, h);
 }
 
-void TfmTLMR::ScaleFontsAndHeaders()
-{
+void TfmTLMR::ScaleFontsAndHeaders() {
     setUpdatesEnabled(false);
     // Collect first: children inherit their parent's font, so each control is scaled from its
     // own height as designed, once.
@@ -396,19 +408,18 @@ void TfmTLMR::ScaleFontsAndHeaders()
     setUpdatesEnabled(true);
 }
 
-void TfmTLMR::btnResetListSizeClick()
-{
+void TfmTLMR::btnResetListSizeClick() {
     SetSplitterPosition(splitterAll, splitterSideAllLEFT->minimumWidth());
     SetSplitterPosition(SplitterSelectedItems,
                         DefaultListDividerPosition(BoxSelectedItems->width(), listDividerLeftOffset()));
-    SetSplitterPosition(SplitterShowsEpisodes,
-                        DefaultShowsEpisodesPosition(SplitterShowsEpisodes->width(), listDividerLeftOffset()));
+    SetSplitterPosition(SplitterShowsEpisodes, DefaultShowsEpisodesPosition(SplitterShowsEpisodes->width(),
+                                                                            listDividerLeftOffset()));
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void TfmTLMR::FormResize()
-{
-    const SelectedHeaderLayout headers = SelectedHeadersForBox(BoxSelectedItems->width(), listDividerLeftOffset());
+void TfmTLMR::FormResize() {
+    const SelectedHeaderLayout headers =
+        SelectedHeadersForBox(BoxSelectedItems->width(), listDividerLeftOffset());
     HeaderSelectedEpisodes->resize(headers.episodesHeaderWidth, HeaderSelectedEpisodes->height());
     HeaderSelectedFiles->resize(headers.filesHeaderWidth, HeaderSelectedFiles->height());
     placeSelectedHeaders();
@@ -416,22 +427,20 @@ void TfmTLMR::FormResize()
     btnResetListSizeClick();
 }
 
-void TfmTLMR::splitterAllResize()
-{
+void TfmTLMR::splitterAllResize() {
     SetSplitterPosition(SplitterSelectedItems,
                         DefaultListDividerPosition(BoxSelectedItems->width(), listDividerLeftOffset()));
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void TfmTLMR::SplitterSelectedEpisodesResize()
-{
-    HeaderSelectedEpisodes->resize(SelectedEpisodesHeaderWidth(listDividerLeftOffset(), sgSelectedEpisodes->width()),
-                                   HeaderSelectedEpisodes->height());
+void TfmTLMR::SplitterSelectedEpisodesResize() {
+    HeaderSelectedEpisodes->resize(
+        SelectedEpisodesHeaderWidth(listDividerLeftOffset(), sgSelectedEpisodes->width()),
+        HeaderSelectedEpisodes->height());
     placeSelectedHeaders();
 }
 
-void TfmTLMR::splitterSideAllRIGHTResize()
-{
+void TfmTLMR::splitterSideAllRIGHTResize() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     const int shortfall =
         SelectedSidesShortfall(SplitterSelectedFiles->width(), SplitterSelectedFiles->minimumWidth(),
@@ -442,8 +451,7 @@ void TfmTLMR::splitterSideAllRIGHTResize()
     }
 }
 
-void TfmTLMR::ResetWindowSize()
-{
+void TfmTLMR::ResetWindowSize() {
     setWindowState(Qt::WindowNoState);
     // The state change may restore the old normal geometry; let it, then place the window.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -456,13 +464,11 @@ void TfmTLMR::ResetWindowSize()
     btnResetListSizeClick();
 }
 
-void TfmTLMR::Menu_ResetWindowSizingClick()
-{
+void TfmTLMR::Menu_ResetWindowSizingClick() {
     ResetWindowSize();
 }
 
-void TfmTLMR::resizeEvent(QResizeEvent* event)
-{
+void TfmTLMR::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     if (!m_destroyed)
         FormResize();

@@ -8,28 +8,25 @@
 
 #include <QAction>
 #include <QListWidget>
-#include <QPushButton>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 
 namespace {
 
-QAction* addItem(QMenu* menu, const char* name, const QString& caption)
-{
+QAction* addItem(QMenu* menu, const char* name, const QString& caption) {
     QAction* a = menu->addAction(caption);
     a->setObjectName(QLatin1String(name));
     return a;
 }
 
-QAction* addLine(QMenu* menu, const char* name)
-{
+QAction* addLine(QMenu* menu, const char* name) {
     QAction* a = menu->addSeparator();
     a->setObjectName(QLatin1String(name));
     return a;
 }
 
-QAction* addOption(QMenu* menu, const char* name, const QString& caption)
-{
+QAction* addOption(QMenu* menu, const char* name, const QString& caption) {
     QAction* a = addItem(menu, name, caption);
     a->setCheckable(true);
     return a;
@@ -40,8 +37,7 @@ const QString SelectedFilesName = QStringLiteral("\"Selected Files\"");
 
 } // namespace
 
-void TfmTLMR::createMenus()
-{
+void TfmTLMR::createMenus() {
     MainMenu = new QMenuBar(this);
     MainMenu->setObjectName(QStringLiteral("MainMenu"));
     setMenuBar(MainMenu);
@@ -59,20 +55,22 @@ void TfmTLMR::createMenus()
         addItem(CommonMenu_Files, "CommonMenu_SelectInverseFiles", QStringLiteral("Inverse Selection"));
     CommonMenu_DeselectAllFiles = addItem(CommonMenu_Files, "CommonMenu_DeselectAllFiles",
                                           QStringLiteral("Deselect All Files in ") + SelectedFilesName);
-    CommonMenu_RemoveSelectedFiles = addItem(CommonMenu_Files, "CommonMenu_RemoveSelectedFiles",
-                                             QStringLiteral("Remove Selected Files from ") + SelectedFilesName);
+    CommonMenu_RemoveSelectedFiles =
+        addItem(CommonMenu_Files, "CommonMenu_RemoveSelectedFiles",
+                QStringLiteral("Remove Selected Files from ") + SelectedFilesName);
     CommonMenu_RemoveAllFiles =
         addItem(CommonMenu_Files, "CommonMenu_RemoveAllFiles", QStringLiteral("Clear ") + SelectedFilesName);
-    CommonMenu_RemoveAllFilesEpisodes =
-        addItem(CommonMenu_Files, "CommonMenu_RemoveAllFilesEpisodes",
-                QStringLiteral("Clear ") + SelectedEpisodesName + QStringLiteral(" and ") + SelectedFilesName);
+    CommonMenu_RemoveAllFilesEpisodes = addItem(CommonMenu_Files, "CommonMenu_RemoveAllFilesEpisodes",
+                                                QStringLiteral("Clear ") + SelectedEpisodesName +
+                                                    QStringLiteral(" and ") + SelectedFilesName);
     CommonMenu_Files->addSeparator();
-    CommonMenu_RenameFiles = addItem(CommonMenu_Files, "CommonMenu_RenameFiles", QStringLiteral("Cannot Rename"));
+    CommonMenu_RenameFiles =
+        addItem(CommonMenu_Files, "CommonMenu_RenameFiles", QStringLiteral("Cannot Rename"));
     CommonMenu_RenameFiles->setEnabled(false);
     NotApple_FileLine5 = addLine(CommonMenu_Files, "NotApple_FileLine5");
     NotApple_Preferences = addItem(CommonMenu_Files, "NotApple_Preferences", QStringLiteral("Preferences"));
-    NotApple_ResetWindowSize =
-        addItem(CommonMenu_Files, "NotApple_ResetWindowSize", QStringLiteral("Default Window Size and Position"));
+    NotApple_ResetWindowSize = addItem(CommonMenu_Files, "NotApple_ResetWindowSize",
+                                       QStringLiteral("Default Window Size and Position"));
     NotApple_ShowAutoDetectLog =
         addItem(CommonMenu_Files, "NotApple_ShowAutoDetectLog", QStringLiteral("Open AutoDetect Log Window"));
     NotApple_FileLine6 = addLine(CommonMenu_Files, "NotApple_FileLine6");
@@ -82,12 +80,13 @@ void TfmTLMR::createMenus()
     CommonMenu_Episodes->setObjectName(QStringLiteral("CommonMenu_Episodes"));
     CommonMenu_AddEpisodes =
         addItem(CommonMenu_Episodes, "CommonMenu_AddEpisodes", QStringLiteral("Add Selected Episode(s)"));
-    CommonMenu_AddAllEpisodes = addItem(CommonMenu_Episodes, "CommonMenu_AddAllEpisodes", QStringLiteral("Add All Episodes"));
-    CommonMenu_AddAllNormalEpisodes =
-        addItem(CommonMenu_Episodes, "CommonMenu_AddAllNormalEpisodes", QStringLiteral("Add All Normal Episodes"));
+    CommonMenu_AddAllEpisodes =
+        addItem(CommonMenu_Episodes, "CommonMenu_AddAllEpisodes", QStringLiteral("Add All Episodes"));
+    CommonMenu_AddAllNormalEpisodes = addItem(CommonMenu_Episodes, "CommonMenu_AddAllNormalEpisodes",
+                                              QStringLiteral("Add All Normal Episodes"));
     CommonMenu_Episodes->addSeparator();
-    CommonMenu_SelectAllFoundEpisodes =
-        addItem(CommonMenu_Episodes, "CommonMenu_SelectAllFoundEpisodes", QStringLiteral("Select All Episodes"));
+    CommonMenu_SelectAllFoundEpisodes = addItem(CommonMenu_Episodes, "CommonMenu_SelectAllFoundEpisodes",
+                                                QStringLiteral("Select All Episodes"));
     CommonMenu_SelectAllNormalEpisodes = addItem(CommonMenu_Episodes, "CommonMenu_SelectAllNormalEpisodes",
                                                  QStringLiteral("Select All Normal Episodes"));
     CommonMenu_SelectInverseEpisodes =
@@ -95,20 +94,21 @@ void TfmTLMR::createMenus()
     CommonMenu_DeselectAllFoundEpisodes =
         addItem(CommonMenu_Episodes, "CommonMenu_DeselectAllFoundEpisodes", QStringLiteral("Deselect All"));
     CommonMenu_Episodes->addSeparator();
-    CommonMenu_SortEpisodes =
-        addItem(CommonMenu_Episodes, "CommonMenu_SortEpisodes", QStringLiteral("Sort ") + SelectedEpisodesName);
+    CommonMenu_SortEpisodes = addItem(CommonMenu_Episodes, "CommonMenu_SortEpisodes",
+                                      QStringLiteral("Sort ") + SelectedEpisodesName);
     CommonMenu_SelectAllEpisodes = addItem(CommonMenu_Episodes, "CommonMenu_SelectAllEpisodes",
                                            QStringLiteral("Select All Episodes in ") + SelectedEpisodesName);
-    CommonMenu_DeselectAllEpisodes = addItem(CommonMenu_Episodes, "CommonMenu_DeselectAllEpisodes",
-                                             QStringLiteral("Deselect All Episodes in ") + SelectedEpisodesName);
+    CommonMenu_DeselectAllEpisodes =
+        addItem(CommonMenu_Episodes, "CommonMenu_DeselectAllEpisodes",
+                QStringLiteral("Deselect All Episodes in ") + SelectedEpisodesName);
     CommonMenu_RemoveSelectedEpisodes =
         addItem(CommonMenu_Episodes, "CommonMenu_RemoveSelectedEpisodes",
                 QStringLiteral("Remove Selected Episodes from ") + SelectedEpisodesName);
-    CommonMenu_RemoveAllEpisodes =
-        addItem(CommonMenu_Episodes, "CommonMenu_RemoveAllEpisodes", QStringLiteral("Clear ") + SelectedEpisodesName);
-    CommonMenu_RemoveAllEpisodesFiles =
-        addItem(CommonMenu_Episodes, "CommonMenu_RemoveAllEpisodesFiles",
-                QStringLiteral("Clear ") + SelectedEpisodesName + QStringLiteral(" and ") + SelectedFilesName);
+    CommonMenu_RemoveAllEpisodes = addItem(CommonMenu_Episodes, "CommonMenu_RemoveAllEpisodes",
+                                           QStringLiteral("Clear ") + SelectedEpisodesName);
+    CommonMenu_RemoveAllEpisodesFiles = addItem(CommonMenu_Episodes, "CommonMenu_RemoveAllEpisodesFiles",
+                                                QStringLiteral("Clear ") + SelectedEpisodesName +
+                                                    QStringLiteral(" and ") + SelectedFilesName);
 
     CommonMenu_History = MainMenu->addMenu(QStringLiteral("History"));
     CommonMenu_History->setObjectName(QStringLiteral("CommonMenu_History"));
@@ -138,7 +138,8 @@ void TfmTLMR::createMenus()
 
     menuLanguages = new QMenu(this);
     menuLanguages->setObjectName(QStringLiteral("menuLanguages"));
-    menuLanguages->addAction(QStringLiteral("English"))->setObjectName(QStringLiteral("menuLanguagesPlaceholder"));
+    menuLanguages->addAction(QStringLiteral("English"))
+        ->setObjectName(QStringLiteral("menuLanguagesPlaceholder"));
     menuSelectedFiles = new QMenu(this);
     menuSelectedFiles->setObjectName(QStringLiteral("menuSelectedFiles"));
     menuMergeEpisodes = new QMenu(this);
@@ -148,9 +149,9 @@ void TfmTLMR::createMenus()
 
     // The menu bar may be hidden, and Qt then disables its shortcuts: the window carries every item
     // with a shortcut itself.
-    for (QAction* a : {CommonMenu_AddFiles, CommonMenu_AddDir, CommonMenu_SortFiles, CommonMenu_RemoveAllFilesEpisodes,
-                       NotApple_Exit, CommonMenu_SortEpisodes, NotApple_About, NotApple_ShowAutoDetectLog,
-                       CommonMenu_RenameFiles})
+    for (QAction* a : {CommonMenu_AddFiles, CommonMenu_AddDir, CommonMenu_SortFiles,
+                       CommonMenu_RemoveAllFilesEpisodes, NotApple_Exit, CommonMenu_SortEpisodes,
+                       NotApple_About, NotApple_ShowAutoDetectLog, CommonMenu_RenameFiles})
         addAction(a);
 
     connect(NotApple_Exit, &QAction::triggered, this, &TfmTLMR::btnQuitClick);
@@ -166,35 +167,44 @@ void TfmTLMR::createMenus()
             [this] { ClearEpisodeOrFileList(btnClearAllSelectedItems); });
     connect(CommonMenu_RemoveAllEpisodes, &QAction::triggered, this,
             [this] { ClearEpisodeOrFileList(btnClearEpisodes); });
-    connect(CommonMenu_RemoveAllFiles, &QAction::triggered, this, [this] { ClearEpisodeOrFileList(btnClearFiles); });
+    connect(CommonMenu_RemoveAllFiles, &QAction::triggered, this,
+            [this] { ClearEpisodeOrFileList(btnClearFiles); });
 }
 
-void TfmTLMR::createSearchOptionMenus()
-{
+void TfmTLMR::createSearchOptionMenus() {
     menuHistoryList = new QMenu(this);
     menuHistoryList->setObjectName(QStringLiteral("menuHistoryList"));
     menuHistory_SearchOptions = menuHistoryList->addMenu(QStringLiteral("Search Options"));
     menuHistory_SearchOptions->setObjectName(QStringLiteral("menuHistory_SearchOptions"));
     menuHistory_OptionEnhancedSearch =
-        addOption(menuHistory_SearchOptions, "menuHistory_OptionEnhancedSearch", QStringLiteral("Clean up Search Results"));
+        addOption(menuHistory_SearchOptions, "menuHistory_OptionEnhancedSearch",
+                  QStringLiteral("Clean up Search Results"));
     menuHistory_SearchOptions->addSeparator();
-    addItem(menuHistory_SearchOptions, "menuHistory_SearchUsing", QStringLiteral("Search using:"))->setEnabled(false);
-    menuHistory_OptionTMDB = addOption(menuHistory_SearchOptions, "menuHistory_OptionTMDB", QStringLiteral("   The MovieDB"));
-    menuHistory_OptionTVDB = addOption(menuHistory_SearchOptions, "menuHistory_OptionTVDB", QStringLiteral("   The TVDB"));
-    menuHistory_OptionTVMAZE = addOption(menuHistory_SearchOptions, "menuHistory_OptionTVMAZE", QStringLiteral("   TVMaze"));
+    addItem(menuHistory_SearchOptions, "menuHistory_SearchUsing", QStringLiteral("Search using:"))
+        ->setEnabled(false);
+    menuHistory_OptionTMDB =
+        addOption(menuHistory_SearchOptions, "menuHistory_OptionTMDB", QStringLiteral("   The MovieDB"));
+    menuHistory_OptionTVDB =
+        addOption(menuHistory_SearchOptions, "menuHistory_OptionTVDB", QStringLiteral("   The TVDB"));
+    menuHistory_OptionTVMAZE =
+        addOption(menuHistory_SearchOptions, "menuHistory_OptionTVMAZE", QStringLiteral("   TVMaze"));
     menuHistoryList->addSeparator();
     MenuItem1 = addItem(menuHistoryList, "MenuItem1", QString());
     MenuItem1->setVisible(false);
 
     menuMain_SearchOptions = CommonMenu_History->addMenu(QStringLiteral("Search Options"));
     menuMain_SearchOptions->setObjectName(QStringLiteral("menuMain_SearchOptions"));
-    menuMain_OptionEnhancedSearch =
-        addOption(menuMain_SearchOptions, "menuMain_OptionEnhancedSearch", QStringLiteral("Clean up Search Results"));
+    menuMain_OptionEnhancedSearch = addOption(menuMain_SearchOptions, "menuMain_OptionEnhancedSearch",
+                                              QStringLiteral("Clean up Search Results"));
     menuMain_SearchOptions->addSeparator();
-    addItem(menuMain_SearchOptions, "menuMain_SearchUsing", QStringLiteral("Search using:"))->setEnabled(false);
-    menuMain_OptionTMDB = addOption(menuMain_SearchOptions, "menuMain_OptionTMDB", QStringLiteral("   The MovieDB"));
-    menuMain_OptionTVDB = addOption(menuMain_SearchOptions, "menuMain_OptionTVDB", QStringLiteral("   TheTVDB"));
-    menuMain_OptionTVMaze = addOption(menuMain_SearchOptions, "menuMain_OptionTVMaze", QStringLiteral("   TVMaze"));
+    addItem(menuMain_SearchOptions, "menuMain_SearchUsing", QStringLiteral("Search using:"))
+        ->setEnabled(false);
+    menuMain_OptionTMDB =
+        addOption(menuMain_SearchOptions, "menuMain_OptionTMDB", QStringLiteral("   The MovieDB"));
+    menuMain_OptionTVDB =
+        addOption(menuMain_SearchOptions, "menuMain_OptionTVDB", QStringLiteral("   TheTVDB"));
+    menuMain_OptionTVMaze =
+        addOption(menuMain_SearchOptions, "menuMain_OptionTVMaze", QStringLiteral("   TVMaze"));
     CommonMenu_History->addSeparator();
 
     for (QAction* a : {menuHistory_OptionEnhancedSearch, menuHistory_OptionTMDB, menuHistory_OptionTVDB,
@@ -203,8 +213,7 @@ void TfmTLMR::createSearchOptionMenus()
         connect(a, &QAction::triggered, this, [this, a] { menuHistory_Option_Click(a); });
 }
 
-void TfmTLMR::setShortcuts()
-{
+void TfmTLMR::setShortcuts() {
     CommonMenu_AddFiles->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     CommonMenu_AddDir->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
     CommonMenu_SortFiles->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
@@ -213,13 +222,11 @@ void TfmTLMR::setShortcuts()
     CommonMenu_SortEpisodes->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
 }
 
-bool TfmTLMR::menuBarAttached() const
-{
+bool TfmTLMR::menuBarAttached() const {
     return MainMenu && !MainMenu->isHidden();
 }
 
-void TfmTLMR::menuHistory_Option_Click(QAction* Sender)
-{
+void TfmTLMR::menuHistory_Option_Click(QAction* Sender) {
     // The item has toggled its own check mark already.
     const bool on = Sender->isChecked();
     int provider = ProviderNone;
@@ -243,8 +250,7 @@ void TfmTLMR::menuHistory_Option_Click(QAction* Sender)
     recheckSearchOptions();
 }
 
-void TfmTLMR::recheckSearchOptions()
-{
+void TfmTLMR::recheckSearchOptions() {
     const TProviderSet set = Prefs.DataProviderSet;
     for (QAction* a : {menuHistory_OptionEnhancedSearch, menuMain_OptionEnhancedSearch})
         a->setChecked(Prefs.EnhancedSearch);
@@ -256,8 +262,7 @@ void TfmTLMR::recheckSearchOptions()
         a->setChecked(set.contains(ProviderTVMAZE));
 }
 
-void TfmTLMR::BuildHistoryMenus()
-{
+void TfmTLMR::BuildHistoryMenus() {
     // The history entries themselves come with the history lists; the popup's options are checked here.
     const TProviderSet set = Prefs.DataProviderSet;
     menuHistory_OptionEnhancedSearch->setChecked(Prefs.EnhancedSearch);
@@ -266,7 +271,6 @@ void TfmTLMR::BuildHistoryMenus()
     menuHistory_OptionTVMAZE->setChecked(set.contains(ProviderTVMAZE));
 }
 
-void TfmTLMR::btnHistoryMenuClick()
-{
+void TfmTLMR::btnHistoryMenuClick() {
     PopUpAtControl(menuHistoryList, btnHistoryMenu);
 }

@@ -5,8 +5,7 @@
 #include "app/namingdata.h"
 #include "catalogue/prefs.h"
 
-NamingSettings TfmTLMR::NamingSettingsFromPrefs() const
-{
+NamingSettings TfmTLMR::NamingSettingsFromPrefs() const {
     NamingSettings settings;
     settings.EnableFFprobe = Prefs.EnableFFprobe;
     settings.SetCapsTitles = Prefs.SetCapsTitles;
@@ -17,19 +16,16 @@ NamingSettings TfmTLMR::NamingSettingsFromPrefs() const
     return settings;
 }
 
-QString TfmTLMR::ApplyReplaceChars(const QString& Text, bool PathMode) const
-{
+QString TfmTLMR::ApplyReplaceChars(const QString& Text, bool PathMode) const {
     return ::ApplyReplaceChars(Text, PathMode, Prefs.ReplaceChars);
 }
 
-QString TfmTLMR::ExpandFormatCodes(const QString& Format, const EpisodeValues& Values, bool PathMode) const
-{
+QString TfmTLMR::ExpandFormatCodes(const QString& Format, const EpisodeValues& Values, bool PathMode) const {
     return ::ExpandFormatCodes(Format, Values, PathMode, NamingSettingsFromPrefs());
 }
 
-QString TfmTLMR::BuildFileName(const QString& Format, int EpisodeID, bool RenameMode, bool DVDOrder, bool Continuous,
-                               bool AddExtension, bool PathMode)
-{
+QString TfmTLMR::BuildFileName(const QString& Format, int EpisodeID, bool RenameMode, bool DVDOrder,
+                               bool Continuous, bool AddExtension, bool PathMode) {
     // A single name reads what the caller changed just before.
     m_store.commit();
     return ::BuildFileName(m_store, DataLanguage(), NamingSettingsFromPrefs(), Format, EpisodeID, RenameMode,

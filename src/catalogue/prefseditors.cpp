@@ -8,22 +8,19 @@
 
 namespace {
 
-bool fail(QString* error, const QString& text)
-{
+bool fail(QString* error, const QString& text) {
     if (error)
         *error = text;
     return false;
 }
 
-bool run(QSqlQuery& q, QString* error)
-{
+bool run(QSqlQuery& q, QString* error) {
     if (q.exec())
         return true;
     return fail(error, q.lastError().text());
 }
 
-bool runText(Store& store, const QString& sql, QString* error)
-{
+bool runText(Store& store, const QString& sql, QString* error) {
     QSqlQuery q = store.newQuery();
     if (q.exec(sql))
         return true;
@@ -31,8 +28,7 @@ bool runText(Store& store, const QString& sql, QString* error)
 }
 
 // Ends a write: keeps it and commits, or undoes it (the caller's earlier pending work stays).
-bool finish(Store& store, StoreSavepoint& savepoint, bool ok, QString* error)
-{
+bool finish(Store& store, StoreSavepoint& savepoint, bool ok, QString* error) {
     if (!ok) {
         savepoint.rollback();
         return false;
@@ -46,11 +42,11 @@ bool finish(Store& store, StoreSavepoint& savepoint, bool ok, QString* error)
 
 } // namespace
 
-bool LoadReplaceCharRows(Store& store, QList<ReplaceCharRow>& rows, QString* error)
-{
+bool LoadReplaceCharRows(Store& store, QList<ReplaceCharRow>& rows, QString* error) {
     QSqlQuery q = store.newQuery();
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral(R"(SELECT "id", "original", "replacement" FROM "replacechars" ORDER BY "id")")))
+    if (!q.exec(
+            QStringLiteral(R"(SELECT "id", "original", "replacement" FROM "replacechars" ORDER BY "id")")))
         return fail(error, q.lastError().text());
     rows.clear();
     while (q.next())
@@ -59,16 +55,16 @@ bool LoadReplaceCharRows(Store& store, QList<ReplaceCharRow>& rows, QString* err
 }
 
 bool SaveReplaceCharRows(Store& store, const QList<std::pair<QString, QString>>& rows, const TPrefs* prefs,
-                         QString* error)
-{
+                         QString* error) {
     StoreSavepoint savepoint(store);
     if (!savepoint.isActive())
         return fail(error, store.lastError());
     bool ok = (!prefs || UpdatePreferencesRow(store, *prefs, error)) &&
               runText(store, QStringLiteral(R"(DELETE FROM "replacechars";)"), error);
     QSqlQuery insert = store.newQuery();
-    if (ok && !insert.prepare(QStringLiteral(
-                  R"(INSERT INTO "replacechars" ("original", "replacement") VALUES (:original, :replacement))")))
+    if (ok &&
+        !insert.prepare(QStringLiteral(
+            R"(INSERT INTO "replacechars" ("original", "replacement") VALUES (:original, :replacement))")))
         ok = fail(error, insert.lastError().text());
     for (const auto& [original, replacement] : rows) {
         if (!ok)
@@ -83,8 +79,7 @@ bool SaveReplaceCharRows(Store& store, const QList<std::pair<QString, QString>>&
     return finish(store, savepoint, ok, error);
 }
 
-bool LoadAutoDetectPickList(Store& store, QStringList& items, QString* error)
-{
+bool LoadAutoDetectPickList(Store& store, QStringList& items, QString* error) {
     QSqlQuery q = store.newQuery();
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral(
@@ -99,8 +94,7 @@ bool LoadAutoDetectPickList(Store& store, QStringList& items, QString* error)
     return true;
 }
 
-bool LoadAutoDetectLinkRows(Store& store, QList<AutoDetectLinkRow>& rows, QString* error)
-{
+bool LoadAutoDetectLinkRows(Store& store, QList<AutoDetectLinkRow>& rows, QString* error) {
     QSqlQuery q = store.newQuery();
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral(
@@ -109,20 +103,21 @@ bool LoadAutoDetectLinkRows(Store& store, QList<AutoDetectLinkRow>& rows, QStrin
         return fail(error, q.lastError().text());
     rows.clear();
     while (q.next())
-        rows.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
+        rows.append(
+            {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
     return true;
 }
 
-bool SaveAutoDetectLinkRows(Store& store, const QList<AutoDetectLinkRow>& rows, QString* error)
-{
+bool SaveAutoDetectLinkRows(Store& store, const QList<AutoDetectLinkRow>& rows, QString* error) {
     StoreSavepoint savepoint(store);
     if (!savepoint.isActive())
         return fail(error, store.lastError());
     bool ok = runText(store, QStringLiteral(R"(DELETE FROM "autodetect_links";)"), error);
     QSqlQuery insert = store.newQuery();
-    if (ok && !insert.prepare(QStringLiteral(
-                  R"(INSERT INTO "autodetect_links" ("detectedshowtitle", "linked_provider", "linked_providerid", )"
-                  R"("linked_showtitle") VALUES (:showtext, :provider, :providerid, :showtitle))")))
+    if (ok &&
+        !insert.prepare(QStringLiteral(
+            R"(INSERT INTO "autodetect_links" ("detectedshowtitle", "linked_provider", "linked_providerid", )"
+            R"("linked_showtitle") VALUES (:showtext, :provider, :providerid, :showtitle))")))
         ok = fail(error, insert.lastError().text());
     for (const AutoDetectLinkRow& row : rows) {
         if (!ok)
@@ -141,11 +136,11 @@ bool SaveAutoDetectLinkRows(Store& store, const QList<AutoDetectLinkRow>& rows, 
     return finish(store, savepoint, ok, error);
 }
 
-bool LoadHistoryRows(Store& store, QList<HistoryRow>& rows, QString* error)
-{
+bool LoadHistoryRows(Store& store, QList<HistoryRow>& rows, QString* error) {
     QSqlQuery q = store.newQuery();
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT nameyear, provider, providerid FROM history ORDER BY nameyear, provider")))
+    if (!q.exec(
+            QStringLiteral("SELECT nameyear, provider, providerid FROM history ORDER BY nameyear, provider")))
         return fail(error, q.lastError().text());
     rows.clear();
     while (q.next())
@@ -153,13 +148,13 @@ bool LoadHistoryRows(Store& store, QList<HistoryRow>& rows, QString* error)
     return true;
 }
 
-bool DeleteHistoryRows(Store& store, const QList<HistoryRow>& rows, QString* error)
-{
+bool DeleteHistoryRows(Store& store, const QList<HistoryRow>& rows, QString* error) {
     StoreSavepoint savepoint(store);
     if (!savepoint.isActive())
         return fail(error, store.lastError());
     QSqlQuery del = store.newQuery();
-    bool ok = del.prepare(QStringLiteral("DELETE FROM history WHERE providerid = :providerid AND provider = :provider"));
+    bool ok = del.prepare(
+        QStringLiteral("DELETE FROM history WHERE providerid = :providerid AND provider = :provider"));
     if (!ok)
         fail(error, del.lastError().text());
     for (const HistoryRow& row : rows) {

@@ -31,14 +31,12 @@
 
 namespace {
 
-void step(const char* call)
-{
+void step(const char* call) {
     ReportLifecycleCall(QStringLiteral("TfmPreferences.") + QLatin1String(call));
 }
 
 // Rows of the replacement grid as (text to find, replacement) cell texts.
-QList<std::pair<QString, QString>> gridPairs(const QTableWidget* grid)
-{
+QList<std::pair<QString, QString>> gridPairs(const QTableWidget* grid) {
     QList<std::pair<QString, QString>> rows;
     for (int r = 0; r < grid->rowCount(); ++r) {
         const QTableWidgetItem* a = grid->item(r, 0);
@@ -48,14 +46,12 @@ QList<std::pair<QString, QString>> gridPairs(const QTableWidget* grid)
     return rows;
 }
 
-QString cellText(const QTableWidget* grid, int row, int col)
-{
+QString cellText(const QTableWidget* grid, int row, int col) {
     const QTableWidgetItem* item = grid->item(row, col);
     return item ? item->text() : QString();
 }
 
-void setCell(QTableWidget* grid, int row, int col, const QString& text)
-{
+void setCell(QTableWidget* grid, int row, int col, const QString& text) {
     QTableWidgetItem* item = grid->item(row, col);
     if (!item) {
         item = new QTableWidgetItem;
@@ -67,14 +63,14 @@ void setCell(QTableWidget* grid, int row, int col, const QString& text)
 } // namespace
 
 TfmPreferences::TfmPreferences(TPrefs& prefs, TfmTLMR& mainWindow, QWidget* parent)
-    : QDialog(parent), Prefs(prefs), fmTLMR(mainWindow)
-{
+    : QDialog(parent), Prefs(prefs), fmTLMR(mainWindow) {
     setObjectName(QStringLiteral("fmPreferences"));
     createPages();
     connect(cbAddMetaData, &QCheckBox::toggled, this, &TfmPreferences::cbAddMetaDataChange);
     connect(cbAutoDetectShow, &QCheckBox::toggled, this, &TfmPreferences::cbAutoDetectShowChange);
     connect(cbAutoSortFiles, &QCheckBox::toggled, this, &TfmPreferences::cbAutoSortFilesChange);
-    connect(cbDisplayNewFilename, &QComboBox::currentIndexChanged, this, &TfmPreferences::cbDisplayNewFilenameChange);
+    connect(cbDisplayNewFilename, &QComboBox::currentIndexChanged, this,
+            &TfmPreferences::cbDisplayNewFilenameChange);
     connect(cbEnableInlineFilenameEditing, &QCheckBox::toggled, this,
             &TfmPreferences::cbEnableInlineFilenameEditingChange);
     connect(cbEnableHints, &QCheckBox::toggled, this, &TfmPreferences::cbEnableHintsChange);
@@ -84,17 +80,18 @@ TfmPreferences::TfmPreferences(TPrefs& prefs, TfmTLMR& mainWindow, QWidget* pare
     for (QCheckBox* box : {cbTheMovieDB, cbTheTVDB, cbTVMaze})
         connect(box, &QCheckBox::toggled, this, &TfmPreferences::cbDataProviderSelectionChange);
     connect(btnClose, &QPushButton::clicked, this, &TfmPreferences::btnCloseClick);
+    connect(btnRemoveHistoryLines, &QPushButton::clicked, this, &TfmPreferences::btnRemoveHistoryLinesClick);
+    connect(lbHistory, &QListWidget::itemDoubleClicked, this, &TfmPreferences::btnRemoveHistoryLinesClick);
+    connect(btnClearHistory, &QPushButton::clicked, this, &TfmPreferences::btnClearHistoryClick);
     connect(btnResetWindowPosition, &QPushButton::clicked, &fmTLMR, &TfmTLMR::ResetWindowSize);
     FormCreate();
 }
 
-TfmPreferences::~TfmPreferences()
-{
+TfmPreferences::~TfmPreferences() {
     FormDestroy();
 }
 
-void TfmPreferences::FormCreate()
-{
+void TfmPreferences::FormCreate() {
     setWindowTitle(QStringLiteral("Tallowmere - Preferences"));
     setMinimumSize(1247, 670);
     step("FormCreate: Caption");
@@ -131,8 +128,7 @@ void TfmPreferences::FormCreate()
     step("FormCreate: GenericCaption");
 }
 
-void TfmPreferences::ApplyTheme()
-{
+void TfmPreferences::ApplyTheme() {
     SetThemeColors(fmTLMR.DarkTheme);
     for (TBCButton* b : findChildren<TBCButton*>())
         StyleButton(*b, fmTLMR.DarkTheme);
@@ -140,40 +136,38 @@ void TfmPreferences::ApplyTheme()
         StyleHeaderLabel(*header, fmTLMR.DarkTheme, false);
 }
 
-void TfmPreferences::FormActivate()
-{
+void TfmPreferences::FormActivate() {
     if (FFmpegAvailable()) {
         cbAddMetaData->setEnabled(true);
         cbAddMetaData->setChecked(Prefs.AddMetaData);
         cbAddMetaData->setText(QStringLiteral("Update or Add MetaData in video file"));
     } else {
         cbAddMetaData->setChecked(false);
-        cbAddMetaData->setText(QStringLiteral("[DISABLED - ffMPEG is missing] Update or Add MetaData in video file"));
+        cbAddMetaData->setText(
+            QStringLiteral("[DISABLED - ffMPEG is missing] Update or Add MetaData in video file"));
         cbAddMetaData->setEnabled(false);
     }
     const bool probe = FFprobeAvailable();
     cbEnableffProbe->setEnabled(probe);
-    cbEnableffProbe->setText(probe ? QStringLiteral("Enable FFprobe (slower, required for Audio/Video detection)")
-                                   : QStringLiteral("[DISABLED - ffProbe is missing] Enable FFprobe"));
+    cbEnableffProbe->setText(
+        probe ? QStringLiteral("Enable FFprobe (slower, required for Audio/Video detection)")
+              : QStringLiteral("[DISABLED - ffProbe is missing] Enable FFprobe"));
 }
 
-void TfmPreferences::showPathLabel(QLabel* label, const QString& path)
-{
+void TfmPreferences::showPathLabel(QLabel* label, const QString& path) {
     label->setText(path.isEmpty() ? QString()
                                   : ShortenPathToWidth(path, label->font(), qMax(label->width(), 200),
                                                        label->property("Tag").toInt() == 0));
 }
 
-void TfmPreferences::setGridEditing()
-{
+void TfmPreferences::setGridEditing() {
     const bool editing = Prefs.DisplayEpisodeInListAs == 0 && Prefs.EnableInlineFilenameEditing;
     fmTLMR.sgSelectedEpisodes->setEditTriggers(editing ? QAbstractItemView::DoubleClicked |
                                                              QAbstractItemView::EditKeyPressed
                                                        : QAbstractItemView::NoEditTriggers);
 }
 
-void TfmPreferences::ApplyPreferences(bool StartUp)
-{
+void TfmPreferences::ApplyPreferences(bool StartUp) {
     const TPrefs& p = Prefs;
     cbEnableffProbe->setChecked(p.EnableFFprobe);
     cbAutoDetectShow->setChecked(p.AutoDetectShow);
@@ -265,8 +259,7 @@ void TfmPreferences::ApplyPreferences(bool StartUp)
     edFilenameFormat->setText(p.FileNameFormatString);
 }
 
-void TfmPreferences::CollectPreferences()
-{
+void TfmPreferences::CollectPreferences() {
     TPrefs& p = Prefs;
     // A box disabled because its tool is missing says nothing about the setting.
     if (cbEnableffProbe->isEnabled())
@@ -334,8 +327,7 @@ void TfmPreferences::CollectPreferences()
     BuildReplaceCharsArray();
 }
 
-bool TfmPreferences::SavePreferences()
-{
+bool TfmPreferences::SavePreferences() {
     QString error;
     const bool ok = SaveReplaceCharRows(fmTLMR.store(), gridPairs(sgReplaceChars), &Prefs, &error);
     if (!ok)
@@ -344,13 +336,11 @@ bool TfmPreferences::SavePreferences()
     return ok;
 }
 
-void TfmPreferences::BuildReplaceCharsArray()
-{
+void TfmPreferences::BuildReplaceCharsArray() {
     Prefs.ReplaceChars = ::BuildReplaceCharsArray(gridPairs(sgReplaceChars));
 }
 
-int TfmPreferences::CollectDataProviders()
-{
+int TfmPreferences::CollectDataProviders() {
     TProviderSet set;
     if (cbTheMovieDB->isChecked())
         set.insert(ProviderTMDB);
@@ -369,8 +359,7 @@ int TfmPreferences::CollectDataProviders()
     return ProviderSetToInt(set);
 }
 
-void TfmPreferences::SetDataProviders(int Value)
-{
+void TfmPreferences::SetDataProviders(int Value) {
     ::SetDataProviders(Prefs, Value);
     const TProviderSet set = Prefs.DataProviderSet;
     cbTheMovieDB->setChecked(set.contains(ProviderTMDB));
@@ -378,14 +367,12 @@ void TfmPreferences::SetDataProviders(int Value)
     cbTVMaze->setChecked(set.contains(ProviderTVMAZE));
 }
 
-void TfmPreferences::SetDataProvider(quint8 Provider, bool On)
-{
+void TfmPreferences::SetDataProvider(quint8 Provider, bool On) {
     ::SetDataProvider(Prefs, Provider, On);
     SetDataProviders(Prefs.DataProviders);
 }
 
-void TfmPreferences::MainWindowSettingChanged()
-{
+void TfmPreferences::MainWindowSettingChanged() {
     const QSignalBlocker b1(cbEnableffProbe), b2(cbAutoDetectShow), b3(cbAutoSortFiles), b4(cbEnhancedSearch);
     cbEnableffProbe->setChecked(Prefs.EnableFFprobe);
     cbAutoDetectShow->setChecked(Prefs.AutoDetectShow);
@@ -393,8 +380,7 @@ void TfmPreferences::MainWindowSettingChanged()
     cbEnhancedSearch->setChecked(Prefs.EnhancedSearch);
 }
 
-void TfmPreferences::FillLanguageCombo()
-{
+void TfmPreferences::FillLanguageCombo() {
     const QSignalBlocker blocker(cbDefaultLanguage);
     cbDefaultLanguage->clear();
     for (const TLanguage& language : fmTLMR.Languages)
@@ -402,8 +388,7 @@ void TfmPreferences::FillLanguageCombo()
     fmTLMR.BuildLanguageMenus();
 }
 
-void TfmPreferences::FormShow()
-{
+void TfmPreferences::FormShow() {
     FormActivate();
     step("FormShow: FormActivate");
     ApplyPreferences(false);
@@ -413,12 +398,13 @@ void TfmPreferences::FormShow()
     LoadAutoDetectLinks();
     step("FormShow: LoadAutoDetectLinks");
     const int page = Prefs.OpenSettingsWith;
-    pcPreferences->setCurrentWidget(page == 1 ? tsDataSettings : page == 2 ? tsRenamingRules : tsGenericSettings);
+    pcPreferences->setCurrentWidget(page == 1   ? tsDataSettings
+                                    : page == 2 ? tsRenamingRules
+                                                : tsGenericSettings);
     step("FormShow: ActivePage");
 }
 
-void TfmPreferences::FormClose()
-{
+void TfmPreferences::FormClose() {
     if (cbEnableffProbe->isChecked() != Prefs.EnableFFprobe) {
         fmTLMR.CodecDetectAll();
         step("FormClose: CodecDetectAll");
@@ -441,8 +427,7 @@ void TfmPreferences::FormClose()
     step("FormClose: UpdateListCounters");
 }
 
-void TfmPreferences::FormDestroy()
-{
+void TfmPreferences::FormDestroy() {
     if (m_destroyed)
         return;
     m_destroyed = true;
@@ -454,95 +439,82 @@ void TfmPreferences::FormDestroy()
     step("FormDestroy: SavePreferences");
 }
 
-void TfmPreferences::showEvent(QShowEvent* event)
-{
+void TfmPreferences::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!event->spontaneous())
         FormShow();
 }
 
-void TfmPreferences::done(int result)
-{
+void TfmPreferences::done(int result) {
     // Every way of closing the dialog (its button, Esc, the window frame) ends here.
     if (isVisible())
         FormClose();
     QDialog::done(result);
 }
 
-void TfmPreferences::btnCloseClick()
-{
+void TfmPreferences::btnCloseClick() {
     close();
 }
 
 // Handlers that act at once.
 
-void TfmPreferences::cbAddMetaDataChange()
-{
+void TfmPreferences::cbAddMetaDataChange() {
     const bool on = cbAddMetaData->isChecked();
-    for (QWidget* w : {static_cast<QWidget*>(lblAddMetaData), static_cast<QWidget*>(cbMetaDataTitleIsFilename),
-                       static_cast<QWidget*>(cbMetaDataTitleIsFormatString),
-                       static_cast<QWidget*>(edMetaDataTitleFormatString)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(lblAddMetaData), static_cast<QWidget*>(cbMetaDataTitleIsFilename),
+          static_cast<QWidget*>(cbMetaDataTitleIsFormatString),
+          static_cast<QWidget*>(edMetaDataTitleFormatString)})
         w->setEnabled(on);
 }
 
-void TfmPreferences::cbAutoDetectShowChange()
-{
+void TfmPreferences::cbAutoDetectShowChange() {
     if (cbAutoDetectShow->isChecked())
         cbAutoSortFiles->setChecked(false);
     cbAutodetectAddToHistory->setEnabled(cbAutoDetectShow->isChecked());
 }
 
-void TfmPreferences::cbAutoSortFilesChange()
-{
+void TfmPreferences::cbAutoSortFilesChange() {
     if (cbAutoSortFiles->isChecked())
         cbAutoDetectShow->setChecked(false);
 }
 
-void TfmPreferences::cbDisplayNewFilenameChange()
-{
+void TfmPreferences::cbDisplayNewFilenameChange() {
     if (cbDisplayNewFilename->currentIndex() != 0)
         cbEnableInlineFilenameEditing->setChecked(false);
 }
 
-void TfmPreferences::cbEnableInlineFilenameEditingChange()
-{
+void TfmPreferences::cbEnableInlineFilenameEditingChange() {
     if (cbEnableInlineFilenameEditing->isChecked()) {
         cbDisplayNewFilename->setCurrentIndex(0);
         Prefs.DisplayEpisodeInListAs = 0;
     }
 }
 
-void TfmPreferences::cbEnableHintsChange()
-{
+void TfmPreferences::cbEnableHintsChange() {
     fmTLMR.SetHintsEnabled(cbEnableHints->isChecked());
 }
 
-void TfmPreferences::cbShowNotificationsChange()
-{
+void TfmPreferences::cbShowNotificationsChange() {
     fmTLMR.SetNotificationBeep(cbShowNotifications->isChecked());
 }
 
-void TfmPreferences::cbAllowAudioFilesChange()
-{
+void TfmPreferences::cbAllowAudioFilesChange() {
     MediaFileMask = MediaFileMaskFor(cbAllowAudioFiles->isChecked());
     fmTLMR.SetAddFilesFilter(cbAllowAudioFiles->isChecked());
 }
 
-void TfmPreferences::cbRenameLogClick()
-{
+void TfmPreferences::cbRenameLogClick() {
     cbDefaultLogDir->setEnabled(cbRenameLog->isChecked());
     btnSelectLogDir->setEnabled(cbRenameLog->isChecked());
 }
 
-void TfmPreferences::cbDataProviderSelectionChange()
-{
+void TfmPreferences::cbDataProviderSelectionChange() {
     CollectDataProviders();
 }
 
 // The editors' tables.
 
-void TfmPreferences::LoadReplaceChars()
-{
+void TfmPreferences::LoadReplaceChars() {
     QList<ReplaceCharRow> rows;
     LoadReplaceCharRows(fmTLMR.store(), rows);
     sgReplaceChars->setRowCount(0);
@@ -557,16 +529,14 @@ void TfmPreferences::LoadReplaceChars()
     BuildReplaceCharsArray();
 }
 
-bool TfmPreferences::SaveReplaceChars()
-{
+bool TfmPreferences::SaveReplaceChars() {
     QString error;
     const bool ok = SaveReplaceCharRows(fmTLMR.store(), gridPairs(sgReplaceChars), nullptr, &error);
     LoadReplaceChars();
     return ok;
 }
 
-void TfmPreferences::LoadAutoDetectLinks()
-{
+void TfmPreferences::LoadAutoDetectLinks() {
     QStringList pickList;
     LoadAutoDetectPickList(fmTLMR.store(), pickList);
     sgAutoDetectCombobox->clear();
@@ -596,8 +566,7 @@ void TfmPreferences::LoadAutoDetectLinks()
     }
 }
 
-bool TfmPreferences::SaveAutoDetectLinks()
-{
+bool TfmPreferences::SaveAutoDetectLinks() {
     // A disabled grid shows messages, not the stored links: those stay as they are.
     if (!sgAutoDetectLinks->isEnabled() || sgAutoDetectLinks->rowCount() == 0)
         return true;
@@ -612,8 +581,7 @@ bool TfmPreferences::SaveAutoDetectLinks()
     return ok;
 }
 
-void TfmPreferences::LoadHistoryList()
-{
+void TfmPreferences::LoadHistoryList() {
     QList<HistoryRow> rows;
     LoadHistoryRows(fmTLMR.store(), rows);
     lbHistory->clear();
@@ -624,4 +592,27 @@ void TfmPreferences::LoadHistoryList()
         if (fmTLMR.ListItemHeight > 0)
             item->setSizeHint(QSize(0, fmTLMR.ListItemHeight));
     }
+}
+
+void TfmPreferences::btnRemoveHistoryLinesClick() {
+    QList<HistoryRow> rows;
+    for (int i = 0; i < lbHistory->count(); ++i) {
+        const QListWidgetItem* item = lbHistory->item(i);
+        if (item->isSelected())
+            rows.append({item->text(), item->data(Qt::UserRole + 1).toString(),
+                         item->data(Qt::UserRole).toLongLong()});
+    }
+    QString error;
+    if (!DeleteHistoryRows(fmTLMR.store(), rows, &error))
+        ShowMessageBox(QStringLiteral("Cannot remove the history entries:\n") + error, mkError);
+    LoadHistoryList();
+    fmTLMR.BuildHistoryMenus();
+}
+
+void TfmPreferences::btnClearHistoryClick() {
+    Store& store = fmTLMR.store();
+    if (store.exec(QStringLiteral(R"(DELETE FROM "history";)")))
+        store.commit();
+    LoadHistoryList();
+    fmTLMR.BuildHistoryMenus();
 }

@@ -160,6 +160,8 @@ public slots:
     void cbRenameLogClick();
     void cbDataProviderSelectionChange();
     void btnCloseClick();
+    void btnRemoveHistoryLinesClick();
+    void btnClearHistoryClick();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -19,29 +19,24 @@
 
 namespace {
 
-template <class T> T* named(T* widget, const char* name)
-{
+template <class T> T* named(T* widget, const char* name) {
     widget->setObjectName(QLatin1String(name));
     return widget;
 }
 
-QCheckBox* check(QWidget* parent, const char* name, const QString& caption)
-{
+QCheckBox* check(QWidget* parent, const char* name, const QString& caption) {
     return named(new QCheckBox(caption, parent), name);
 }
 
-QRadioButton* radio(QWidget* parent, const char* name, const QString& caption)
-{
+QRadioButton* radio(QWidget* parent, const char* name, const QString& caption) {
     return named(new QRadioButton(caption, parent), name);
 }
 
-TBCButton* button(QWidget* parent, const char* name, const QString& caption)
-{
+TBCButton* button(QWidget* parent, const char* name, const QString& caption) {
     return named(new TBCButton(caption, parent), name);
 }
 
-QComboBox* combo(QWidget* parent, const char* name, const QStringList& items)
-{
+QComboBox* combo(QWidget* parent, const char* name, const QStringList& items) {
     auto* c = named(new QComboBox(parent), name);
     c->addItems(items);
     return c;
@@ -49,8 +44,7 @@ QComboBox* combo(QWidget* parent, const char* name, const QStringList& items)
 
 // A box: a panel topped by a header label; returns the layout for its contents.
 QVBoxLayout* box(QWidget* page, QGridLayout* grid, int row, int col, const char* name, const QString& caption,
-                 int rowSpan = 1)
-{
+                 int rowSpan = 1) {
     auto* panel = named(new QFrame(page), name);
     panel->setFrameShape(QFrame::StyledPanel);
     panel->setAutoFillBackground(true);
@@ -70,8 +64,7 @@ QVBoxLayout* box(QWidget* page, QGridLayout* grid, int row, int col, const char*
     return inner;
 }
 
-QHBoxLayout* line(std::initializer_list<QWidget*> widgets, bool stretchEnd = true)
-{
+QHBoxLayout* line(std::initializer_list<QWidget*> widgets, bool stretchEnd = true) {
     auto* l = new QHBoxLayout;
     l->setContentsMargins(0, 0, 0, 0);
     for (QWidget* w : widgets)
@@ -81,8 +74,7 @@ QHBoxLayout* line(std::initializer_list<QWidget*> widgets, bool stretchEnd = tru
     return l;
 }
 
-QTableWidget* editorGrid(QWidget* parent, const char* name, const QStringList& titles)
-{
+QTableWidget* editorGrid(QWidget* parent, const char* name, const QStringList& titles) {
     auto* g = named(new QTableWidget(0, titles.size(), parent), name);
     g->setHorizontalHeaderLabels(titles);
     g->verticalHeader()->hide();
@@ -93,8 +85,7 @@ QTableWidget* editorGrid(QWidget* parent, const char* name, const QStringList& t
 
 } // namespace
 
-void TfmPreferences::createPages()
-{
+void TfmPreferences::createPages() {
     auto* main = new QVBoxLayout(this);
     pcPreferences = named(new QTabWidget(this), "pcPreferences");
     main->addWidget(pcPreferences, 1);
@@ -114,7 +105,8 @@ void TfmPreferences::createPages()
 
     auto* messages = box(p, g1, 0, 0, "BoxMessages", QStringLiteral("Messages"));
     cbShowNotifications = check(p, "cbShowNotifications", QStringLiteral("Show notifications"));
-    cbDisplayRenameWarning = check(p, "cbDisplayRenameWarning", QStringLiteral("Display warning before renaming"));
+    cbDisplayRenameWarning =
+        check(p, "cbDisplayRenameWarning", QStringLiteral("Display warning before renaming"));
     cbShowRenameSummary = check(p, "cbShowRenameSummary", QStringLiteral("Show summary after renaming"));
     cbEnableHints = check(p, "cbEnableHints", QStringLiteral("Show hints"));
     for (QWidget* w : {cbShowNotifications, cbDisplayRenameWarning, cbShowRenameSummary, cbEnableHints})
@@ -124,28 +116,34 @@ void TfmPreferences::createPages()
     cbAllwaysOverwrite = check(p, "cbAllwaysOverwrite", QStringLiteral("Always overwrite existing files"));
     cbNeverOverwriteNFOandIMG =
         check(p, "cbNeverOverwriteNFOandIMG", QStringLiteral("Never overwrite existing NFO and image files"));
-    cbAutoSortFiles = check(p, "cbAutoSortFiles", QStringLiteral("Always sort \"Selected Files\" when adding new "
-                                                                 "files (by Season and Episode!)"));
-    cbClearListsOnNewShow = check(p, "cbClearListsOnNewShow", QStringLiteral("Clear lists when selecting another show"));
-    cbClearListsAfterRename = check(p, "cbClearListsAfterRename", QStringLiteral("Clear lists after renaming"));
+    cbAutoSortFiles = check(p, "cbAutoSortFiles",
+                            QStringLiteral("Always sort \"Selected Files\" when adding new "
+                                           "files (by Season and Episode!)"));
+    cbClearListsOnNewShow =
+        check(p, "cbClearListsOnNewShow", QStringLiteral("Clear lists when selecting another show"));
+    cbClearListsAfterRename =
+        check(p, "cbClearListsAfterRename", QStringLiteral("Clear lists after renaming"));
     cbAllowAudioFiles = check(p, "cbAllowAudioFiles", QStringLiteral("Allow audio files"));
     cbRenameSimilarFiles =
         check(p, "cbRenameSimilarFiles", QStringLiteral("Rename files with a similar name (subtitles etc.)"));
-    cbAfterFileMove = combo(p, "cbAfterFileMove",
-                            {QStringLiteral("MOVE original to the new location"),
-                             QStringLiteral("COPY to the new location, original remains UNTOUCHED"),
-                             QStringLiteral("COPY to the new location, original gets PREFIX \"Already moved - \""),
-                             QStringLiteral("COPY to the new location, MOVE original to subdirectory \"TLMR\""),
-                             QStringLiteral("COPY to the new location, MOVE original to TrashCan/RecycleBin")});
-    for (QWidget* w : {static_cast<QWidget*>(cbAllwaysOverwrite), static_cast<QWidget*>(cbNeverOverwriteNFOandIMG),
-                       static_cast<QWidget*>(cbAutoSortFiles), static_cast<QWidget*>(cbClearListsOnNewShow),
-                       static_cast<QWidget*>(cbClearListsAfterRename), static_cast<QWidget*>(cbAllowAudioFiles),
-                       static_cast<QWidget*>(cbRenameSimilarFiles), static_cast<QWidget*>(cbAfterFileMove)})
+    cbAfterFileMove =
+        combo(p, "cbAfterFileMove",
+              {QStringLiteral("MOVE original to the new location"),
+               QStringLiteral("COPY to the new location, original remains UNTOUCHED"),
+               QStringLiteral("COPY to the new location, original gets PREFIX \"Already moved - \""),
+               QStringLiteral("COPY to the new location, MOVE original to subdirectory \"TLMR\""),
+               QStringLiteral("COPY to the new location, MOVE original to TrashCan/RecycleBin")});
+    for (QWidget* w :
+         {static_cast<QWidget*>(cbAllwaysOverwrite), static_cast<QWidget*>(cbNeverOverwriteNFOandIMG),
+          static_cast<QWidget*>(cbAutoSortFiles), static_cast<QWidget*>(cbClearListsOnNewShow),
+          static_cast<QWidget*>(cbClearListsAfterRename), static_cast<QWidget*>(cbAllowAudioFiles),
+          static_cast<QWidget*>(cbRenameSimilarFiles), static_cast<QWidget*>(cbAfterFileMove)})
         files->addWidget(w);
 
     auto* logging = box(p, g1, 2, 0, "BoxEventLogging", QStringLiteral("Event Logging"));
-    cbRenameLog = check(p, "cbRenameLog",
-                        QStringLiteral("Create log file of renamed files (default: you will be asked where to store it)"));
+    cbRenameLog = check(
+        p, "cbRenameLog",
+        QStringLiteral("Create log file of renamed files (default: you will be asked where to store it)"));
     cbDefaultLogDir = check(p, "cbDefaultLogDir", QStringLiteral("Auto save Log in:"));
     lblRenameLogDir = named(new QLabel(p), "lblRenameLogDir");
     lblRenameLogDir->setTextFormat(Qt::PlainText);
@@ -156,10 +154,11 @@ void TfmPreferences::createPages()
 
     auto* misc = box(p, g1, 3, 0, "BoxMiscellaneous", QStringLiteral("Miscellaneous"));
     cbOpenSettingsWith = combo(p, "cbOpenSettingsWith",
-                               {QStringLiteral("Generic Settings (default)"), QStringLiteral("Show and Episode Info"),
-                                QStringLiteral("Renaming Rules")});
+                               {QStringLiteral("Generic Settings (default)"),
+                                QStringLiteral("Show and Episode Info"), QStringLiteral("Renaming Rules")});
     cbCompactDB = check(p, "cbCompactDB", QStringLiteral("Compact database when closing"));
-    cbSaveWindowPosition = check(p, "cbSaveWindowPosition", QStringLiteral("Restore window size and position"));
+    cbSaveWindowPosition =
+        check(p, "cbSaveWindowPosition", QStringLiteral("Restore window size and position"));
     btnResetWindowPosition = button(p, "btnResetWindowPosition", QStringLiteral("Reset windows"));
     misc->addLayout(line({new QLabel(QStringLiteral("Open settings with:"), p), cbOpenSettingsWith}));
     misc->addWidget(cbCompactDB);
@@ -167,11 +166,13 @@ void TfmPreferences::createPages()
 
     auto* detect = box(p, g1, 0, 1, "BoxAutoDetect", QStringLiteral("AutoDetect Options"), 3);
     cbAutoDetectShow = check(p, "cbAutoDetectShow", QStringLiteral("Attempt AutoDetect when adding file(s)"));
-    cbAutodetectAddToHistory = check(p, "cbAutodetectAddToHistory", QStringLiteral("Add detected shows to the history"));
-    cbAutodetectAddToHardLinks =
-        check(p, "cbAutodetectAddToHardLinks", QStringLiteral("Add detected matches to the AutoDetect links"));
+    cbAutodetectAddToHistory =
+        check(p, "cbAutodetectAddToHistory", QStringLiteral("Add detected shows to the history"));
+    cbAutodetectAddToHardLinks = check(p, "cbAutodetectAddToHardLinks",
+                                       QStringLiteral("Add detected matches to the AutoDetect links"));
     cbAutoDetectCurrentShowOnly =
-        check(p, "cbAutoDetectCurrentShowOnly", QStringLiteral("Only look for season and episode of the selected show"));
+        check(p, "cbAutoDetectCurrentShowOnly",
+              QStringLiteral("Only look for season and episode of the selected show"));
     sgAutoDetectLinks = editorGrid(p, "sgAutoDetectLinks",
                                    {QStringLiteral("Show Title"), QStringLiteral("Linked to Show"),
                                     QStringLiteral("Data source"), QStringLiteral("Show ID")});
@@ -187,7 +188,8 @@ void TfmPreferences::createPages()
                        cbAutoDetectCurrentShowOnly})
         detect->addWidget(w);
     detect->addWidget(sgAutoDetectLinks, 1);
-    detect->addLayout(line({btnAddAutodetectRow, btnRemoveAutodetectRow, btnClearAutodetectRow, lblAutoDetectDupsWarning}));
+    detect->addLayout(
+        line({btnAddAutodetectRow, btnRemoveAutodetectRow, btnClearAutodetectRow, lblAutoDetectDupsWarning}));
 
     auto* languages = box(p, g1, 3, 1, "BoxLanguages", QStringLiteral("Languages"));
     cbDefaultLanguage = named(new QComboBox(p), "cbDefaultLanguage");
@@ -221,17 +223,21 @@ void TfmPreferences::createPages()
 
     auto* searching = box(p, g2, 1, 1, "BoxSearchingTVShow", QStringLiteral("Searching TV Shows"));
     cbEnhancedSearch = check(p, "cbEnhancedSearch", QStringLiteral("Clean up Search Results"));
-    cbAutoDownloadEpisodes = check(p, "cbAutoDownloadEpisodes", QStringLiteral("Get episodes when a show is selected"));
+    cbAutoDownloadEpisodes =
+        check(p, "cbAutoDownloadEpisodes", QStringLiteral("Get episodes when a show is selected"));
     searching->addWidget(cbEnhancedSearch);
     searching->addWidget(cbAutoDownloadEpisodes);
 
     auto* retrieving = box(p, g2, 2, 1, "BoxRetrievingData", QStringLiteral("Retrieving Show Data"));
     seCacheExpiresDays = named(new QSpinBox(p), "seCacheExpiresDays");
     seCacheExpiresDays->setRange(MinDateExpirationDays, MaxDateExpirationDays);
-    cbTVShowYearFirstSeasonFirstEpisode = check(p, "cbTVShowYearFirstSeasonFirstEpisode",
-                                                QStringLiteral("Show year from the first episode of season 1"));
-    cbEnableffProbe = check(p, "cbEnableffProbe", QStringLiteral("Enable FFprobe (slower, required for Audio/Video detection)"));
-    retrieving->addLayout(line({new QLabel(QStringLiteral("Cached data expire after (days):"), p), seCacheExpiresDays}));
+    cbTVShowYearFirstSeasonFirstEpisode =
+        check(p, "cbTVShowYearFirstSeasonFirstEpisode",
+              QStringLiteral("Show year from the first episode of season 1"));
+    cbEnableffProbe = check(p, "cbEnableffProbe",
+                            QStringLiteral("Enable FFprobe (slower, required for Audio/Video detection)"));
+    retrieving->addLayout(
+        line({new QLabel(QStringLiteral("Cached data expire after (days):"), p), seCacheExpiresDays}));
     retrieving->addWidget(cbTVShowYearFirstSeasonFirstEpisode);
     retrieving->addWidget(cbEnableffProbe);
 
@@ -240,9 +246,10 @@ void TfmPreferences::createPages()
                                  {QStringLiteral("New filename (formatted)"),
                                   QStringLiteral("Show Name, Season, Episode, Title"),
                                   QStringLiteral("Season, Episode, Title")});
-    cbEnableInlineFilenameEditing =
-        check(p, "cbEnableInlineFilenameEditing", QStringLiteral("Allow editing the new filename in the list"));
-    cbRemoveColonFromShowName = check(p, "cbRemoveColonFromShowName", QStringLiteral("Remove colons from show names"));
+    cbEnableInlineFilenameEditing = check(p, "cbEnableInlineFilenameEditing",
+                                          QStringLiteral("Allow editing the new filename in the list"));
+    cbRemoveColonFromShowName =
+        check(p, "cbRemoveColonFromShowName", QStringLiteral("Remove colons from show names"));
     auto* orderGroup = new QWidget(p);
     rbDefaultAiredOrder = radio(orderGroup, "rbDefaultAiredOrder", QStringLiteral("Aired order"));
     rbDefaultDVDOrder = radio(orderGroup, "rbDefaultDVDOrder", QStringLiteral("DVD order"));
@@ -266,7 +273,8 @@ void TfmPreferences::createPages()
     p = tsRenamingRules;
 
     auto* special = box(p, g3, 0, 0, "BoxSpecialChars", QStringLiteral("Replace Special Characters"), 2);
-    sgReplaceChars = editorGrid(p, "sgReplaceChars", {QStringLiteral("Character"), QStringLiteral("Replacement")});
+    sgReplaceChars =
+        editorGrid(p, "sgReplaceChars", {QStringLiteral("Character"), QStringLiteral("Replacement")});
     btnAddChar = button(p, "btnAddChar", QStringLiteral("Add"));
     btnRemoveChar = button(p, "btnRemoveChar", QStringLiteral("Remove"));
     btnClearCharGrid = button(p, "btnClearCharGrid", QStringLiteral("Clear"));
@@ -278,8 +286,10 @@ void TfmPreferences::createPages()
     cbAddMetaData = check(p, "cbAddMetaData", QStringLiteral("Update or Add MetaData in video file"));
     lblAddMetaData = named(new QLabel(QStringLiteral("Title:"), p), "lblAddMetaData");
     auto* titleGroup = new QWidget(p);
-    cbMetaDataTitleIsFilename = radio(titleGroup, "cbMetaDataTitleIsFilename", QStringLiteral("New filename"));
-    cbMetaDataTitleIsFormatString = radio(titleGroup, "cbMetaDataTitleIsFormatString", QStringLiteral("Format:"));
+    cbMetaDataTitleIsFilename =
+        radio(titleGroup, "cbMetaDataTitleIsFilename", QStringLiteral("New filename"));
+    cbMetaDataTitleIsFormatString =
+        radio(titleGroup, "cbMetaDataTitleIsFormatString", QStringLiteral("Format:"));
     edMetaDataTitleFormatString = named(new QLineEdit(titleGroup), "edMetaDataTitleFormatString");
     titleGroup->setLayout(line({lblAddMetaData, cbMetaDataTitleIsFilename, cbMetaDataTitleIsFormatString,
                                 edMetaDataTitleFormatString},
@@ -288,27 +298,33 @@ void TfmPreferences::createPages()
     metadata->addWidget(titleGroup);
 
     auto* renaming = box(p, g3, 1, 1, "BoxRenamingOptions", QStringLiteral("Renaming Options"));
-    cbCapsTitles = combo(p, "cbCapsTitles",
-                         {QStringLiteral("Do not change"), QStringLiteral("First character of the first word"),
-                          QStringLiteral("First Letter Of All Words"), QStringLiteral("ALL UPPERCASE"),
-                          QStringLiteral("all lowercase")});
+    cbCapsTitles =
+        combo(p, "cbCapsTitles",
+              {QStringLiteral("Do not change"), QStringLiteral("First character of the first word"),
+               QStringLiteral("First Letter Of All Words"), QStringLiteral("ALL UPPERCASE"),
+               QStringLiteral("all lowercase")});
     auto* extGroup = new QWidget(p);
     cbExtAllLowerCase = radio(extGroup, "cbExtAllLowerCase", QStringLiteral("extension in lowercase"));
     cbExtAllUpperCase = radio(extGroup, "cbExtAllUpperCase", QStringLiteral("EXTENSION IN UPPERCASE"));
     extGroup->setLayout(line({cbExtAllLowerCase, cbExtAllUpperCase}));
-    cbSeasonsMinimumLen = check(p, "cbSeasonsMinimumLen", QStringLiteral("Season and episode numbers at least 2 digits"));
-    cbNoLeadingZeroSeasonZero = check(p, "cbNoLeadingZeroSeasonZero", QStringLiteral("No leading zero for season 0"));
-    cbIgnoreSeason0forEpisodesNumber =
-        check(p, "cbIgnoreSeason0forEpisodesNumber", QStringLiteral("Ignore season 0 for the episode number width"));
+    cbSeasonsMinimumLen =
+        check(p, "cbSeasonsMinimumLen", QStringLiteral("Season and episode numbers at least 2 digits"));
+    cbNoLeadingZeroSeasonZero =
+        check(p, "cbNoLeadingZeroSeasonZero", QStringLiteral("No leading zero for season 0"));
+    cbIgnoreSeason0forEpisodesNumber = check(p, "cbIgnoreSeason0forEpisodesNumber",
+                                             QStringLiteral("Ignore season 0 for the episode number width"));
     cbReplaceH264 = check(p, "cbReplaceH264", QStringLiteral("Write H264/H265 as x264/x265"));
-    cbSetDateEpisode = check(p, "cbSetDateEpisode", QStringLiteral("Set file date to the episode's first aired date"));
-    cbSaveBannerAndNFO = check(p, "cbSaveBannerAndNFO", QStringLiteral("Save show information file and artwork"));
+    cbSetDateEpisode =
+        check(p, "cbSetDateEpisode", QStringLiteral("Set file date to the episode's first aired date"));
+    cbSaveBannerAndNFO =
+        check(p, "cbSaveBannerAndNFO", QStringLiteral("Save show information file and artwork"));
     cbSaveEpisodeNFO = check(p, "cbSaveEpisodeNFO", QStringLiteral("Save episode information file"));
     renaming->addLayout(line({new QLabel(QStringLiteral("Titles:"), p), cbCapsTitles}));
-    for (QWidget* w : {extGroup, static_cast<QWidget*>(cbSeasonsMinimumLen), static_cast<QWidget*>(cbNoLeadingZeroSeasonZero),
-                       static_cast<QWidget*>(cbIgnoreSeason0forEpisodesNumber), static_cast<QWidget*>(cbReplaceH264),
-                       static_cast<QWidget*>(cbSetDateEpisode), static_cast<QWidget*>(cbSaveBannerAndNFO),
-                       static_cast<QWidget*>(cbSaveEpisodeNFO)})
+    for (QWidget* w : {extGroup, static_cast<QWidget*>(cbSeasonsMinimumLen),
+                       static_cast<QWidget*>(cbNoLeadingZeroSeasonZero),
+                       static_cast<QWidget*>(cbIgnoreSeason0forEpisodesNumber),
+                       static_cast<QWidget*>(cbReplaceH264), static_cast<QWidget*>(cbSetDateEpisode),
+                       static_cast<QWidget*>(cbSaveBannerAndNFO), static_cast<QWidget*>(cbSaveEpisodeNFO)})
         renaming->addWidget(w);
 
     auto* format = box(p, g3, 2, 0, "BoxFilenameFormat", QStringLiteral("Filename Format"));
@@ -323,7 +339,8 @@ void TfmPreferences::createPages()
     btnMoveToFolderBasePath = button(p, "btnMoveToFolderBasePath", QStringLiteral("Base Directory"));
     btnMoveToFolderDefault = button(p, "btnMoveToFolderDefault", QStringLiteral("X"));
     btnShowFormatHelp = button(p, "btnShowFormatHelp", QStringLiteral("Show Format Help"));
-    format->addLayout(line({new QLabel(QStringLiteral("Filename:"), p), edFilenameFormat, btnShowFormatHelp}, false));
+    format->addLayout(
+        line({new QLabel(QStringLiteral("Filename:"), p), edFilenameFormat, btnShowFormatHelp}, false));
     format->addLayout(line({cbMoveToFolder, edMoveToFolderFormat}, false));
     format->addLayout(line({btnMoveToFolderBasePath, btnMoveToFolderDefault, lblBasePath, lblPathExample}));
 }

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -23,31 +24,28 @@ class TestMainWindowLayout : public QObject {
     std::unique_ptr<ProgramWindows> m_windows;
     TfmTLMR* w = nullptr;
 
-    void showWindow()
-    {
+    void showWindow() {
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QTest::qWait(20);
     }
 
 private slots:
-    void init()
-    {
+    void init() {
         m_tmp = std::make_unique<testsupport::TempFolder>();
-        m_windows = std::make_unique<ProgramWindows>(StartupEnvironment{
-            m_tmp->writeFile("build/tallowmere"), "/usr/local", testsupport::homeEnvironment(m_tmp->path("home"))});
+        m_windows = std::make_unique<ProgramWindows>(
+            StartupEnvironment{m_tmp->writeFile("build/tallowmere"), "/usr/local",
+                               testsupport::homeEnvironment(m_tmp->path("home"))});
         QVERIFY(m_windows->startedOk());
         w = m_windows->fmTLMR();
     }
 
-    void cleanup()
-    {
+    void cleanup() {
         m_windows.reset();
         m_tmp.reset();
     }
 
-    void dividerArithmetic()
-    {
+    void dividerArithmetic() {
         QCOMPARE(DefaultListDividerPosition(600, 8), 290);
         QCOMPARE(DefaultListDividerPosition(601, 8), 290);
         QCOMPARE(DefaultShowsEpisodesPosition(624, 8), 302);
@@ -67,8 +65,7 @@ private slots:
         QCOMPARE(ScaledFontHeight(0), 2);
     }
 
-    void resizeResetsDividers()
-    {
+    void resizeResetsDividers() {
         showWindow();
         w->resize(MainWindowMinWidth, 700);
         QTest::qWait(20);
@@ -77,7 +74,8 @@ private slots:
         QTRY_COMPARE(TfmTLMR::SplitterPosition(w->splitterAll), SplitterSideAllLeftMinWidth);
         QCOMPARE(w->SplitterSelectedItems->geometry().left(), SplitterSelectedItemsInset);
         QCOMPARE(TfmTLMR::SplitterPosition(w->SplitterSelectedItems), w->BoxSelectedItems->width() / 2 - 10);
-        QCOMPARE(TfmTLMR::SplitterPosition(w->SplitterShowsEpisodes), w->SplitterShowsEpisodes->width() / 2 - 10);
+        QCOMPARE(TfmTLMR::SplitterPosition(w->SplitterShowsEpisodes),
+                 w->SplitterShowsEpisodes->width() / 2 - 10);
         // The episodes header is as wide as the episodes side, the files header reaches the box's end.
         QCOMPARE(w->HeaderSelectedEpisodes->width(), 8 + w->sgSelectedEpisodes->width() + 2);
         QCOMPARE(w->HeaderSelectedFiles->geometry().right(), w->BoxSelectedItems->geometry().right());
@@ -88,8 +86,7 @@ private slots:
         QCOMPARE(TfmTLMR::SplitterPosition(w->splitterAll), SplitterSideAllLeftMinWidth);
     }
 
-    void defaultWindowSizeRestoresMaximized()
-    {
+    void defaultWindowSizeRestoresMaximized() {
         showWindow();
         w->showMaximized();
         QTest::qWait(20);
@@ -102,8 +99,7 @@ private slots:
         QVERIFY(qAbs(w->pos().y() - (screen.height() - 628) / 2) <= 2);
     }
 
-    void componentsAndCaptions()
-    {
+    void componentsAndCaptions() {
         QCOMPARE(w->StyledButtons().size(), size_t(29));
         for (TBCButton* b : w->StyledButtons())
             QVERIFY(b);
@@ -118,20 +114,24 @@ private slots:
         QCOMPARE(w->CurrentShowID, qint64(-1));
     }
 
-    void findLanguageIndex_data()
-    {
+    void findLanguageIndex_data() {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("found");
-        QTest::newRow("exact en") << "en" << "en";
-        QTest::newRow("upper case falls back to en") << "EN" << "en";
-        QTest::newRow("pt-br") << "pt-br" << "pt-br";
-        QTest::newRow("PT-BR falls back to en") << "PT-BR" << "en";
-        QTest::newRow("unknown code") << "xx" << "en";
-        QTest::newRow("empty") << "" << "en";
+        QTest::newRow("exact en") << "en"
+                                  << "en";
+        QTest::newRow("upper case falls back to en") << "EN"
+                                                     << "en";
+        QTest::newRow("pt-br") << "pt-br"
+                               << "pt-br";
+        QTest::newRow("PT-BR falls back to en") << "PT-BR"
+                                                << "en";
+        QTest::newRow("unknown code") << "xx"
+                                      << "en";
+        QTest::newRow("empty") << ""
+                               << "en";
     }
 
-    void findLanguageIndex()
-    {
+    void findLanguageIndex() {
         QFETCH(QString, code);
         QFETCH(QString, found);
         QCOMPARE(w->Languages.size(), 186);
@@ -140,8 +140,7 @@ private slots:
         QCOMPARE(w->Languages[index].Abbreviation, found);
     }
 
-    void findLanguageIndexWithoutEnglish()
-    {
+    void findLanguageIndexWithoutEnglish() {
         const TLanguages noEnglish{{"Dutch", "Nederlands", "nl"}, {"German", "Deutsch", "de"}};
         QCOMPARE(FindLanguageIndex(noEnglish, "de"), 1);
         QCOMPARE(FindLanguageIndex(noEnglish, "en"), -1);
@@ -151,14 +150,13 @@ private slots:
         QCOMPARE(FindLanguageIndex(twice, "en"), 0);
     }
 
-    void languagesInEnglishNameOrder()
-    {
+    void languagesInEnglishNameOrder() {
         for (int i = 1; i < w->Languages.size(); ++i)
-            QVERIFY2(w->Languages[i - 1].English <= w->Languages[i].English, qPrintable(w->Languages[i].English));
+            QVERIFY2(w->Languages[i - 1].English <= w->Languages[i].English,
+                     qPrintable(w->Languages[i].English));
     }
 
-    void languageMenusAreExclusive()
-    {
+    void languageMenusAreExclusive() {
         w->BuildLanguageMenus();
         w->BuildLanguageMenus();
         QCOMPARE(w->menuLanguages->actions().size(), w->Languages.size());
@@ -181,8 +179,25 @@ private slots:
         QVERIFY(w->menuLanguages->actions().at(w->FindLanguageIndex("en"))->isChecked());
     }
 
-    void screenshot()
+    void changingTheLanguageEmptiesTheEpisodeList()
     {
+        w->BuildLanguageMenus();
+        w->lbEpisodesFound->addItems({"Season 1", "1x01 Pilot"});
+        const int english = w->FindLanguageIndex("en");
+        // The language already chosen: nothing but the check marks.
+        w->menuLanguages->actions().at(english)->trigger();
+        QCOMPARE(w->lbEpisodesFound->count(), 2);
+        w->menuLanguages->actions().at(w->FindLanguageIndex("de"))->trigger();
+        QCOMPARE(w->lbEpisodesFound->count(), 0);
+        QCOMPARE(w->DataLanguage(), QString("de"));
+        // Without a sender (the preferences' reset), English is chosen and the list is left alone.
+        w->lbEpisodesFound->addItem("1x01 Pilot");
+        w->menuItemsLanguageClick(nullptr);
+        QCOMPARE(w->DataLanguage(), QString("en"));
+        QCOMPARE(w->lbEpisodesFound->count(), 1);
+    }
+
+    void screenshot() {
         showWindow();
         QVERIFY(w->grab().save(QStringLiteral("mainwindow.png")));
         QTest::keyClick(w, Qt::Key_Alt);

@@ -16,21 +16,19 @@
 
 namespace {
 
-StartupEnvironment portable(const testsupport::TempFolder& tmp)
-{
-    return StartupEnvironment{tmp.path("build/tallowmere"), "/usr/local", testsupport::homeEnvironment(tmp.path("home"))};
+StartupEnvironment portable(const testsupport::TempFolder& tmp) {
+    return StartupEnvironment{tmp.path("build/tallowmere"), "/usr/local",
+                              testsupport::homeEnvironment(tmp.path("home"))};
 }
 
 // Records the handlers' steps and the store's statements of interest.
 struct CallRecorder {
     QStringList calls;
-    CallRecorder()
-    {
+    CallRecorder() {
         SetLifecycleCallObserver([this](const QString& call) { calls << call; });
     }
     ~CallRecorder() { SetLifecycleCallObserver({}); }
-    QStringList of(const QString& prefix) const
-    {
+    QStringList of(const QString& prefix) const {
         QStringList out;
         for (const QString& c : calls)
             if (c.startsWith(prefix))
@@ -39,8 +37,7 @@ struct CallRecorder {
     }
 };
 
-QVariant readValue(const QString& file, const QString& sql)
-{
+QVariant readValue(const QString& file, const QString& sql) {
     QVariant value;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "lifecycle-check");
@@ -60,8 +57,7 @@ QVariant readValue(const QString& file, const QString& sql)
 class TestMainWindowLifecycle : public QObject {
     Q_OBJECT
 private slots:
-    void startUpAndShutDownInOrder()
-    {
+    void startUpAndShutDownInOrder() {
         testsupport::TempFolder tmp;
         tmp.writeFile("build/tallowmere");
         CallRecorder rec;
@@ -98,16 +94,17 @@ private slots:
                                  "SetFFprobePath",
                                  "SetFFmpegPath"};
         QCOMPARE(rec.of("TfmTLMR.FormCreate: "), create);
-        const QStringList prefsCreate{"Caption",           "ControlSizes",    "Fonts",
-                                      "ApplyTheme",        "LoadPreferences", "FillLanguageCombo",
-                                      "ApplyPreferences",  "LoadReplaceChars", "RegisterActivation",
+        const QStringList prefsCreate{"Caption",          "ControlSizes",     "Fonts",
+                                      "ApplyTheme",       "LoadPreferences",  "FillLanguageCombo",
+                                      "ApplyPreferences", "LoadReplaceChars", "RegisterActivation",
                                       "GenericCaption"};
         QCOMPARE(rec.of("TfmPreferences.FormCreate: "), prefsCreate);
         QCOMPARE(rec.of("TfmPreferences.FormDestroy: "),
                  (QStringList{"CollectPreferences", "SaveAutoDetectLinks", "SavePreferences"}));
-        QCOMPARE(rec.of("TfmTLMR.FormDestroy: "),
-                 (QStringList{"SaveWindowGeometry", "sgSelectedEpisodes.ClearRows", "sgSelectedFiles.ClearRows",
-                              "DoneDatabaseHelper", "CloseConnection", "RemoveMenuKeyHook"}));
+        QCOMPARE(
+            rec.of("TfmTLMR.FormDestroy: "),
+            (QStringList{"SaveWindowGeometry", "sgSelectedEpisodes.ClearRows", "sgSelectedFiles.ClearRows",
+                         "DoneDatabaseHelper", "CloseConnection", "RemoveMenuKeyHook"}));
         // The main window is created first; the preferences' destroy handler runs before the main window's.
         const int mainCreate = rec.calls.indexOf("TfmTLMR.FormCreate: SetFFmpegPath");
         const int prefsCreateFirst = rec.calls.indexOf("TfmPreferences.FormCreate: Caption");
@@ -117,8 +114,7 @@ private slots:
         QVERIFY(prefsSave >= 0 && prefsSave < mainDestroy);
     }
 
-    void showAndCloseOfThePreferences()
-    {
+    void showAndCloseOfThePreferences() {
         testsupport::TempFolder tmp;
         tmp.writeFile("build/tallowmere");
         ProgramWindows windows(portable(tmp));
@@ -135,17 +131,17 @@ private slots:
         QTest::keyClick(windows.fmPreferences(), Qt::Key_Escape);
         QVERIFY(!windows.fmPreferences()->isVisible());
         QCOMPARE(rec.of("TfmPreferences.FormClose: "),
-                 (QStringList{"CollectPreferences", "SaveAutoDetectLinks", "SavePreferences", "UpdateEpisodeNames",
-                              "UpdateListCounters"}));
+                 (QStringList{"CollectPreferences", "SaveAutoDetectLinks", "SavePreferences",
+                              "UpdateEpisodeNames", "UpdateListCounters"}));
         QCOMPARE(prefs.EnhancedSearch, wanted);
-        QCOMPARE(readValue(tmp.path("build/data/LocalData.sqlite3"), "SELECT EnhancedSearch FROM preferences").toBool(),
+        QCOMPARE(readValue(tmp.path("build/data/LocalData.sqlite3"), "SELECT EnhancedSearch FROM preferences")
+                     .toBool(),
                  wanted);
     }
 
     // The setting is changed in the dialog and only saved by its destroy handler; the main window's
     // destroy handler, which runs later, must see it.
-    void settingsSavedBeforeMainWindowReadsThem()
-    {
+    void settingsSavedBeforeMainWindowReadsThem() {
         testsupport::TempFolder tmp;
         tmp.writeFile("build/tallowmere");
         CallRecorder rec;
@@ -159,12 +155,13 @@ private slots:
         QVERIFY(rec.calls.contains("TfmTLMR.FormDestroy: CompactDatabase"));
         QVERIFY(rec.calls.indexOf("TfmPreferences.FormDestroy: SavePreferences") <
                 rec.calls.indexOf("TfmTLMR.FormDestroy: CompactDatabase"));
-        QCOMPARE(readValue(tmp.path("build/data/LocalData.sqlite3"), "SELECT CompactDBOnClose FROM preferences").toBool(),
-                 true);
+        QCOMPARE(
+            readValue(tmp.path("build/data/LocalData.sqlite3"), "SELECT CompactDBOnClose FROM preferences")
+                .toBool(),
+            true);
     }
 
-    void mainWindowSwitchSurvivesRestart()
-    {
+    void mainWindowSwitchSurvivesRestart() {
         testsupport::TempFolder tmp;
         tmp.writeFile("build/tallowmere");
         bool before = false;
@@ -193,15 +190,13 @@ private slots:
         QVERIFY(!windows.fmTLMR()->menuMain_OptionTVDB->isChecked());
     }
 
-    void compactionShrinksTheStore_data()
-    {
+    void compactionShrinksTheStore_data() {
         QTest::addColumn<bool>("compact");
         QTest::newRow("on") << true;
         QTest::newRow("off") << false;
     }
 
-    void compactionShrinksTheStore()
-    {
+    void compactionShrinksTheStore() {
         QFETCH(bool, compact);
         testsupport::TempFolder tmp;
         tmp.writeFile("build/tallowmere");

@@ -19,25 +19,23 @@ class TestMainWindowMenus : public QObject {
     TfmTLMR* w = nullptr;
 
 private slots:
-    void init()
-    {
+    void init() {
         m_tmp = std::make_unique<testsupport::TempFolder>();
-        m_windows = std::make_unique<ProgramWindows>(StartupEnvironment{
-            m_tmp->writeFile("build/tallowmere"), "/usr/local", testsupport::homeEnvironment(m_tmp->path("home"))});
+        m_windows = std::make_unique<ProgramWindows>(
+            StartupEnvironment{m_tmp->writeFile("build/tallowmere"), "/usr/local",
+                               testsupport::homeEnvironment(m_tmp->path("home"))});
         QVERIFY(m_windows->startedOk());
         w = m_windows->fmTLMR();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
     }
 
-    void cleanup()
-    {
+    void cleanup() {
         m_windows.reset();
         m_tmp.reset();
     }
 
-    void altTogglesMenuBar()
-    {
+    void altTogglesMenuBar() {
         QVERIFY(!w->menuBarAttached());
         QVERIFY(!w->menuBar()->isVisible());
         QTest::keyClick(w, Qt::Key_Alt);
@@ -51,8 +49,7 @@ private slots:
         QVERIFY(w->menuBar()->isVisible());
     }
 
-    void altFromFocusedChildTogglesOnce()
-    {
+    void altFromFocusedChildTogglesOnce() {
         // The key travels from the focused edit up to the window: still one toggle per key-down.
         w->edSearchSeries->setFocus();
         QTest::keyPress(w->edSearchSeries, Qt::Key_Alt);
@@ -67,24 +64,24 @@ private slots:
         QVERIFY(w->menuBarAttached());
     }
 
-    void shortcutsWorkWithMenuBarHidden_data()
-    {
+    void shortcutsWorkWithMenuBarHidden_data() {
         QTest::addColumn<QString>("item");
         QTest::addColumn<QKeySequence>("keys");
         QTest::newRow("add files") << "CommonMenu_AddFiles" << QKeySequence(Qt::CTRL | Qt::Key_O);
         QTest::newRow("add dir") << "CommonMenu_AddDir" << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O);
-        QTest::newRow("sort files") << "CommonMenu_SortFiles" << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F);
+        QTest::newRow("sort files") << "CommonMenu_SortFiles"
+                                    << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F);
         QTest::newRow("clear lists") << "CommonMenu_RemoveAllFilesEpisodes"
                                      << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete);
         QTest::newRow("exit") << "NotApple_Exit" << QKeySequence(Qt::CTRL | Qt::Key_Q);
-        QTest::newRow("sort episodes") << "CommonMenu_SortEpisodes" << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E);
+        QTest::newRow("sort episodes")
+            << "CommonMenu_SortEpisodes" << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E);
         QTest::newRow("about") << "NotApple_About" << QKeySequence(Qt::Key_F1);
         QTest::newRow("log") << "NotApple_ShowAutoDetectLog" << QKeySequence(Qt::Key_F3);
         QTest::newRow("rename") << "CommonMenu_RenameFiles" << QKeySequence(Qt::Key_F9);
     }
 
-    void shortcutsWorkWithMenuBarHidden()
-    {
+    void shortcutsWorkWithMenuBarHidden() {
         QFETCH(QString, item);
         QFETCH(QKeySequence, keys);
         QVERIFY(!w->menuBarAttached());
@@ -98,8 +95,7 @@ private slots:
         QCOMPARE(spy.count(), 1);
     }
 
-    void menusCarryTheirItems()
-    {
+    void menusCarryTheirItems() {
         const QStringList tops{"File", "Episodes", "History", "Search Language", "Help"};
         QStringList visible;
         for (QAction* a : w->menuBar()->actions())
@@ -107,8 +103,8 @@ private slots:
                 visible << a->text();
         QCOMPARE(visible, tops);
         QVERIFY(!w->AppleMenu->menuAction()->isVisible());
-        for (QAction* a : {w->NotApple_FileLine5, w->NotApple_Preferences, w->NotApple_FileLine6, w->NotApple_Exit,
-                           w->NotApple_Help->menuAction()})
+        for (QAction* a : {w->NotApple_FileLine5, w->NotApple_Preferences, w->NotApple_FileLine6,
+                           w->NotApple_Exit, w->NotApple_Help->menuAction()})
             QVERIFY(a->isVisible());
     }
 };

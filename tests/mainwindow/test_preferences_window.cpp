@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -19,13 +20,12 @@
 
 namespace {
 
-StartupEnvironment portable(const testsupport::TempFolder& tmp)
-{
-    return StartupEnvironment{tmp.path("build/tallowmere"), "/usr/local", testsupport::homeEnvironment(tmp.path("home"))};
+StartupEnvironment portable(const testsupport::TempFolder& tmp) {
+    return StartupEnvironment{tmp.path("build/tallowmere"), "/usr/local",
+                              testsupport::homeEnvironment(tmp.path("home"))};
 }
 
-QVariant readValue(const QString& file, const QString& sql)
-{
+QVariant readValue(const QString& file, const QString& sql) {
     QVariant value;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "prefs-check");
@@ -45,15 +45,11 @@ QVariant readValue(const QString& file, const QString& sql)
 class TestPreferencesWindow : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        SetFFprobePath(QString());
-    }
+    void init() { SetFFprobePath(QString()); }
 
     // A language combo without a selection (no "en" row, an unknown code stored) keeps the record's
     // language; the language button keeps its choice.
-    void languageWithoutSelectionIsKept()
-    {
+    void languageWithoutSelectionIsKept() {
         testsupport::TempFolder tmp;
         tmp.writeFile("build/tallowmere");
         {
@@ -74,8 +70,7 @@ private slots:
         QCOMPARE(windows.prefs().DefaultLanguage, QString("xx"));
     }
 
-    void languageFromTheRecord()
-    {
+    void languageFromTheRecord() {
         testsupport::TempFolder tmp;
         tmp.writeFile("build/tallowmere");
         {
@@ -94,8 +89,7 @@ private slots:
     }
 
     // A box disabled because its tool is missing is not collected as "off".
-    void missingToolKeepsTheSetting()
-    {
+    void missingToolKeepsTheSetting() {
         testsupport::TempFolder tmp;
         tmp.writeFile("build/tallowmere");
         ProgramWindows windows(portable(tmp));
@@ -113,8 +107,7 @@ private slots:
     }
 
     // The main window's switches show in the dialog's boxes too, so the dialog's next close keeps them.
-    void mainWindowSwitchSurvivesTheDialogsClose()
-    {
+    void mainWindowSwitchSurvivesTheDialogsClose() {
         testsupport::TempFolder tmp;
         tmp.writeFile("build/tallowmere");
         ProgramWindows windows(portable(tmp));
@@ -123,7 +116,8 @@ private slots:
         windows.fmTLMR()->menuHistory_OptionEnhancedSearch->trigger();
         QCOMPARE(windows.fmPreferences()->cbEnhancedSearch->isChecked(), !before);
         windows.fmTLMR()->menuMain_OptionTVMaze->trigger();
-        QCOMPARE(windows.fmPreferences()->cbTVMaze->isChecked(), windows.prefs().DataProviderSet.contains(ProviderTVMAZE));
+        QCOMPARE(windows.fmPreferences()->cbTVMaze->isChecked(),
+                 windows.prefs().DataProviderSet.contains(ProviderTVMAZE));
         const TProviderSet set = windows.prefs().DataProviderSet;
         windows.fmTLMR()->btnSettings->click();
         windows.fmPreferences()->close();
@@ -132,8 +126,7 @@ private slots:
     }
 
     // Stored 31 (with the "all" bit) comes back as 28 after the first collect.
-    void providerSetRebuiltFromTheBoxes()
-    {
+    void providerSetRebuiltFromTheBoxes() {
         testsupport::TempFolder tmp;
         tmp.writeFile("build/tallowmere");
         ProgramWindows windows(portable(tmp));
@@ -148,8 +141,7 @@ private slots:
         QCOMPARE(int(windows.prefs().DataProviderCount), 2);
     }
 
-    void replacementTokensAndSave()
-    {
+    void replacementTokensAndSave() {
         testsupport::TempFolder tmp;
         tmp.writeFile("build/tallowmere");
         {
@@ -163,20 +155,20 @@ private slots:
             grid->setItem(1, 0, new QTableWidgetItem("\"quoted\""));
             grid->setItem(1, 1, new QTableWidgetItem("'"));
             windows.fmPreferences()->BuildReplaceCharsArray();
-            QCOMPARE(windows.prefs().ReplaceChars,
-                     (TReplaceCharsList{{" ", ""}, {"\"quoted\"", "'"}}));
+            QCOMPARE(windows.prefs().ReplaceChars, (TReplaceCharsList{{" ", ""}, {"\"quoted\"", "'"}}));
             QCOMPARE(windows.fmTLMR()->ApplyReplaceChars("a b \"quoted\"", false), QString("ab'"));
         }
         const QString file = tmp.path("build/data/LocalData.sqlite3");
         QCOMPARE(readValue(file, "SELECT COUNT(*) FROM replacechars").toInt(), 2);
-        QCOMPARE(readValue(file, "SELECT original FROM replacechars ORDER BY id LIMIT 1").toString(), QString("[SPACE]"));
-        QCOMPARE(readValue(file, "SELECT replacement FROM replacechars ORDER BY id DESC LIMIT 1").toString(), QString("'"));
+        QCOMPARE(readValue(file, "SELECT original FROM replacechars ORDER BY id LIMIT 1").toString(),
+                 QString("[SPACE]"));
+        QCOMPARE(readValue(file, "SELECT replacement FROM replacechars ORDER BY id DESC LIMIT 1").toString(),
+                 QString("'"));
     }
 
     // The settings row and the replacement rows are one transaction: a failing replacement write
     // leaves the stored settings as they were, and the caller's earlier pending work stays pending.
-    void settingsAndReplacementsAllOrNothing()
-    {
+    void settingsAndReplacementsAllOrNothing() {
         testsupport::TempFolder tmp;
         tmp.writeFile("build/tallowmere");
         ProgramWindows windows(portable(tmp));
@@ -194,21 +186,20 @@ private slots:
         QVERIFY(readValue(file, "SELECT FileNameFormatString FROM preferences").toString() != "%N changed");
         QVERIFY(store.exec("ALTER TABLE replacechars_gone RENAME TO replacechars"));
         QVERIFY(SaveReplaceCharRows(store, {{"a", "b"}, {"", "skipped"}}, &changed, &error));
-        QCOMPARE(readValue(file, "SELECT FileNameFormatString FROM preferences").toString(), QString("%N changed"));
+        QCOMPARE(readValue(file, "SELECT FileNameFormatString FROM preferences").toString(),
+                 QString("%N changed"));
         QCOMPARE(readValue(file, "SELECT COUNT(*) FROM replacechars").toInt(), 1);
     }
 
-    void linksSavedWithBoundValues()
-    {
+    void linksSavedWithBoundValues() {
         testsupport::TempFolder tmp;
         tmp.writeFile("build/tallowmere");
         ProgramWindows windows(portable(tmp));
         QVERIFY(windows.startedOk());
         Store& store = windows.fmTLMR()->store();
-        const QList<AutoDetectLinkRow> rows{
-            {"it's \"quoted\"", "Show (2001) - TVDB:72449", "TVDB", "72449"},
-            {"", "Show (2001) - TVDB:1", "TVDB", "1"},
-            {"no id", "Show (2001) - TVDB:x", "TVDB", "x"}};
+        const QList<AutoDetectLinkRow> rows{{"it's \"quoted\"", "Show (2001) - TVDB:72449", "TVDB", "72449"},
+                                            {"", "Show (2001) - TVDB:1", "TVDB", "1"},
+                                            {"no id", "Show (2001) - TVDB:x", "TVDB", "x"}};
         QString error;
         QVERIFY2(SaveAutoDetectLinkRows(store, rows, &error), qPrintable(error));
         QList<AutoDetectLinkRow> back;
@@ -226,8 +217,7 @@ private slots:
         QCOMPARE(back.size(), 1);
     }
 
-    void buildFileNameUsesTheSettings()
-    {
+    void buildFileNameUsesTheSettings() {
         testsupport::TempFolder tmp;
         tmp.writeFile("build/tallowmere");
         ProgramWindows windows(portable(tmp));
@@ -238,11 +228,68 @@ private slots:
         TfmTLMR* w = windows.fmTLMR();
         QCOMPARE(w->BuildFileName("%N - %SZx%EZ - %T", -1, false, false, false, false, false),
                  QString("STARGATE SG_1 _ 02x07 _ MESSAGE IN A BOTTLE"));
-        QCOMPARE(w->BuildFileName("%N", 123456, true, false, false, false, false), QString("NAME BUILDING FAILED"));
+        QCOMPARE(w->BuildFileName("%N", 123456, true, false, false, false, false),
+                 QString("NAME BUILDING FAILED"));
     }
 
-    void screenshot()
-    {
+    void historyEntriesRemoved() {
+        testsupport::TempFolder tmp;
+        tmp.writeFile("build/tallowmere");
+        ProgramWindows windows(portable(tmp));
+        QVERIFY(windows.startedOk());
+        Store& store = windows.fmTLMR()->store();
+        QVERIFY(
+            store.exec("INSERT INTO history (provider, providerid, nameyear) VALUES "
+                       "('TVDB', 72449, 'Stargate SG-1 (1997) [TVDB]'), "
+                       "('TMDB', 1, 'Law & \"Order\" (1990) [TMDB]'), ('TVMAZE', 5, 'Zed (2001) [TVMAZE]')"));
+        QVERIFY(store.commit());
+        TfmPreferences* p = windows.fmPreferences();
+        p->LoadHistoryList();
+        QCOMPARE(p->lbHistory->count(), 3);
+        QCOMPARE(p->lbHistory->item(0)->text(), QString("Law & \"Order\" (1990) [TMDB]"));
+        p->lbHistory->item(0)->setSelected(true);
+        p->lbHistory->item(2)->setSelected(true);
+        p->btnRemoveHistoryLines->click();
+        QCOMPARE(p->lbHistory->count(), 1);
+        QCOMPARE(p->lbHistory->item(0)->text(), QString("Stargate SG-1 (1997) [TVDB]"));
+        p->btnClearHistory->click();
+        QCOMPARE(p->lbHistory->count(), 0);
+        QCOMPARE(readValue(tmp.path("build/data/LocalData.sqlite3"), "SELECT COUNT(*) FROM history").toInt(),
+                 0);
+    }
+
+    void windowGeometryRestoredWhenAsked_data() {
+        QTest::addColumn<bool>("restore");
+        QTest::newRow("restore") << true;
+        QTest::newRow("designed placement") << false;
+    }
+
+    void windowGeometryRestoredWhenAsked() {
+        QFETCH(bool, restore);
+        testsupport::TempFolder tmp;
+        tmp.writeFile("build/tallowmere");
+        const QRect wanted(40, 30, 1300, 700);
+        {
+            ProgramWindows windows(portable(tmp));
+            QVERIFY(windows.startedOk());
+            windows.fmPreferences()->cbSaveWindowPosition->setChecked(restore);
+            windows.fmTLMR()->move(wanted.topLeft());
+            windows.fmTLMR()->resize(wanted.size());
+        }
+        const QString file = tmp.path("build/data/LocalData.sqlite3");
+        QCOMPARE(readValue(file, "SELECT WindowWidth FROM preferences").toInt(), wanted.width());
+        QCOMPARE(readValue(file, "SELECT WindowLeft FROM preferences").toInt(), wanted.left());
+        ProgramWindows windows(portable(tmp));
+        QVERIFY(windows.startedOk());
+        if (restore) {
+            QCOMPARE(windows.fmTLMR()->pos(), wanted.topLeft());
+            QCOMPARE(windows.fmTLMR()->size(), wanted.size());
+        } else {
+            QVERIFY(windows.fmTLMR()->size() != wanted.size());
+        }
+    }
+
+    void screenshot() {
         testsupport::TempFolder tmp;
         tmp.writeFile("build/tallowmere");
         ProgramWindows windows(portable(tmp));

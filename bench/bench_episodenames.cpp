@@ -1,0 +1,121 @@
+// The name refresh over a Selected Episodes list of N entries beside N files: name building, the
+// updates and their commit, renumbering and the reload of both grids.
+
+#include "app/episodenames.h"
+#include "app/listgrid.h"
+#include "app/listgridview.h"
+#include "app/selectedlists.h"
+#include "catalogue/prefs.h"
+#include "catalogue/store.h"
+#include "catalogue/storelifecycle.h"
+
+#include <QApplication>
+#include <QRect>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// A store with one show of n episodes, all of them listed and paired with a file.
+bool fillStore(Store& store, int n) {
+    const QVariantList count{n};
+    return store.exec("INSERT INTO tvshows (providerid, provider, language, name, nameyear, firstairedyear, "
+                      "tvdbid) VALUES (72449, 'TVDB', 'en', 'Stargate SG-1', 'Stargate SG-1 (1997)', '1997', "
+                      "72449)") &&
+           store.exec(
+               "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < ?) "
+               "INSERT INTO episodes (episodeid, providerepisodeid, providerid, language, provider, "
+               "firstaired, airseason, airepisode, airepisode_cont, dvdseason, dvdepisode, dvdepisode_cont, "
+               "title) SELECT i, 1000 + i, 72449, 'en', 'TVDB', '1998-08-07', 1 + i / 22, 1 + i % 22, i, "
+               "1 + i / 22, 1 + i % 22, i, 'Episode number ' || i FROM k",
+               count) &&
+           store.exec("INSERT INTO rename_episodes (episodeid, title, row, fileid) "
+                      "SELECT episodeid, title, episodeid - 1, episodeid FROM episodes") &&
+           store.exec("INSERT INTO rename_files (fileid, cleanfilename, fullfilename, row) "
+                      "SELECT episodeid, 'file ' || episodeid, '/videos/file ' || episodeid || '.mkv', "
+                      "episodeid - 1 FROM episodes") &&
+           store.commit();
+}
+
+} // namespace
+
+static void BM_UpdateEpisodeNames(benchmark::State& state) {
+    const int n = int(state.range(0));
+    QTemporaryDir dir;
+    Store store;
+    if (!dir.isValid() || OpenDatabase(store, dir.path(), QRect(0, 0, 1247, 628)) != StoreStatus::Ok ||
+        !fillStore(store, n)) {
+        state.SkipWithError("store set-up failed");
+        return;
+    }
+    TPrefs prefs;
+    prefs.FileNameFormatString = QStringLiteral("%NFY - %SZx%EZ[x%EZ] - %T");
+    prefs.SeasonNrAtLeast2Chars = true;
+    prefs.DisplayEpisodeInListAs = int(state.range(1));
+    const EpisodeNameChoices choices{QStringLiteral("en"), false, false};
+
+    TStringGrid episodesGrid;
+    TStringGrid filesGrid;
+    TStringGridListView episodes(episodesGrid);
+    TStringGridListView files(filesGrid);
+    SelectedLists lists(store, episodes, files);
+    if (!lists.ReloadSelectedLists()) {
+        state.SkipWithError("reload failed");
+        return;
+    }
+
+    for (auto _ : state) {
+        if (!UpdateEpisodeNames(store, prefs, choices, lists)) {
+            state.SkipWithError("refresh failed");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_UpdateEpisodeNames)
+    ->ArgNames({"rows", "mode"})
+    ->ArgsProduct({{1000, 5000, 20000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The names alone: building, updating and the one commit, without renumbering and reloading.
+static void BM_RebuildEpisodeNames(benchmark::State& state) {
+    const int n = int(state.range(0));
+    QTemporaryDir dir;
+    Store store;
+    if (!dir.isValid() || OpenDatabase(store, dir.path(), QRect(0, 0, 1247, 628)) != StoreStatus::Ok ||
+        !fillStore(store, n)) {
+        state.SkipWithError("store set-up failed");
+        return;
+    }
+    TPrefs prefs;
+    prefs.FileNameFormatString = QStringLiteral("%NFY - %SZx%EZ[x%EZ] - %T");
+    const EpisodeNameChoices choices{QStringLiteral("en"), false, false};
+    for (auto _ : state) {
+        if (RebuildEpisodeNames(store, prefs, choices) != n) {
+            state.SkipWithError("refresh failed");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_RebuildEpisodeNames)
+    ->ArgName("rows")
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

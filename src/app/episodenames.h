@@ -1,0 +1,30 @@
+#pragma once
+
+// The name refresh of the Selected Episodes list: rebuilds every entry's file name (cleanfilename)
+// and list text (gridtext) from the current settings.
+
+#include <QString>
+
+class SelectedLists;
+class Store;
+struct TPrefs;
+
+// The main window's order choices and data language at the moment of the refresh.
+struct EpisodeNameChoices {
+    QString Language;
+    bool DVDOrder = false;
+    bool ContinuousNumbering = false;
+};
+
+// The season and episode columns of the episodes table for the order choices.
+QString EpisodeSeasonColumn(bool dvdOrder);
+QString EpisodeNumberColumn(bool dvdOrder, bool continuous);
+
+// Rebuilds both texts of every entry and commits once for all of them. In display mode 0 with inline
+// editing on, an entry whose text the user edited (titleManual set, text not empty) keeps both texts.
+// Returns the number of entries, -1 when the store fails (the rows already done stay uncommitted).
+int RebuildEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoices& choices);
+
+// RebuildEpisodeNames, then, when there was an entry, renumbering and reloading of both lists.
+bool UpdateEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoices& choices,
+                        SelectedLists& lists);

@@ -1,0 +1,134 @@
+// The main window's Selected lists: the two grids as views of the store's lists, the counters and
+// the name refresh.
+
+#include "app/episodenames.h"
+#include "app/listgrid.h"
+#include "app/listgridview.h"
+#include "app/mainwindow.h"
+#include "app/selectedlists.h"
+#include "catalogue/prefs.h"
+#include "catalogue/showcache.h"
+#include "services/theme.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+struct SelectedListsParts {
+    SelectedListsParts(Store& store, TStringGrid& episodes, TStringGrid& files)
+        : episodesView(episodes), filesView(files), lists(store, episodesView, filesView) {}
+
+    TStringGridListView episodesView;
+    TStringGridListView filesView;
+    SelectedLists lists;
+};
+
+namespace {
+
+void setFontColor(QLabel* label, const QColor& color) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
+} // namespace
+
+SelectedLists& TfmTLMR::selectedLists() {
+    if (!m_selectedLists) {
+        m_selectedLists =
+            std::make_shared<SelectedListsParts>(m_store, *sgSelectedEpisodes, *sgSelectedFiles);
+        SelectedListsHost& host = m_selectedLists->lists.Host;
+        host.ShowCounters = [this](const ListCounts&, const ListCounterTexts& texts, const QString& found) {
+            const TPrefs& p = Prefs;
+            const QColor off(0x80, 0x80, 0x80);
+            setFontColor(lblAutoDetectEnabled, p.AutoDetectShow ? AccentColor : off);
+            setFontColor(lblAutoSortEnabled, p.AutoSortAddedFiles ? AccentColor : off);
+            setFontColor(lblCodecDetect, p.EnableFFprobe ? AccentColor : off);
+            LabelSelectedItems->setText(texts.SelectedItems);
+            LabelSelectedItemsWarning->setText(texts.Warning);
+            lblFoundMatches->setText(found);
+            btnRename->setEnabled(texts.RenameEnabled);
+            btnRename->setText(texts.RenameCaption);
+            CommonMenu_RenameFiles->setEnabled(texts.RenameEnabled);
+            CommonMenu_RenameFiles->setText(texts.RenameCaption);
+        };
+        host.UpdateEpisodeNames = [this] { UpdateEpisodeNames(); };
+        host.BuildGridText = [this](qint64 id, bool dvdOrder, bool continuous) {
+            return BuildFileName(Prefs.FileNameFormatString, int(id), true, dvdOrder, continuous, false,
+                                 false);
+        };
+        host.CountRenameEpisodeMatches = [this](const QString& text) {
+            return CountRenameEpisodeMatches(m_store, text);
+        };
+        host.CountRenameFileMatches = [this](const QString& text) {
+            return CountRenameFileMatches(m_store, text);
+        };
+        // The auto-detection log comes with its own window.
+    }
+    return m_selectedLists->lists;
+}
+
+void TfmTLMR::ReloadSelectedLists() {
+    selectedLists().ReloadSelectedLists();
+}
+
+void TfmTLMR::SyncRowsFromGrids(bool Renumber) {
+    selectedLists().SyncRowsFromGrids(Renumber);
+}
+
+void TfmTLMR::UpdateListCounters() {
+    selectedLists().UpdateListCounters();
+}
+
+void TfmTLMR::SelectedGridRowsMoved() {
+    selectedLists().SelectedGridRowsMoved();
+}
+
+void TfmTLMR::UpdateEpisodeNames() {
+    const EpisodeNameChoices choices{DataLanguage(), rbDVDSortOrder->isChecked(),
+                                     cbContinuousNumbering->isChecked()};
+    ::UpdateEpisodeNames(m_store, Prefs, choices, selectedLists());
+}
+
+void TfmTLMR::ClearEpisodeOrFileList(QObject* Sender) {
+    SelectedListsClear which;
+    if (Sender == btnClearAllSelectedItems)
+        which = SelectedListsClear::Both;
+    else if (Sender == btnClearEpisodes)
+        which = SelectedListsClear::Episodes;
+    else if (Sender == btnClearFiles)
+        which = SelectedListsClear::Files;
+    else
+        return;
+    selectedLists().ClearEpisodeOrFileList(which);
+}
+
+void TfmTLMR::SetListButtonsEnabled(bool Enabled) {
+    for (QPushButton* button :
+         {btnAddEpisodes, btnSortEpisodes, btnRemoveEpisodes, btnClearEpisodes, btnClearAllSelectedItems,
+          btnAddFile, btnAddDir, btnSortFiles, btnRemoveFile, btnClearFiles})
+        button->setEnabled(Enabled);
+}
+
+void TfmTLMR::btnRemoveEpisodesClick() {
+    selectedLists().RemoveSelectedEpisodes();
+}
+
+void TfmTLMR::btnRemoveFileClick() {
+    selectedLists().RemoveSelectedFiles();
+}
+
+void TfmTLMR::btnSortEpisodesClick() {
+    selectedLists().SortEpisodes();
+}
+
+void TfmTLMR::connectSelectedLists() {
+    connect(btnRemoveEpisodes, &QPushButton::clicked, this, &TfmTLMR::btnRemoveEpisodesClick);
+    connect(CommonMenu_RemoveSelectedEpisodes, &QAction::triggered, this, &TfmTLMR::btnRemoveEpisodesClick);
+    connect(btnRemoveFile, &QPushButton::clicked, this, &TfmTLMR::btnRemoveFileClick);
+    connect(CommonMenu_RemoveSelectedFiles, &QAction::triggered, this, &TfmTLMR::btnRemoveFileClick);
+    connect(btnSortEpisodes, &QPushButton::clicked, this, &TfmTLMR::btnSortEpisodesClick);
+    connect(CommonMenu_SortEpisodes, &QAction::triggered, this, &TfmTLMR::btnSortEpisodesClick);
+}

@@ -1,0 +1,300 @@
+#include "listsfixture.h"
+
+#include <QTest>
+
+namespace {
+
+const QString EpisodeRows =
+    QStringLiteral("SELECT episodeid || ':' || row || ':' || fileid FROM rename_episodes "
+                   "ORDER BY row");
+
+} // namespace
+
+class TestListsModel : public QObject {
+    Q_OBJECT
+private slots:
+    void countersFromStoreAndFillerRows();
+
+    void addPlacesBehindAndPairs();
+    void duplicates_data();
+    void duplicates();
+    void showsWithoutTheTVDBNumberAreDifferent();
+    void seasonHeadersAreSkipped();
+    void entryWithEmptyTextKeepsItsPlaceOnAdd();
+
+    void removeFirstEpisodeRePairs();
+    void removeFilesClosesThemUp();
+    void clearRestartsFileIds();
+    void clearOneListKeepsTheOther();
+    void reloadShowsStoredPairing();
+    void rowsMovedRenumbers();
+    void sortEpisodes();
+};
+
+void TestListsModel::countersFromStoreAndFillerRows() {
+    ListsFixture f;
+    QVERIFY(f.ok());
+    QVERIFY(f.lists.UpdateListCounters());
+    QCOMPARE(f.texts.SelectedItems, "(0 Episodes, 0 Files)");
+    QCOMPARE(f.texts.Warning, "Both lists are empty  ");
+
+    QCOMPARE(f.lists.AddEpisodes({1, 2, 3}, false, false), 3);
+    f.addFile("/videos/a.mkv");
+    QVERIFY(f.lists.ReloadSelectedLists());
+    QCOMPARE(f.counts.EpisodesCounted, 3);
+    QCOMPARE(f.counts.FilesCounted, 1);
+    QCOMPARE(f.texts.SelectedItems, "(3 Episodes, 1 File)");
+    QCOMPARE(f.texts.Warning, "2 Files Missing  ");
+    QCOMPARE(f.texts.RenameCaption, "Cannot Rename");
+    // Two filler rows keep the file beside its episode.
+    QCOMPARE(f.filesGrid.rowCount(), 3);
+    QCOMPARE(ListsFixture::gridRows(f.filesGrid).mid(1), QStringList({"|-1", "|-1"}));
+
+    // Merged episodes count as linked.
+    QVERIFY(f.run({"INSERT INTO rename_linked (episodeid, linked_episodeid) VALUES (1, 4), (1, 5)",
+                   "UPDATE rename_episodes SET linked_episode_count = (SELECT COUNT(rename_linked.episodeid) "
+                   "FROM rename_linked WHERE rename_linked.episodeid=rename_episodes.episodeid)",
+                   "DELETE FROM rename_episodes WHERE episodeid IN (2, 3)"}));
+    QVERIFY(f.lists.SyncRowsFromGrids(true));
+    QCOMPARE(f.texts.SelectedItems, "1 Episode + 2 linked, 1 File");
+    QCOMPARE(f.texts.Warning, "");
+    QVERIFY(f.texts.RenameEnabled);
+    QCOMPARE(f.texts.RenameCaption, "Rename File");
+    QCOMPARE(f.episodesGrid.Cells(0, 0).left(2), QString(QChar(0x2476)) + ' ');
+}
+
+void TestListsModel::addPlacesBehindAndPairs() {
+    ListsFixture f;
+    QVERIFY(f.ok());
+    for (const char* name : {"/v/1.mkv", "/v/2.mkv", "/v/3.mkv", "/v/4.mkv"})
+        f.addFile(name);
+    QCOMPARE(f.lists.AddEpisodes({3, 1, 2}, false, false), 3);
+    QCOMPARE(f.lists.AddEpisodes({5, 4}, true, true), 2);
+    QCOMPARE(f.column(EpisodeRows), QStringList({"3:0:1", "1:1:2", "2:2:3", "5:3:4", "4:4:0"}));
+    // Numbering by the order choices at the time of adding.
+    QCOMPARE(f.column("SELECT season || 'x' || episode FROM rename_episodes ORDER BY row"),
+             QStringList({"2x9", "2x7", "2x8", "2x34", "2x33"}));
+    QCOMPARE(f.column("SELECT title FROM rename_episodes WHERE episodeid=5"), QStringList{"The Tok'ra"});
+    QCOMPARE(f.log.first(), "****** EpisodeID:3  -- Direct:0  -- Linked:0");
+    // The names are refreshed and shown in the list; a filler row stands beside the fifth file place.
+    QCOMPARE(ListsFixture::gridRows(f.episodesGrid).first(), "Stargate SG-1 (1997) - 02x09 - Secrets|3");
+    QCOMPARE(ListsFixture::gridRows(f.filesGrid).last(), "|-1");
+    QVERIFY(f.notifications.isEmpty());
+}
+
+void TestListsModel::duplicates_data() {
+    QTest::addColumn<QList<qint64>>("listed");
+    QTest::addColumn<bool>("mergeSecond");
+    QTest::addColumn<qint64>("added");
+    QTest::addColumn<QString>("notification");
+    QTest::addColumn<QString>("logLine");
+
+    const QString title = QStringLiteral("Episode Not Added - already in your list | ");
+    QTest::newRow("same entry") << QList<qint64>{1} << false << qint64(1)
+                                << title + "Episode: \"Message in a bottle\""
+                                << "****** EpisodeID:1  -- Direct:1  -- Linked:0";
+    QTest::newRow("same episode in another language")
+        << QList<qint64>{1} << false << qint64(6) << title + "Episode: \"Die Flaschenpost\""
+        << "****** EpisodeID:6  -- Direct:1  -- Linked:0";
+    QTest::newRow("same TheTVDB number at another provider")
+        << QList<qint64>{1} << false << qint64(7) << title + "Episode: \"Message in a Bottle\""
+        << "****** EpisodeID:7  -- Direct:1  -- Linked:0";
+    QTest::newRow("merged into another entry")
+        << QList<qint64>{2, 1} << true << qint64(1) << title + "Episode: \"Message in a bottle\" (merged)"
+        << "****** EpisodeID:1  -- Direct:0  -- Linked:1";
+}
+
+void TestListsModel::duplicates() {
+    QFETCH(QList<qint64>, listed);
+    QFETCH(bool, mergeSecond);
+    QFETCH(qint64, added);
+    ListsFixture f;
+    QVERIFY(f.ok());
+    QCOMPARE(f.lists.AddEpisodes(listed, false, false), listed.size());
+    if (mergeSecond)
+        QVERIFY(
+            f.run({QStringLiteral("INSERT INTO rename_linked VALUES (%1, %2)").arg(listed[0]).arg(listed[1]),
+                   QStringLiteral("DELETE FROM rename_episodes WHERE episodeid=%1").arg(listed[1])}));
+    const QStringList before = f.column(EpisodeRows);
+    f.log.clear();
+
+    // The refused episode does not stop the next one.
+    QCOMPARE(f.lists.AddEpisodes({added, 3}, false, false), 1);
+    QFETCH(QString, notification);
+    QCOMPARE(f.notifications, QStringList{notification});
+    QTEST(f.log.value(0), "logLine");
+    QCOMPARE(f.column(EpisodeRows), before + QStringList{QStringLiteral("3:%1:0").arg(before.size())});
+}
+
+void TestListsModel::showsWithoutTheTVDBNumberAreDifferent() {
+    ListsFixture f;
+    QVERIFY(f.ok());
+    // 1x01 of two shows that both have tvdbid -1.
+    QCOMPARE(f.lists.AddEpisodes({11, 12}, false, false), 2);
+    QVERIFY(f.notifications.isEmpty());
+    QCOMPARE(f.column(EpisodeRows), QStringList({"11:0:0", "12:1:0"}));
+    // The same episode of such a show is still refused.
+    QCOMPARE(f.lists.AddEpisodes({11}, false, false), 0);
+    QCOMPARE(f.notifications.size(), 1);
+}
+
+void TestListsModel::seasonHeadersAreSkipped() {
+    ListsFixture f;
+    QVERIFY(f.ok());
+    QCOMPARE(f.lists.AddEpisodes({SeasonHeaderID, 2, 999}, false, false), 1);
+    QCOMPARE(f.column(EpisodeRows), QStringList{"2:0:0"});
+    // An id that is not a stored episode is logged but adds nothing.
+    QCOMPARE(f.log, QStringList({"****** EpisodeID:2  -- Direct:0  -- Linked:0",
+                                 "****** EpisodeID:999  -- Direct:0  -- Linked:0"}));
+    QVERIFY(f.notifications.isEmpty());
+}
+
+void TestListsModel::entryWithEmptyTextKeepsItsPlaceOnAdd() {
+    ListsFixture f;
+    QVERIFY(f.ok());
+    // Display mode 2 and an episode without a title: its list text is empty, but it is no filler row.
+    f.prefs.DisplayEpisodeInListAs = 2;
+    f.addFile("/v/1.mkv");
+    f.addFile("/v/2.mkv");
+    f.addFile("/v/3.mkv");
+    QCOMPARE(f.lists.AddEpisodes({13, 11}, false, false), 2);
+    QCOMPARE(ListsFixture::gridRows(f.episodesGrid),
+             QStringList({"|13", "S 1, E 1 - Alpha Pilot|11", "|-1"}));
+    QCOMPARE(f.lists.AddEpisodes({12}, false, false), 1);
+    QCOMPARE(f.column(EpisodeRows), QStringList({"13:0:1", "11:1:2", "12:2:3"}));
+    QCOMPARE(ListsFixture::gridRows(f.episodesGrid).first(), "|13");
+}
+
+void TestListsModel::removeFirstEpisodeRePairs() {
+    ListsFixture f;
+    QVERIFY(f.ok());
+    for (const char* name : {"/v/1.mkv", "/v/2.mkv", "/v/3.mkv"})
+        f.addFile(name);
+    QCOMPARE(f.lists.AddEpisodes({1, 2, 3}, false, false), 3);
+    QCOMPARE(f.column(EpisodeRows), QStringList({"1:0:1", "2:1:2", "3:2:3"}));
+
+    f.episodesGrid.SetSelected(0, true);
+    QVERIFY(f.lists.RemoveSelectedEpisodes());
+    // The remaining episodes close up beside the first two files; the third file has a filler row.
+    QCOMPARE(f.column(EpisodeRows), QStringList({"2:0:1", "3:1:2"}));
+    QCOMPARE(f.column("SELECT fileid || ':' || row FROM rename_files ORDER BY row"),
+             QStringList({"1:0", "2:1", "3:2"}));
+    const QStringList episodes = ListsFixture::gridRows(f.episodesGrid);
+    QCOMPARE(episodes.size(), 3);
+    QVERIFY(episodes[0].endsWith("Family|2"));
+    QVERIFY(episodes[1].endsWith("Secrets|3"));
+    QCOMPARE(episodes[2], "|-1");
+    QCOMPARE(f.texts.SelectedItems, "(2 Episodes, 3 Files)");
+    QCOMPARE(f.texts.Warning, "1 Episode Missing  ");
+
+    // Its merged episodes leave with it.
+    QVERIFY(f.run({"INSERT INTO rename_linked VALUES (2, 4)", "INSERT INTO rename_linked VALUES (3, 5)"}));
+    f.episodesGrid.SetSelected(0, true);
+    QVERIFY(f.lists.RemoveSelectedEpisodes());
+    QCOMPARE(f.column("SELECT episodeid || '>' || linked_episodeid FROM rename_linked"), QStringList{"3>5"});
+
+    // Nothing selected: nothing changes, the lists are still reloaded.
+    const int shown = f.countersShown;
+    QVERIFY(f.lists.RemoveSelectedEpisodes());
+    QCOMPARE(f.column(EpisodeRows), QStringList({"3:0:1"}));
+    QVERIFY(f.countersShown > shown);
+}
+
+void TestListsModel::removeFilesClosesThemUp() {
+    ListsFixture f;
+    QVERIFY(f.ok());
+    for (const char* name : {"/v/1.mkv", "/v/2.mkv", "/v/3.mkv"})
+        f.addFile(name);
+    QCOMPARE(f.lists.AddEpisodes({1, 2, 3}, false, false), 3);
+    f.filesGrid.SetSelected(0, true);
+    f.filesGrid.SetSelected(1, true);
+    QVERIFY(f.lists.RemoveSelectedFiles());
+    QCOMPARE(f.column("SELECT fileid || ':' || row FROM rename_files ORDER BY row"), QStringList{"3:0"});
+    QCOMPARE(f.column(EpisodeRows), QStringList({"1:0:3", "2:1:0", "3:2:0"}));
+    QCOMPARE(ListsFixture::gridRows(f.filesGrid), QStringList({"3|3", "|-1", "|-1"}));
+    QCOMPARE(f.filesGrid.GetExtraText(0, 0), "\nFILE: \"3.mkv\"");
+}
+
+void TestListsModel::clearRestartsFileIds() {
+    ListsFixture f;
+    QVERIFY(f.ok());
+    QCOMPARE(f.addFile("/v/1.mkv"), 1);
+    QCOMPARE(f.addFile("/v/2.mkv"), 2);
+    QVERIFY(f.lists.ClearEpisodeOrFileList(SelectedListsClear::Files));
+    QCOMPARE(f.value("SELECT COUNT(*) FROM rename_files").toInt(), 0);
+    QCOMPARE(f.addFile("/v/3.mkv"), 1);
+    QCOMPARE(f.addFile("/v/4.mkv"), 2);
+    QVERIFY(f.lists.ClearEpisodeOrFileList(SelectedListsClear::Both));
+    QCOMPARE(f.addFile("/v/5.mkv"), 1);
+}
+
+void TestListsModel::clearOneListKeepsTheOther() {
+    ListsFixture f;
+    QVERIFY(f.ok());
+    f.addFile("/v/1.mkv");
+    f.addFile("/v/2.mkv");
+    QCOMPARE(f.lists.AddEpisodes({1, 2}, false, false), 2);
+    QVERIFY(f.run({"INSERT INTO rename_linked VALUES (1, 4)"}));
+    QVERIFY(f.lists.ClearEpisodeOrFileList(SelectedListsClear::Episodes));
+    QCOMPARE(f.value("SELECT COUNT(*) FROM rename_episodes").toInt(), 0);
+    QCOMPARE(f.value("SELECT COUNT(*) FROM rename_linked").toInt(), 0);
+    QCOMPARE(ListsFixture::gridRows(f.filesGrid), QStringList({"1|1", "2|2"}));
+    QCOMPARE(ListsFixture::gridRows(f.episodesGrid), QStringList({"|-1", "|-1"}));
+    QCOMPARE(f.texts.SelectedItems, "(0 Episodes, 2 Files)");
+
+    QCOMPARE(f.lists.AddEpisodes({3}, false, false), 1);
+    QVERIFY(f.lists.ClearEpisodeOrFileList(SelectedListsClear::Files));
+    QCOMPARE(f.column(EpisodeRows), QStringList{"3:0:0"});
+    QCOMPARE(ListsFixture::gridRows(f.filesGrid), QStringList{"|-1"});
+}
+
+void TestListsModel::reloadShowsStoredPairing() {
+    ListsFixture f;
+    QVERIFY(f.ok());
+    for (const char* name : {"/v/1.mkv", "/v/2.mkv", "/v/3.mkv"})
+        f.addFile(name);
+    QCOMPARE(f.lists.AddEpisodes({1, 2}, false, false), 2);
+    // The user moves the filler row between the two episodes: episode 2 now pairs with file 3.
+    f.episodesGrid.SetSelected(2, true);
+    f.episodesGrid.MoveSelectedRows(1, false);
+    QVERIFY(f.lists.SelectedGridRowsMoved());
+    QCOMPARE(f.column(EpisodeRows), QStringList({"1:0:1", "2:2:3"}));
+    // Reloading shows the gap where it is stored, so episode 2 stands beside file 3.
+    QVERIFY(f.lists.ReloadSelectedLists());
+    const QStringList episodes = ListsFixture::gridRows(f.episodesGrid);
+    QCOMPARE(episodes.size(), 3);
+    QCOMPARE(episodes[1], "|-1");
+    QVERIFY(episodes[2].endsWith("|2"));
+}
+
+void TestListsModel::rowsMovedRenumbers() {
+    ListsFixture f;
+    QVERIFY(f.ok());
+    for (const char* name : {"/v/1.mkv", "/v/2.mkv", "/v/3.mkv"})
+        f.addFile(name);
+    QCOMPARE(f.lists.AddEpisodes({1, 2, 3}, false, false), 3);
+    f.filesGrid.SetSelected(2, true);
+    f.filesGrid.MoveSelectedRows(0, false);
+    QVERIFY(f.lists.SelectedGridRowsMoved());
+    QCOMPARE(f.column("SELECT fileid FROM rename_files ORDER BY row"), QStringList({"3", "1", "2"}));
+    QCOMPARE(f.column(EpisodeRows), QStringList({"1:0:3", "2:1:1", "3:2:2"}));
+    QCOMPARE(ListsFixture::gridRows(f.filesGrid), QStringList({"3|3", "1|1", "2|2"}));
+}
+
+void TestListsModel::sortEpisodes() {
+    ListsFixture f;
+    QVERIFY(f.ok());
+    for (const char* name : {"/v/1.mkv", "/v/2.mkv", "/v/3.mkv", "/v/4.mkv"})
+        f.addFile(name);
+    // Beta 1x01, Stargate 2x08, Alpha 1x01, Stargate 2x07.
+    QCOMPARE(f.lists.AddEpisodes({12, 2, 11, 1}, false, false), 4);
+    QVERIFY(f.run({"UPDATE rename_episodes SET gridtext='kept' WHERE episodeid=2"}));
+    QVERIFY(f.lists.SortEpisodes());
+    QCOMPARE(f.column(EpisodeRows), QStringList({"11:0:1", "12:1:2", "1:2:3", "2:3:4"}));
+    // The sort rebuilds no name.
+    QCOMPARE(f.episodesGrid.Cells(0, 3), "kept");
+    QCOMPARE(f.value("SELECT name FROM sqlite_temp_master WHERE name='Output'"), QVariant());
+}
+
+QTEST_MAIN(TestListsModel)
+#include "test_lists_model.moc"

@@ -1,0 +1,155 @@
+#include "listsfixture.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+
+class TestListsNames : public QObject {
+    Q_OBJECT
+private slots:
+    void displayModes_data();
+    void displayModes();
+    void manualEdit_data();
+    void manualEdit();
+    void mergedEntry();
+    void emptyListChangesNothing();
+    void refreshIsCommitted();
+};
+
+void TestListsNames::displayModes_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("dvd");
+    QTest::addColumn<bool>("continuous");
+    QTest::addColumn<QString>("gridtext");
+
+    const QString name = QStringLiteral("Stargate SG-1 (1997) - 02x07 - Message in a bottle");
+    QTest::newRow("0: the built name") << 0 << false << false << name;
+    QTest::newRow("0: name keeps the stored numbering") << 0 << true << true << name;
+    QTest::newRow("1: show, season, episode, title")
+        << 1 << false << false << "Stargate SG-1 (1997) - S 2, E 7 - Message in a bottle";
+    QTest::newRow("1: DVD order") << 1 << true << false
+                                  << "Stargate SG-1 (1997) - S 2, E 8 - Message in a bottle";
+    QTest::newRow("1: aired continuous")
+        << 1 << false << true << "Stargate SG-1 (1997) - S 2, E 29 - Message in a bottle";
+    QTest::newRow("2: season, episode, title") << 2 << false << false << "S 2, E 7 - Message in a bottle";
+    QTest::newRow("2: DVD continuous") << 2 << true << true << "S 2, E 30 - Message in a bottle";
+}
+
+void TestListsNames::displayModes() {
+    QFETCH(int, mode);
+    QFETCH(bool, dvd);
+    QFETCH(bool, continuous);
+    ListsFixture f;
+    QVERIFY(f.ok());
+    QCOMPARE(f.lists.AddEpisodes({1}, false, false), 1);
+
+    f.prefs.DisplayEpisodeInListAs = mode;
+    f.choices.DVDOrder = dvd;
+    f.choices.ContinuousNumbering = continuous;
+    QVERIFY(UpdateEpisodeNames(f.store, f.prefs, f.choices, f.lists));
+    QTEST(f.value("SELECT gridtext FROM rename_episodes").toString(), "gridtext");
+    QCOMPARE(f.value("SELECT cleanfilename FROM rename_episodes").toString(),
+             "Stargate SG-1 (1997) - 02x07 - Message in a bottle");
+    QTEST(f.episodesGrid.Cells(0, 0), "gridtext");
+}
+
+void TestListsNames::manualEdit_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("inlineEditing");
+    QTest::addColumn<int>("titleManual");
+    QTest::addColumn<QString>("edited");
+    QTest::addColumn<bool>("kept");
+
+    QTest::newRow("edited, inline editing on") << 0 << true << 1 << "My name" << true;
+    QTest::newRow("edited, inline editing off") << 0 << false << 1 << "My name" << false;
+    QTest::newRow("edit emptied") << 0 << true << 1 << "" << false;
+    QTest::newRow("not marked as edited") << 0 << true << 0 << "My name" << false;
+    QTest::newRow("mode 1 replaces edits") << 1 << true << 1 << "My name" << false;
+    QTest::newRow("mode 2 replaces edits") << 2 << true << 1 << "My name" << false;
+}
+
+void TestListsNames::manualEdit() {
+    QFETCH(int, mode);
+    QFETCH(bool, inlineEditing);
+    QFETCH(int, titleManual);
+    QFETCH(QString, edited);
+    QFETCH(bool, kept);
+    ListsFixture f;
+    QVERIFY(f.ok());
+    QCOMPARE(f.lists.AddEpisodes({1, 2}, false, false), 2);
+    QVERIFY(f.store.exec("UPDATE rename_episodes SET titleManual=?, gridtext=?, cleanfilename='old' "
+                         "WHERE episodeid=1",
+                         {titleManual, edited}));
+    QVERIFY(f.store.commit());
+
+    // A format change, then the refresh.
+    f.prefs.FileNameFormatString = QStringLiteral("%T (%SZx%EZ)");
+    f.prefs.DisplayEpisodeInListAs = mode;
+    f.prefs.EnableInlineFilenameEditing = inlineEditing;
+    QVERIFY(UpdateEpisodeNames(f.store, f.prefs, f.choices, f.lists));
+
+    const QStringList first = f.column("SELECT gridtext || '|' || cleanfilename FROM rename_episodes "
+                                       "WHERE episodeid=1");
+    if (kept)
+        QCOMPARE(first, QStringList{edited + "|old"});
+    else
+        QVERIFY(first.value(0).endsWith("|Message in a bottle (02x07)"));
+    // The other entry is always rebuilt.
+    QCOMPARE(f.value("SELECT cleanfilename FROM rename_episodes WHERE episodeid=2").toString(),
+             "Family (02x08)");
+}
+
+void TestListsNames::mergedEntry() {
+    ListsFixture f;
+    QVERIFY(f.ok());
+    QCOMPARE(f.lists.AddEpisodes({1}, false, false), 1);
+    QVERIFY(f.run(
+        {"INSERT INTO rename_linked VALUES (1, 2)", "UPDATE rename_episodes SET linked_episode_count=1"}));
+    QVERIFY(UpdateEpisodeNames(f.store, f.prefs, f.choices, f.lists));
+    QCOMPARE(f.value("SELECT cleanfilename FROM rename_episodes").toString(),
+             "Stargate SG-1 (1997) - 02x07x08 - Message in a bottle");
+    QCOMPARE(f.episodesGrid.Cells(0, 0),
+             QString::fromUtf8("⑵ ") + "Stargate SG-1 (1997) - 02x07x08 - Message in a bottle");
+
+    // In the other modes the list text describes the main episode alone.
+    f.prefs.DisplayEpisodeInListAs = 2;
+    QVERIFY(UpdateEpisodeNames(f.store, f.prefs, f.choices, f.lists));
+    QCOMPARE(f.episodesGrid.Cells(0, 0), QString::fromUtf8("⑵ ") + "S 2, E 7 - Message in a bottle");
+}
+
+void TestListsNames::emptyListChangesNothing() {
+    ListsFixture f;
+    QVERIFY(f.ok());
+    f.addFile("/v/1.mkv");
+    QVERIFY(f.run({"UPDATE rename_files SET row=5"}));
+    QCOMPARE(RebuildEpisodeNames(f.store, f.prefs, f.choices), 0);
+    QVERIFY(UpdateEpisodeNames(f.store, f.prefs, f.choices, f.lists));
+    // Not renumbered, not reloaded.
+    QCOMPARE(f.value("SELECT row FROM rename_files").toInt(), 5);
+    QCOMPARE(f.filesGrid.rowCount(), 0);
+    QCOMPARE(f.countersShown, 0);
+}
+
+void TestListsNames::refreshIsCommitted() {
+    ListsFixture f;
+    QVERIFY(f.ok());
+    QCOMPARE(f.lists.AddEpisodes({1, 2, 3}, false, false), 3);
+    f.prefs.FileNameFormatString = QStringLiteral("%T");
+    QCOMPARE(RebuildEpisodeNames(f.store, f.prefs, f.choices), 3);
+    // Committed: a second connection sees every new name.
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "reader");
+        other.setDatabaseName(f.store.databaseName());
+        QVERIFY(other.open());
+        QSqlQuery q(other);
+        QVERIFY(q.exec("SELECT cleanfilename FROM rename_episodes ORDER BY row"));
+        QStringList names;
+        while (q.next())
+            names << q.value(0).toString();
+        QCOMPARE(names, QStringList({"Message in a bottle", "Family", "Secrets"}));
+    }
+    QSqlDatabase::removeDatabase("reader");
+}
+
+QTEST_MAIN(TestListsNames)
+#include "test_lists_names.moc"
