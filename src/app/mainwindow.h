@@ -38,7 +38,8 @@ class TStringGrid;
 // The main window. Its methods keep the names of the workbench's entry points; the logic behind
 // them lives in window-free code. The methods are spread over several files by concern:
 // mainwindow.cpp (life cycle), mainwindow_layout.cpp (components and geometry),
-// mainwindow_menus.cpp (menus, shortcuts, search options), mainwindow_languages.cpp.
+// mainwindow_menus.cpp (menus, shortcuts, search options), mainwindow_languages.cpp,
+// mainwindow_naming.cpp.
 class TfmTLMR : public QMainWindow {
     Q_OBJECT
 public:
@@ -62,7 +63,7 @@ public:
     // The preferences window while it exists (it is created after this window and destroyed before).
     TfmPreferences* fmPreferences = nullptr;
 
-    // State of the window (see the workbench's parts for their use).
+    // State of the window shared by the workbench's handlers.
     QString ShowPageURL;
     QString ProviderIDText;
     QString EpisodeFilter;
