@@ -44,6 +44,7 @@ TfmTLMR::TfmTLMR(const StartupEnvironment& startup, TPrefs& prefs, QWidget* pare
     setObjectName(QStringLiteral("fmTLMR"));
     createComponents();
     createMenus();
+    connectRename();
     connect(btnQuit, &QPushButton::clicked, this, &TfmTLMR::btnQuitClick);
     connect(btnWebsite, &QPushButton::clicked, this, &TfmTLMR::btnWebsiteClick);
     connect(btnSettings, &QPushButton::clicked, this, &TfmTLMR::btnSettingsClick);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/datalanguages.h"
+#include "app/renamerun.h"
 #include "app/startup.h"
 #include "catalogue/store.h"
 #include "services/notify.h"
@@ -266,6 +267,14 @@ public:
     // Chooses Languages[Tag] without any other effect (an index outside the list changes nothing).
     void SetLanguageButton(int Tag);
 
+    // The rename run (mainwindow_rename.cpp). RenameResults holds the records of the last run.
+    void btnRenameClick(QObject* Sender);
+    void CommonMenu_RenameFilesClick(QObject* Sender);
+    TRenamedFiles RenameResults;
+    // True while a long action works: the window then drops user input (commands, shortcuts, drops,
+    // closing), and every command that starts a run or changes the lists checks it.
+    bool IsBusy() const { return m_busy; }
+
 public slots:
     void FormShow();
     void FormActivate();
@@ -321,6 +330,7 @@ private:
     int listDividerLeftOffset() const;
     void placeSelectedHeaders();
     void createMenus();
+    void connectRename();
     void createSearchOptionMenus();
     void setShortcuts();
     void recheckSearchOptions();
@@ -332,6 +342,8 @@ private:
     bool m_portable = false;
     bool m_startedOk = false;
     bool m_destroyed = false;
+    bool m_busy = false;
+    QObject* m_busyFilter = nullptr;
     int m_languageTag = 0; // the language button's Tag
     MenuKeyFilter* MenuKeyHook = nullptr;
     QActionGroup* m_languageGroupPopup = nullptr;

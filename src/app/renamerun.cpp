@@ -221,7 +221,7 @@ void Run::writeExtras(const RenameRow& row, const QString& target, const QString
             if (cached.isEmpty() || !FileExistsLong(cached))
                 continue;
             const QString copy = showFolder + QLatin1String(name) + extension(QStringLiteral(".jpg"));
-            if (produced.contains(copy) || !(s.NeverOverwriteNFOandIMG && FileExistsLong(copy)))
+            if (!(s.NeverOverwriteNFOandIMG && FileExistsLong(copy)))
                 if (CopyFileLongWithFlags(cached, copy, cffOverwriteFile))
                     produced.insert(copy);
         }

@@ -1,0 +1,153 @@
+// The rename run of the main window: the window's side of the run (headers, list buttons, the log's
+// save dialog, the lists afterwards) and the busy state that keeps the window still meanwhile.
+
+#include "app/bclabel.h"
+#include "app/listgrid.h"
+#include "app/mainwindow.h"
+#include "app/renamedata.h"
+#include "app/renameextras.h"
+#include "catalogue/prefs.h"
+#include "catalogue/storelifecycle.h"
+#include "services/theme.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QThread>
+
+namespace {
+
+class WindowRenameView : public RenameView {
+public:
+    explicit WindowRenameView(TfmTLMR& window) : w(window) {}
+
+    void setBusy(int count) override {
+        StyleHeaderLabel(*w.HeaderSelectedEpisodes, w.DarkTheme, true);
+        StyleHeaderLabel(*w.HeaderSelectedFiles, w.DarkTheme, true);
+        w.HeaderSelectedEpisodes->SetBusy(QStringLiteral("Renaming in progress"));
+        w.HeaderSelectedFiles->SetBusy(QStringLiteral("Renaming file 0 of ") + QString::number(count));
+        w.SetListButtonsEnabled(false);
+        // Lets the headers paint before the first file.
+        QThread::msleep(100);
+        QCoreApplication::processEvents();
+    }
+    void showProgress(int index, int count) override {
+        w.HeaderSelectedFiles->SetBusy(QStringLiteral("Renaming file ") + QString::number(index + 1) +
+                                       QStringLiteral(" of ") + QString::number(count));
+    }
+    void setIdle() override {
+        StyleHeaderLabel(*w.HeaderSelectedEpisodes, w.DarkTheme, false);
+        StyleHeaderLabel(*w.HeaderSelectedFiles, w.DarkTheme, false);
+        w.HeaderSelectedEpisodes->SetIdle();
+        w.HeaderSelectedFiles->SetIdle();
+        w.SetListButtonsEnabled(true);
+    }
+    QString askLogFileName(const QString& defaultName) override {
+        return QFileDialog::getSaveFileName(&w, QStringLiteral("Save Rename Log File"), defaultName);
+    }
+    void clearLists() override {
+        w.ClearEpisodeOrFileList(w.btnClearAllSelectedItems);
+        ClearRenameTables(w.store());
+    }
+    void reloadLists() override { w.ReloadSelectedLists(); }
+
+private:
+    TfmTLMR& w;
+};
+
+// While the window is busy, user input aimed at it (its widgets, menus and shortcuts) is dropped, so
+// that nothing starts another run or changes the lists while the run pumps messages.
+class BusyInputFilter : public QObject {
+public:
+    explicit BusyInputFilter(TfmTLMR& window) : QObject(&window), w(window) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!w.IsBusy())
+            return false;
+        if (watched == &w && event->type() == QEvent::Close) {
+            event->ignore();
+            return true;
+        }
+        if (!isUserInput(event->type()))
+            return false;
+        for (QObject* o = watched; o; o = o->parent())
+            if (o == &w)
+                return true;
+        return false;
+    }
+
+private:
+    static bool isUserInput(QEvent::Type type) {
+        switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride:
+        case QEvent::ContextMenu:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+        case QEvent::Wheel:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    TfmTLMR& w;
+};
+
+} // namespace
+
+void TfmTLMR::connectRename() {
+    connect(btnRename, &QPushButton::clicked, this, [this] { btnRenameClick(btnRename); });
+    connect(CommonMenu_RenameFiles, &QAction::triggered, this,
+            [this] { CommonMenu_RenameFilesClick(CommonMenu_RenameFiles); });
+}
+
+void TfmTLMR::CommonMenu_RenameFilesClick(QObject* Sender) {
+    btnRenameClick(Sender);
+}
+
+void TfmTLMR::btnRenameClick(QObject* Sender) {
+    Q_UNUSED(Sender);
+    if (IsBusy())
+        return;
+    QList<int> ids;
+    for (int row = sgSelectedFiles->FixedRows(); row < sgSelectedFiles->rowCount(); ++row)
+        ids << int(sgSelectedFiles->GetID(0, row));
+    if (ids.isEmpty())
+        return;
+
+    // Busy from here to the end, whatever way the run ends.
+    struct BusyScope {
+        TfmTLMR& w;
+        explicit BusyScope(TfmTLMR& window) : w(window) {
+            w.m_busy = true;
+            if (!w.m_busyFilter)
+                w.m_busyFilter = new BusyInputFilter(w);
+            qApp->installEventFilter(w.m_busyFilter);
+        }
+        ~BusyScope() {
+            qApp->removeEventFilter(w.m_busyFilter);
+            w.m_busy = false;
+        }
+    } busy(*this);
+
+    const TPrefs& p = Prefs;
+    StoreRenameData data(m_store);
+    StoreRenameExtras extras(m_store, p, DataLanguage(), rbDVDSortOrder->isChecked(),
+                             cbContinuousNumbering->isChecked());
+    WindowRenameView view(*this);
+    RenameRunOutcome outcome = RunRename(ids, RenameSettingsFromPrefs(p), data, extras, view);
+    if (outcome.started)
+        RenameResults = std::move(outcome.results);
+}

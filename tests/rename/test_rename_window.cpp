@@ -1,0 +1,162 @@
+// The rename command of the main window: F9 and the button run it over the Selected lists, and while
+// it runs the window takes no command.
+
+#include "app/bclabel.h"
+#include "app/listgrid.h"
+#include "app/mainwindow.h"
+#include "app/programmain.h"
+#include "catalogue/prefs.h"
+#include "support/tempfolder.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+class TestRenameWindow : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testsupport::TempFolder> m_tmp;
+    std::unique_ptr<ProgramWindows> m_windows;
+    TfmTLMR* w = nullptr;
+
+    // Two paired files in the Selected lists.
+    void fillLists() {
+        Store& store = w->store();
+        for (int i = 1; i <= 2; ++i) {
+            const QString file = m_tmp->writeFile(QStringLiteral("v/e%1.mkv").arg(i), QByteArray::number(i));
+            QVERIFY(store.exec(
+                QStringLiteral("INSERT INTO rename_files (fileid, cleanfilename, fullfilename, row) "
+                               "VALUES (?, ?, ?, ?)"),
+                {i, QStringLiteral("e%1").arg(i), file, i - 1}));
+            QVERIFY(store.exec(
+                QStringLiteral("INSERT INTO rename_episodes (episodeid, episode, season, title, row, "
+                               "fileid, cleanfilename) VALUES (?, ?, 1, 'T', ?, ?, ?)"),
+                {i, i, i - 1, i, QStringLiteral("Episode %1").arg(i)}));
+        }
+        QVERIFY(store.commit());
+        w->ReloadSelectedLists();
+        QCOMPARE(w->sgSelectedFiles->rowCount() - w->sgSelectedFiles->FixedRows(), 2);
+    }
+
+private slots:
+    void init() {
+        m_tmp = std::make_unique<testsupport::TempFolder>();
+        m_windows = std::make_unique<ProgramWindows>(
+            StartupEnvironment{m_tmp->writeFile("build/tallowmere"), "/usr/local",
+                               testsupport::homeEnvironment(m_tmp->path("home"))});
+        QVERIFY(m_windows->startedOk());
+        w = m_windows->fmTLMR();
+        TPrefs& p = m_windows->prefs();
+        p.ShowRenameWarning = false;
+        p.ShowRenameSummary = true;
+        p.CreateLogFile = false;
+        p.MoveToFolder = false;
+        p.AddMetaData = false;
+        p.ClearListsAfterRename = false;
+        p.RenameSimilarNamedFiles = false;
+        p.SaveExtra_EpsiodeNFO = false;
+        p.SaveExtra_ShowBannerAndNFO = false;
+        p.CreationDate_EspisodeFirstAired = false;
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+    }
+
+    void cleanup() {
+        SetMessageDialogHandler({});
+        m_windows.reset();
+        m_tmp.reset();
+    }
+
+    void f9RenamesTheLists() {
+        fillLists();
+        int summaries = 0;
+        SetMessageDialogHandler(
+            [&](const QString& caption, const QString&, TMessageKind kind, MsgDlgButtons) {
+                ++summaries;
+                [&] {
+                    QCOMPARE(caption, QStringLiteral("Attempted to rename 2 Files"));
+                    QCOMPARE(kind, mkInformation);
+                }();
+                return int(mrOK);
+            });
+        QTest::keyClick(w, Qt::Key_F9);
+        QCOMPARE(summaries, 1);
+        QCOMPARE(m_tmp->readFile("v/Episode 1.mkv"), QByteArray("1"));
+        QCOMPARE(m_tmp->readFile("v/Episode 2.mkv"), QByteArray("2"));
+        QCOMPARE(w->RenameResults.size(), 2);
+        QVERIFY(!w->IsBusy());
+    }
+
+    // The target folder and the information files come from the store through the naming engine.
+    void moveToFolderAndInformationFiles() {
+        fillLists();
+        Store& store = w->store();
+        QVERIFY(
+            store.exec(QStringLiteral("INSERT INTO tvshows (providerid, provider, language, name, nameyear, "
+                                      "firstairedyear, network, tvdbid) VALUES (7, 'TVDB', 'en', 'Show', "
+                                      "'Show (2020)', '2020', 'Net', 7)")));
+        for (int i = 1; i <= 2; ++i)
+            QVERIFY(
+                store.exec(QStringLiteral("INSERT INTO episodes (episodeid, providerepisodeid, providerid, "
+                                          "language, provider, airseason, airepisode, title, firstaired) "
+                                          "VALUES (?, ?, 7, 'en', 'TVDB', 2, ?, ?, '2020-01-01')"),
+                           {i, 100 + i, i, QStringLiteral("Title %1").arg(i)}));
+        QVERIFY(store.commit());
+        TPrefs& p = m_windows->prefs();
+        p.MoveToFolder = true;
+        p.MoveToFolder_Base = m_tmp->path("TV");
+        p.MoveToFolder_PathFormat = QStringLiteral("%N (%Y)\\Season %S\\");
+        p.SaveExtra_EpsiodeNFO = true;
+        p.SaveExtra_ShowBannerAndNFO = true;
+        w->SetLanguageButton(w->FindLanguageIndex(QStringLiteral("en")));
+        QCOMPARE(w->DataLanguage(), QStringLiteral("en"));
+        SetMessageDialogHandler(
+            [](const QString&, const QString&, TMessageKind, MsgDlgButtons) { return 1; });
+        w->btnRenameClick(w->btnRename);
+        const QString folder = QStringLiteral("TV/Show (2020)/Season 2/");
+        QCOMPARE(m_tmp->readFile(folder + "Episode 1.mkv"), QByteArray("1"));
+        QCOMPARE(m_tmp->readFile(folder + "Episode 2.mkv"), QByteArray("2"));
+        QVERIFY(m_tmp->readFile(folder + "Episode 2.nfo").contains("<title>Title 2</title>"));
+        QVERIFY(m_tmp->readFile("TV/Show (2020)/tvshow.nfo").contains("<title>Show (2020)</title>"));
+    }
+
+    // During the run (here: while the summary is up) the rename button, F9, the list commands and
+    // closing the window do nothing; afterwards the window is idle again.
+    void busyWindowTakesNoCommand() {
+        fillLists();
+        int summaries = 0;
+        bool wasBusy = false;
+        bool closed = true;
+        QString filesHeader;
+        SetMessageDialogHandler([&](const QString&, const QString&, TMessageKind, MsgDlgButtons) {
+            if (++summaries > 1)
+                return int(mrOK);
+            wasBusy = w->IsBusy();
+            filesHeader = w->HeaderSelectedFiles->text();
+            QTest::mouseClick(w->btnRename, Qt::LeftButton);
+            QTest::keyClick(w, Qt::Key_F9);
+            QTest::mouseClick(w->btnClearFiles, Qt::LeftButton);
+            QTest::mouseClick(w->btnClearAllSelectedItems, Qt::LeftButton);
+            w->btnRenameClick(nullptr);
+            QTest::keyClick(w, Qt::Key_Q, Qt::ControlModifier);
+            closed = w->close();
+            return int(mrOK);
+        });
+        w->btnRenameClick(w->btnRename);
+        QCOMPARE(summaries, 1);
+        QVERIFY(wasBusy);
+        QVERIFY(!closed);
+        QVERIFY(w->isVisible());
+        QCOMPARE(filesHeader, QStringLiteral("Renaming file 2 of 2"));
+        QVERIFY(!w->IsBusy());
+        QCOMPARE(w->sgSelectedFiles->rowCount() - w->sgSelectedFiles->FixedRows(), 2);
+        QVERIFY(w->btnClearFiles->isEnabled());
+        QVERIFY(w->HeaderSelectedFiles->text() != filesHeader);
+        QVERIFY(QFile::exists(m_tmp->path("v/Episode 2.mkv")));
+    }
+};
+
+QTEST_MAIN(TestRenameWindow)
+#include "test_rename_window.moc"
