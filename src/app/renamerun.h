@@ -5,6 +5,7 @@
 // companion files, logs and sums up. Window-free: the store, the naming engine, the information
 // files and the window's progress display are reached through the small interfaces below.
 
+#include "catalogue/artwork.h"
 #include "services/notify.h"
 
 #include <QDateTime>
@@ -71,8 +72,6 @@ struct RenameSettings {
     bool ClearListsAfterRename = false;
     QString MediaFileMask;
 };
-
-enum class TArtworkKind { akBanner, akPoster, akFanart };
 
 // The rename data of a row and its update after the move.
 class RenameData {

@@ -36,7 +36,7 @@ struct TestRenameExtras : RenameExtras {
     QString metadataTitle(qint64 episodeId) override { return QStringLiteral("Title %1").arg(episodeId); }
     QString moveToFolderName(qint64 episodeId) override { return folders.value(episodeId); }
     QString artworkFileName(TArtworkKind kind, qint64 longShowId) override {
-        static const char* names[] = {"banner", "poster", "fanart"};
+        static const char* names[] = {"", "fanart", "banner", "poster"};
         return artworkFolder + u'/' + QLatin1String(names[int(kind)]) + u'-' + QString::number(longShowId) +
                QStringLiteral(".jpg");
     }
