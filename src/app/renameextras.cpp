@@ -26,9 +26,7 @@ QString StoreRenameExtras::moveToFolderName(qint64 episodeId) {
 }
 
 QString StoreRenameExtras::artworkFileName(TArtworkKind kind, qint64 longShowId) {
-    Q_UNUSED(kind);
-    Q_UNUSED(longShowId);
-    return QString();
+    return ArtworkFileName(kind, longShowId);
 }
 
 void StoreRenameExtras::writeTVShowNFO(const QString& fileName, qint64 episodeId) {

@@ -213,9 +213,8 @@ void Run::writeExtras(const RenameRow& row, const QString& target, const QString
 
     if (s.SaveExtra_ShowBannerAndNFO && row.LongShowID != lastShow) {
         const QString showFolder = AddTrailingPathDelimiter(QFileInfo(target.chopped(1)).path());
-        static const std::pair<TArtworkKind, const char*> kinds[] = {{TArtworkKind::akBanner, "banner"},
-                                                                     {TArtworkKind::akPoster, "poster"},
-                                                                     {TArtworkKind::akFanart, "fanart"}};
+        static const std::pair<TArtworkKind, const char*> kinds[] = {
+            {akBanner, "banner"}, {akPoster, "poster"}, {akFanart, "fanart"}};
         for (const auto& [kind, name] : kinds) {
             const QString cached = extras.artworkFileName(kind, row.LongShowID);
             if (cached.isEmpty() || !FileExistsLong(cached))

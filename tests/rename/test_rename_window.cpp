@@ -5,10 +5,13 @@
 #include "app/listgrid.h"
 #include "app/mainwindow.h"
 #include "app/programmain.h"
+#include "catalogue/artwork.h"
 #include "catalogue/prefs.h"
 #include "support/tempfolder.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
@@ -114,6 +117,12 @@ private slots:
         p.MoveToFolder_PathFormat = QStringLiteral("%N (%Y)\\Season %S\\");
         p.SaveExtra_EpsiodeNFO = true;
         p.SaveExtra_ShowBannerAndNFO = true;
+        const QString banner = ArtworkFileName(akBanner, 2 * 1000000000000LL + 7);
+        QVERIFY(!banner.isEmpty());
+        QVERIFY(QDir().mkpath(QFileInfo(banner).path()));
+        QFile bannerFile(banner);
+        QVERIFY(bannerFile.open(QIODevice::WriteOnly) && bannerFile.write("banner") == 6);
+        bannerFile.close();
         w->SetLanguageButton(w->FindLanguageIndex(QStringLiteral("en")));
         QCOMPARE(w->DataLanguage(), QStringLiteral("en"));
         SetMessageDialogHandler(
@@ -124,6 +133,7 @@ private slots:
         QCOMPARE(m_tmp->readFile(folder + "Episode 2.mkv"), QByteArray("2"));
         QVERIFY(m_tmp->readFile(folder + "Episode 2.nfo").contains("<title>Title 2</title>"));
         QVERIFY(m_tmp->readFile("TV/Show (2020)/tvshow.nfo").contains("<title>Show (2020)</title>"));
+        QCOMPARE(m_tmp->readFile("TV/Show (2020)/banner.jpg"), QByteArray("banner"));
     }
 
     // During the run (here: while the summary is up) the rename button, F9, the list commands and
