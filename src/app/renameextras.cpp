@@ -2,6 +2,7 @@
 
 #include "app/infofiles.h"
 #include "app/namingdata.h"
+#include "catalogue/artwork.h"
 #include "catalogue/prefs.h"
 
 namespace {
@@ -26,9 +27,7 @@ QString StoreRenameExtras::moveToFolderName(qint64 episodeId) {
 }
 
 QString StoreRenameExtras::artworkFileName(TArtworkKind kind, qint64 longShowId) {
-    Q_UNUSED(kind);
-    Q_UNUSED(longShowId);
-    return QString();
+    return ArtworkFileName(kind, longShowId);
 }
 
 void StoreRenameExtras::writeTVShowNFO(const QString& fileName, qint64 episodeId) {

@@ -18,7 +18,6 @@ public:
 
     QString metadataTitle(qint64 episodeId) override;
     QString moveToFolderName(qint64 episodeId) override;
-    // No cached artwork yet: the artwork cache is not part of the program so far.
     QString artworkFileName(TArtworkKind kind, qint64 longShowId) override;
     void writeTVShowNFO(const QString& fileName, qint64 episodeId) override;
     void writeEpisodeNFO(const QString& fileName, qint64 episodeId) override;

@@ -5,6 +5,7 @@
 #include "app/listgrid.h"
 #include "app/mainwindow.h"
 #include "app/programmain.h"
+#include "catalogue/artwork.h"
 #include "catalogue/prefs.h"
 #include "support/tempfolder.h"
 
@@ -104,6 +105,11 @@ private slots:
                                           "VALUES (?, ?, 7, 'en', 'TVDB', 2, ?, ?, '2020-01-01')"),
                            {i, 100 + i, i, QStringLiteral("Title %1").arg(i)}));
         QVERIFY(store.commit());
+        const QString banner = ArtworkFileName(akBanner, 2000000000007);
+        QVERIFY(!banner.isEmpty());
+        QFile cached(banner);
+        QVERIFY(cached.open(QIODevice::WriteOnly) && cached.write("cached banner") == 13);
+        cached.close();
         TPrefs& p = m_windows->prefs();
         p.MoveToFolder = true;
         p.MoveToFolder_Base = m_tmp->path("TV");
@@ -120,6 +126,8 @@ private slots:
         QCOMPARE(m_tmp->readFile(folder + "Episode 2.mkv"), QByteArray("2"));
         QVERIFY(m_tmp->readFile(folder + "Episode 2.nfo").contains("<title>Title 2</title>"));
         QVERIFY(m_tmp->readFile("TV/Show (2020)/tvshow.nfo").contains("<title>Show (2020)</title>"));
+        QCOMPARE(m_tmp->readFile("TV/Show (2020)/banner.jpg"), QByteArray("cached banner"));
+        QVERIFY(!QFile::exists(m_tmp->path("TV/Show (2020)/poster.jpg")));
     }
 
     // During the run (here: while the summary is up) the rename button, F9, the list commands and
