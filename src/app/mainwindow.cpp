@@ -314,6 +314,8 @@ void TfmTLMR::SaveWindowGeometry() {
 }
 
 void TfmTLMR::btnQuitClick() {
+    if (IsBusy())
+        return;
     close();
 }
 

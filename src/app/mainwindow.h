@@ -274,6 +274,8 @@ public:
     // True while a long action works: the window then drops user input (commands, shortcuts, drops,
     // closing), and every command that starts a run or changes the lists checks it.
     bool IsBusy() const { return m_busy; }
+    // Enters or leaves the busy state.
+    void SetBusyState(bool Busy);
 
 public slots:
     void FormShow();

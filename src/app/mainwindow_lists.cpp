@@ -83,6 +83,8 @@ void TfmTLMR::UpdateListCounters() {
 }
 
 void TfmTLMR::SelectedGridRowsMoved() {
+    if (IsBusy())
+        return;
     selectedLists().SelectedGridRowsMoved();
 }
 
@@ -93,6 +95,8 @@ void TfmTLMR::UpdateEpisodeNames() {
 }
 
 void TfmTLMR::ClearEpisodeOrFileList(QObject* Sender) {
+    if (IsBusy())
+        return;
     SelectedListsClear which;
     if (Sender == btnClearAllSelectedItems)
         which = SelectedListsClear::Both;
@@ -113,14 +117,20 @@ void TfmTLMR::SetListButtonsEnabled(bool Enabled) {
 }
 
 void TfmTLMR::btnRemoveEpisodesClick() {
+    if (IsBusy())
+        return;
     selectedLists().RemoveSelectedEpisodes();
 }
 
 void TfmTLMR::btnRemoveFileClick() {
+    if (IsBusy())
+        return;
     selectedLists().RemoveSelectedFiles();
 }
 
 void TfmTLMR::btnSortEpisodesClick() {
+    if (IsBusy())
+        return;
     selectedLists().SortEpisodes();
 }
 

@@ -45,6 +45,7 @@ public:
         w.HeaderSelectedEpisodes->SetIdle();
         w.HeaderSelectedFiles->SetIdle();
         w.SetListButtonsEnabled(true);
+        w.SetBusyState(false);
     }
     QString askLogFileName(const QString& defaultName) override {
         return QFileDialog::getSaveFileName(&w, QStringLiteral("Save Rename Log File"), defaultName);
@@ -107,6 +108,18 @@ private:
 
 } // namespace
 
+void TfmTLMR::SetBusyState(bool Busy) {
+    if (Busy == m_busy)
+        return;
+    m_busy = Busy;
+    if (!m_busyFilter)
+        m_busyFilter = new BusyInputFilter(*this);
+    if (Busy)
+        qApp->installEventFilter(m_busyFilter);
+    else
+        qApp->removeEventFilter(m_busyFilter);
+}
+
 void TfmTLMR::connectRename() {
     connect(btnRename, &QPushButton::clicked, this, [this] { btnRenameClick(btnRename); });
     connect(CommonMenu_RenameFiles, &QAction::triggered, this,
@@ -127,19 +140,11 @@ void TfmTLMR::btnRenameClick(QObject* Sender) {
     if (ids.isEmpty())
         return;
 
-    // Busy from here to the end, whatever way the run ends.
+    // Busy until the view turns idle, and idle again whatever way the run ends.
     struct BusyScope {
         TfmTLMR& w;
-        explicit BusyScope(TfmTLMR& window) : w(window) {
-            w.m_busy = true;
-            if (!w.m_busyFilter)
-                w.m_busyFilter = new BusyInputFilter(w);
-            qApp->installEventFilter(w.m_busyFilter);
-        }
-        ~BusyScope() {
-            qApp->removeEventFilter(w.m_busyFilter);
-            w.m_busy = false;
-        }
+        explicit BusyScope(TfmTLMR& window) : w(window) { w.SetBusyState(true); }
+        ~BusyScope() { w.SetBusyState(false); }
     } busy(*this);
 
     const TPrefs& p = Prefs;

@@ -70,6 +70,7 @@ private slots:
         m_tmp.reset();
     }
 
+    // F9 runs the rename; the lists are cleared afterwards when the setting says so.
     void f9RenamesTheLists() {
         fillLists();
         int summaries = 0;
@@ -82,8 +83,10 @@ private slots:
                 }();
                 return int(mrOK);
             });
+        m_windows->prefs().ClearListsAfterRename = true;
         QTest::keyClick(w, Qt::Key_F9);
         QCOMPARE(summaries, 1);
+        QCOMPARE(w->sgSelectedFiles->rowCount() - w->sgSelectedFiles->FixedRows(), 0);
         QCOMPARE(m_tmp->readFile("v/Episode 1.mkv"), QByteArray("1"));
         QCOMPARE(m_tmp->readFile("v/Episode 2.mkv"), QByteArray("2"));
         QCOMPARE(w->RenameResults.size(), 2);
@@ -148,6 +151,8 @@ private slots:
             QTest::mouseClick(w->btnClearFiles, Qt::LeftButton);
             QTest::mouseClick(w->btnClearAllSelectedItems, Qt::LeftButton);
             w->btnRenameClick(nullptr);
+            w->btnRemoveFileClick();
+            w->ClearEpisodeOrFileList(w->btnClearFiles);
             QTest::keyClick(w, Qt::Key_Q, Qt::ControlModifier);
             closed = w->close();
             return int(mrOK);
