@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTest>
 
 #include <memory>
@@ -165,6 +166,9 @@ private slots:
         QCOMPARE(filesHeader, QStringLiteral("Renaming file 2 of 2"));
         QVERIFY(!w->IsBusy());
         QCOMPARE(w->sgSelectedFiles->rowCount() - w->sgSelectedFiles->FixedRows(), 2);
+        QSqlQuery count = w->store().newQuery();
+        QVERIFY(count.exec(QStringLiteral("SELECT count(*) FROM rename_files")) && count.next());
+        QCOMPARE(count.value(0).toInt(), 2);
         QVERIFY(w->btnClearFiles->isEnabled());
         QVERIFY(w->HeaderSelectedFiles->text() != filesHeader);
         QVERIFY(QFile::exists(m_tmp->path("v/Episode 2.mkv")));
