@@ -2,6 +2,7 @@
 
 #include "app/infofiles.h"
 #include "app/namingdata.h"
+#include "catalogue/artwork.h"
 #include "catalogue/prefs.h"
 
 namespace {

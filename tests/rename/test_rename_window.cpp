@@ -10,8 +10,6 @@
 #include "support/tempfolder.h"
 
 #include <QAction>
-#include <QDir>
-#include <QFileInfo>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
@@ -111,18 +109,17 @@ private slots:
                                           "VALUES (?, ?, 7, 'en', 'TVDB', 2, ?, ?, '2020-01-01')"),
                            {i, 100 + i, i, QStringLiteral("Title %1").arg(i)}));
         QVERIFY(store.commit());
+        const QString banner = ArtworkFileName(akBanner, 2000000000007);
+        QVERIFY(!banner.isEmpty());
+        QFile cached(banner);
+        QVERIFY(cached.open(QIODevice::WriteOnly) && cached.write("cached banner") == 13);
+        cached.close();
         TPrefs& p = m_windows->prefs();
         p.MoveToFolder = true;
         p.MoveToFolder_Base = m_tmp->path("TV");
         p.MoveToFolder_PathFormat = QStringLiteral("%N (%Y)\\Season %S\\");
         p.SaveExtra_EpsiodeNFO = true;
         p.SaveExtra_ShowBannerAndNFO = true;
-        const QString banner = ArtworkFileName(akBanner, 2 * 1000000000000LL + 7);
-        QVERIFY(!banner.isEmpty());
-        QVERIFY(QDir().mkpath(QFileInfo(banner).path()));
-        QFile bannerFile(banner);
-        QVERIFY(bannerFile.open(QIODevice::WriteOnly) && bannerFile.write("banner") == 6);
-        bannerFile.close();
         w->SetLanguageButton(w->FindLanguageIndex(QStringLiteral("en")));
         QCOMPARE(w->DataLanguage(), QStringLiteral("en"));
         SetMessageDialogHandler(
@@ -133,7 +130,8 @@ private slots:
         QCOMPARE(m_tmp->readFile(folder + "Episode 2.mkv"), QByteArray("2"));
         QVERIFY(m_tmp->readFile(folder + "Episode 2.nfo").contains("<title>Title 2</title>"));
         QVERIFY(m_tmp->readFile("TV/Show (2020)/tvshow.nfo").contains("<title>Show (2020)</title>"));
-        QCOMPARE(m_tmp->readFile("TV/Show (2020)/banner.jpg"), QByteArray("banner"));
+        QCOMPARE(m_tmp->readFile("TV/Show (2020)/banner.jpg"), QByteArray("cached banner"));
+        QVERIFY(!QFile::exists(m_tmp->path("TV/Show (2020)/poster.jpg")));
     }
 
     // During the run (here: while the summary is up) the rename button, F9, the list commands and
