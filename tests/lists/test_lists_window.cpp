@@ -42,6 +42,8 @@ private slots:
     void rowsMovedRenumbers();
     void filterMatches();
     void clearButtons();
+    void clearLeavesOnlyFillerRows_data();
+    void clearLeavesOnlyFillerRows();
     void removeAndSortCommands();
     void languageChangeClearsLists();
     void listButtonsEnabled();
@@ -155,6 +157,53 @@ void TestListsWindow::clearButtons() {
     QCOMPARE(column(m_window->store(), "SELECT COUNT(*) FROM rename_episodes"), QStringList{"0"});
     QCOMPARE(m_window->sgSelectedEpisodes->rowCount(), 0);
     QCOMPARE(m_window->LabelSelectedItemsWarning->text(), "Both lists are empty  ");
+}
+
+void TestListsWindow::clearLeavesOnlyFillerRows_data() {
+    QTest::addColumn<QString>("sender");
+    QTest::addColumn<QStringList>("episodeRows");
+    QTest::addColumn<QStringList>("fileRows");
+    QTest::addColumn<int>("filesLeft");
+    // Three files beside two episodes: the episodes grid starts with a filler row.
+    QTest::newRow("files") << "btnClearFiles" << QStringList({"1", "2"}) << QStringList({"-1", "-1"}) << 0;
+    QTest::newRow("episodes") << "btnClearEpisodes" << QStringList({"-1", "-1", "-1"})
+                              << QStringList({"1", "2", "3"}) << 3;
+    QTest::newRow("both") << "btnClearAllSelectedItems" << QStringList() << QStringList() << 0;
+}
+
+// The grids show what the tables hold: a cleared list keeps filler rows only beside the entries
+// of the other list, and the grids paint again afterwards.
+void TestListsWindow::clearLeavesOnlyFillerRows() {
+    QFETCH(QString, sender);
+    QFETCH(QStringList, episodeRows);
+    QFETCH(QStringList, fileRows);
+    QFETCH(int, filesLeft);
+    addFiles(3);
+    QCOMPARE(m_window->selectedLists().AddEpisodes({1, 2}, false, false), 2);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QCOMPARE(m_window->sgSelectedFiles->Cells(0, 2), "file 2");
+
+    auto* button = m_window->findChild<QPushButton*>(sender);
+    QVERIFY(button);
+    m_window->ClearEpisodeOrFileList(button);
+    QCoreApplication::processEvents();
+
+    const auto ids = [](const TStringGrid* grid) {
+        QStringList values;
+        for (int row = 0; row < grid->rowCount(); ++row) {
+            values << QString::number(grid->GetID(0, row));
+            if (grid->GetID(0, row) == FillerRowID && !grid->Cells(0, row).isEmpty())
+                values << "filler with text " + grid->Cells(0, row);
+        }
+        return values;
+    };
+    QCOMPARE(ids(m_window->sgSelectedEpisodes), episodeRows);
+    QCOMPARE(ids(m_window->sgSelectedFiles), fileRows);
+    QVERIFY(m_window->sgSelectedEpisodes->viewport()->updatesEnabled());
+    QVERIFY(m_window->sgSelectedFiles->viewport()->updatesEnabled());
+    QCOMPARE(column(m_window->store(), "SELECT COUNT(*) FROM rename_files"),
+             QStringList{QString::number(filesLeft)});
 }
 
 void TestListsWindow::removeAndSortCommands() {

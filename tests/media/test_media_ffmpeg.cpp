@@ -1,4 +1,5 @@
 #include "services/ffmpeg.h"
+#include "support/filesizelimit.h"
 #include "support/mediafiles.h"
 #include "support/tempfolder.h"
 
@@ -10,9 +11,7 @@
 #include <QProcess>
 #include <QTest>
 
-#include <csignal>
-#include <sys/resource.h>
-
+using testsupport::FileSizeLimit;
 using testsupport::TempFolder;
 
 namespace {
@@ -29,28 +28,6 @@ QByteArray readAll(const QString& file) {
     QFile f(file);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
-
-// Writes beyond a size fail with EFBIG (also for root, and in child processes) while the object lives.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        struct rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        m_ok = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    bool ok() const { return m_ok; }
-
-private:
-    struct rlimit m_old {};
-    void (*m_oldHandler)(int) = nullptr;
-    bool m_ok = false;
-};
 
 } // namespace
 

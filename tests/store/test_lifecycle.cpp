@@ -5,6 +5,7 @@
 #include "catalogue/storelifecycle.h"
 #include "services/datafolder.h"
 #include "services/notify.h"
+#include "support/filesizelimit.h"
 #include "support/storefixtures.h"
 #include "support/tempfolder.h"
 
@@ -12,9 +13,6 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QTest>
-
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace testsupport;
 
@@ -64,28 +62,6 @@ struct Recorder {
         SetNotificationHandler({});
         SetMessageBoxHandler({});
     }
-};
-
-// Limits the size of files this process writes (EFBIG instead of SIGXFSZ) for its lifetime.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_oldHandler = signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    sighandler_t m_oldHandler;
 };
 
 int exitStatus(StoreStatus status)
