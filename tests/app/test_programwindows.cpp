@@ -2,6 +2,7 @@
 #include "app/programmain.h"
 #include "services/sysinfo.h"
 #include "windows/preferences.h"
+#include "support/programstartup.h"
 #include "support/tempfolder.h"
 
 #include <QAction>
@@ -19,8 +20,7 @@ private slots:
             events << (created ? "+" : "-") + cls;
         });
         {
-            ProgramWindows windows(StartupEnvironment{tmp.writeFile("build/tallowmere"), "/usr/local",
-                                                      testsupport::homeEnvironment(tmp.path("home"))});
+            ProgramWindows windows(testsupport::portableStartup(tmp));
             QVERIFY(windows.startedOk());
             QCOMPARE(&windows.fmPreferences()->Prefs, &windows.prefs());
             QCOMPARE(windows.fmTLMR()->windowTitle(),
@@ -47,8 +47,7 @@ private slots:
     void ctrlQClosesMainWindowWithMenuHidden()
     {
         testsupport::TempFolder tmp;
-        ProgramWindows windows(StartupEnvironment{tmp.writeFile("build/tallowmere"), "/usr/local",
-                                                  testsupport::homeEnvironment(tmp.path("home"))});
+        ProgramWindows windows(testsupport::portableStartup(tmp));
         TfmTLMR* w = windows.fmTLMR();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));

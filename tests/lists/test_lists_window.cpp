@@ -4,6 +4,7 @@
 #include "app/selectedlists.h"
 #include "catalogue/prefs.h"
 #include "listsfixture.h"
+#include "support/programstartup.h"
 #include "support/tempfolder.h"
 #include "windows/preferences.h"
 
@@ -61,8 +62,7 @@ private:
 void TestListsWindow::init() {
     m_tmp = std::make_unique<testsupport::TempFolder>();
     m_window =
-        std::make_unique<TfmTLMR>(StartupEnvironment{m_tmp->writeFile("build/tallowmere"), "/usr/local",
-                                                     testsupport::homeEnvironment(m_tmp->path("home"))},
+        std::make_unique<TfmTLMR>(testsupport::portableStartup(*m_tmp),
                                   m_prefs);
     QVERIFY(m_window->startedOk());
     QVERIFY(LoadPreferences(m_window->store(), m_prefs));
@@ -260,16 +260,14 @@ void TestListsWindow::listButtonsEnabled() {
 
 void TestListsWindow::programSettingsReachTheWindow() {
     testsupport::TempFolder tmp;
-    ProgramWindows windows(StartupEnvironment{tmp.writeFile("build/tallowmere"), "/usr/local",
-                                              testsupport::homeEnvironment(tmp.path("home"))});
+    ProgramWindows windows(testsupport::portableStartup(tmp));
     QVERIFY(windows.startedOk());
     QCOMPARE(&windows.fmTLMR()->Prefs, &windows.prefs());
 }
 
 void TestListsWindow::closingPreferencesRebuildsNames() {
     testsupport::TempFolder tmp;
-    ProgramWindows windows(StartupEnvironment{tmp.writeFile("build/tallowmere"), "/usr/local",
-                                              testsupport::homeEnvironment(tmp.path("home"))});
+    ProgramWindows windows(testsupport::portableStartup(tmp));
     QVERIFY(windows.startedOk());
     TfmTLMR* w = windows.fmTLMR();
     for (const QString& sql : ShowFixture)

@@ -2,6 +2,7 @@
 #include "app/programmain.h"
 #include "catalogue/prefs.h"
 #include "catalogue/store.h"
+#include "support/programstartup.h"
 #include "support/tempfolder.h"
 #include "windows/preferences.h"
 
@@ -15,11 +16,6 @@
 #include <memory>
 
 namespace {
-
-StartupEnvironment portable(const testsupport::TempFolder& tmp) {
-    return StartupEnvironment{tmp.path("build/tallowmere"), "/usr/local",
-                              testsupport::homeEnvironment(tmp.path("home"))};
-}
 
 // Records the handlers' steps and the store's statements of interest.
 struct CallRecorder {
@@ -62,7 +58,7 @@ private slots:
         tmp.writeFile("build/tallowmere");
         CallRecorder rec;
         {
-            ProgramWindows windows(portable(tmp));
+            ProgramWindows windows(testsupport::portableStartup(tmp));
             QVERIFY(windows.startedOk());
         }
         const QStringList create{"ScreenPPI",
@@ -117,7 +113,7 @@ private slots:
     void showAndCloseOfThePreferences() {
         testsupport::TempFolder tmp;
         tmp.writeFile("build/tallowmere");
-        ProgramWindows windows(portable(tmp));
+        ProgramWindows windows(testsupport::portableStartup(tmp));
         TPrefs& prefs = windows.prefs();
         QVERIFY(windows.startedOk());
         CallRecorder rec;
@@ -146,7 +142,7 @@ private slots:
         tmp.writeFile("build/tallowmere");
         CallRecorder rec;
         {
-            ProgramWindows windows(portable(tmp));
+            ProgramWindows windows(testsupport::portableStartup(tmp));
             TPrefs& prefs = windows.prefs();
             QVERIFY(windows.startedOk());
             QVERIFY(!prefs.CompactDBOnClose);
@@ -166,7 +162,7 @@ private slots:
         tmp.writeFile("build/tallowmere");
         bool before = false;
         {
-            ProgramWindows windows(portable(tmp));
+            ProgramWindows windows(testsupport::portableStartup(tmp));
             TPrefs& prefs = windows.prefs();
             QVERIFY(windows.startedOk());
             before = prefs.EnhancedSearch;
@@ -180,7 +176,7 @@ private slots:
             QVERIFY(!prefs.DataProviderSet.contains(ProviderTVDB));
             QVERIFY(!windows.fmTLMR()->menuMain_OptionTVDB->isChecked());
         }
-        ProgramWindows windows(portable(tmp));
+        ProgramWindows windows(testsupport::portableStartup(tmp));
         TPrefs& prefs = windows.prefs();
         QVERIFY(windows.startedOk());
         QCOMPARE(prefs.EnhancedSearch, !before);
@@ -204,7 +200,7 @@ private slots:
         qint64 filled = 0;
         CallRecorder rec;
         {
-            ProgramWindows windows(portable(tmp));
+            ProgramWindows windows(testsupport::portableStartup(tmp));
             QVERIFY(windows.startedOk());
             windows.fmPreferences()->cbCompactDB->setChecked(compact);
             Store& store = windows.fmTLMR()->store();
@@ -224,7 +220,7 @@ private slots:
         else
             QCOMPARE(after, filled);
         // The store still opens and holds its settings.
-        ProgramWindows windows(portable(tmp));
+        ProgramWindows windows(testsupport::portableStartup(tmp));
         TPrefs& prefs = windows.prefs();
         QVERIFY(windows.startedOk());
         QCOMPARE(prefs.CompactDBOnClose, compact);

@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 #include "app/programmain.h"
+#include "support/programstartup.h"
 #include "support/tempfolder.h"
 
 #include <QAction>
@@ -22,8 +23,7 @@ private slots:
     void init() {
         m_tmp = std::make_unique<testsupport::TempFolder>();
         m_windows = std::make_unique<ProgramWindows>(
-            StartupEnvironment{m_tmp->writeFile("build/tallowmere"), "/usr/local",
-                               testsupport::homeEnvironment(m_tmp->path("home"))});
+            testsupport::portableStartup(*m_tmp));
         QVERIFY(m_windows->startedOk());
         w = m_windows->fmTLMR();
         w->show();

@@ -4,6 +4,7 @@
 #include "catalogue/prefseditors.h"
 #include "catalogue/store.h"
 #include "services/ffprobe.h"
+#include "support/programstartup.h"
 #include "support/tempfolder.h"
 #include "windows/preferences.h"
 
@@ -19,11 +20,6 @@
 #include <QTest>
 
 namespace {
-
-StartupEnvironment portable(const testsupport::TempFolder& tmp) {
-    return StartupEnvironment{tmp.path("build/tallowmere"), "/usr/local",
-                              testsupport::homeEnvironment(tmp.path("home"))};
-}
 
 QVariant readValue(const QString& file, const QString& sql) {
     QVariant value;
@@ -53,7 +49,7 @@ private slots:
         testsupport::TempFolder tmp;
         tmp.writeFile("build/tallowmere");
         {
-            ProgramWindows windows(portable(tmp));
+            ProgramWindows windows(testsupport::portableStartup(tmp));
             QVERIFY(windows.startedOk());
             Store& store = windows.fmTLMR()->store();
             QVERIFY(store.exec("DELETE FROM languages WHERE abbreviation = 'en'"));
@@ -61,7 +57,7 @@ private slots:
             windows.prefs().DefaultLanguage = "xx";
             windows.fmPreferences()->cbDefaultLanguage->setCurrentIndex(-1);
         }
-        ProgramWindows windows(portable(tmp));
+        ProgramWindows windows(testsupport::portableStartup(tmp));
         QVERIFY(windows.startedOk());
         QCOMPARE(windows.prefs().DefaultLanguage, QString("xx"));
         QCOMPARE(windows.fmPreferences()->cbDefaultLanguage->currentIndex(), -1);
@@ -74,13 +70,13 @@ private slots:
         testsupport::TempFolder tmp;
         tmp.writeFile("build/tallowmere");
         {
-            ProgramWindows windows(portable(tmp));
+            ProgramWindows windows(testsupport::portableStartup(tmp));
             QVERIFY(windows.startedOk());
             QCOMPARE(windows.fmTLMR()->DataLanguage(), QString("en"));
             const int dutch = windows.fmTLMR()->FindLanguageIndex("nl");
             windows.fmPreferences()->cbDefaultLanguage->setCurrentIndex(dutch);
         }
-        ProgramWindows windows(portable(tmp));
+        ProgramWindows windows(testsupport::portableStartup(tmp));
         QCOMPARE(windows.prefs().DefaultLanguage, QString("nl"));
         QCOMPARE(windows.fmTLMR()->DataLanguage(), QString("nl"));
         QCOMPARE(windows.fmTLMR()->btnChangeLanguage->text(), QString("Dutch"));
@@ -92,7 +88,7 @@ private slots:
     void missingToolKeepsTheSetting() {
         testsupport::TempFolder tmp;
         tmp.writeFile("build/tallowmere");
-        ProgramWindows windows(portable(tmp));
+        ProgramWindows windows(testsupport::portableStartup(tmp));
         QVERIFY(windows.startedOk());
         TfmPreferences* p = windows.fmPreferences();
         windows.prefs().EnableFFprobe = true;
@@ -110,7 +106,7 @@ private slots:
     void mainWindowSwitchSurvivesTheDialogsClose() {
         testsupport::TempFolder tmp;
         tmp.writeFile("build/tallowmere");
-        ProgramWindows windows(portable(tmp));
+        ProgramWindows windows(testsupport::portableStartup(tmp));
         QVERIFY(windows.startedOk());
         const bool before = windows.prefs().EnhancedSearch;
         windows.fmTLMR()->menuHistory_OptionEnhancedSearch->trigger();
@@ -129,7 +125,7 @@ private slots:
     void providerSetRebuiltFromTheBoxes() {
         testsupport::TempFolder tmp;
         tmp.writeFile("build/tallowmere");
-        ProgramWindows windows(portable(tmp));
+        ProgramWindows windows(testsupport::portableStartup(tmp));
         QVERIFY(windows.startedOk());
         QCOMPARE(windows.prefs().DataProviders, 31);
         QCOMPARE(int(windows.prefs().DataProviderCount), 3);
@@ -145,7 +141,7 @@ private slots:
         testsupport::TempFolder tmp;
         tmp.writeFile("build/tallowmere");
         {
-            ProgramWindows windows(portable(tmp));
+            ProgramWindows windows(testsupport::portableStartup(tmp));
             QVERIFY(windows.startedOk());
             QTableWidget* grid = windows.fmPreferences()->sgReplaceChars;
             QVERIFY(grid->rowCount() > 0);
@@ -171,7 +167,7 @@ private slots:
     void settingsAndReplacementsAllOrNothing() {
         testsupport::TempFolder tmp;
         tmp.writeFile("build/tallowmere");
-        ProgramWindows windows(portable(tmp));
+        ProgramWindows windows(testsupport::portableStartup(tmp));
         QVERIFY(windows.startedOk());
         Store& store = windows.fmTLMR()->store();
         const QString file = tmp.path("build/data/LocalData.sqlite3");
@@ -194,7 +190,7 @@ private slots:
     void linksSavedWithBoundValues() {
         testsupport::TempFolder tmp;
         tmp.writeFile("build/tallowmere");
-        ProgramWindows windows(portable(tmp));
+        ProgramWindows windows(testsupport::portableStartup(tmp));
         QVERIFY(windows.startedOk());
         Store& store = windows.fmTLMR()->store();
         const QList<AutoDetectLinkRow> rows{{"it's \"quoted\"", "Show (2001) - TVDB:72449", "TVDB", "72449"},
@@ -220,7 +216,7 @@ private slots:
     void buildFileNameUsesTheSettings() {
         testsupport::TempFolder tmp;
         tmp.writeFile("build/tallowmere");
-        ProgramWindows windows(portable(tmp));
+        ProgramWindows windows(testsupport::portableStartup(tmp));
         QVERIFY(windows.startedOk());
         windows.prefs().SeasonNrAtLeast2Chars = true;
         windows.prefs().SetCapsTitles = 3;
@@ -235,7 +231,7 @@ private slots:
     void historyEntriesRemoved() {
         testsupport::TempFolder tmp;
         tmp.writeFile("build/tallowmere");
-        ProgramWindows windows(portable(tmp));
+        ProgramWindows windows(testsupport::portableStartup(tmp));
         QVERIFY(windows.startedOk());
         Store& store = windows.fmTLMR()->store();
         QVERIFY(
@@ -270,7 +266,7 @@ private slots:
         tmp.writeFile("build/tallowmere");
         const QRect wanted(40, 30, 1300, 700);
         {
-            ProgramWindows windows(portable(tmp));
+            ProgramWindows windows(testsupport::portableStartup(tmp));
             QVERIFY(windows.startedOk());
             windows.fmPreferences()->cbSaveWindowPosition->setChecked(restore);
             windows.fmTLMR()->move(wanted.topLeft());
@@ -279,7 +275,7 @@ private slots:
         const QString file = tmp.path("build/data/LocalData.sqlite3");
         QCOMPARE(readValue(file, "SELECT WindowWidth FROM preferences").toInt(), wanted.width());
         QCOMPARE(readValue(file, "SELECT WindowLeft FROM preferences").toInt(), wanted.left());
-        ProgramWindows windows(portable(tmp));
+        ProgramWindows windows(testsupport::portableStartup(tmp));
         QVERIFY(windows.startedOk());
         if (restore) {
             QCOMPARE(windows.fmTLMR()->pos(), wanted.topLeft());
@@ -292,7 +288,7 @@ private slots:
     void screenshot() {
         testsupport::TempFolder tmp;
         tmp.writeFile("build/tallowmere");
-        ProgramWindows windows(portable(tmp));
+        ProgramWindows windows(testsupport::portableStartup(tmp));
         QVERIFY(windows.startedOk());
         windows.fmTLMR()->btnSettings->click();
         QVERIFY(QTest::qWaitForWindowExposed(windows.fmPreferences()));

@@ -7,6 +7,7 @@
 #include "app/programmain.h"
 #include "catalogue/artwork.h"
 #include "catalogue/prefs.h"
+#include "support/programstartup.h"
 #include "support/tempfolder.h"
 
 #include <QAction>
@@ -46,8 +47,7 @@ private slots:
     void init() {
         m_tmp = std::make_unique<testsupport::TempFolder>();
         m_windows = std::make_unique<ProgramWindows>(
-            StartupEnvironment{m_tmp->writeFile("build/tallowmere"), "/usr/local",
-                               testsupport::homeEnvironment(m_tmp->path("home"))});
+            testsupport::portableStartup(*m_tmp));
         QVERIFY(m_windows->startedOk());
         w = m_windows->fmTLMR();
         TPrefs& p = m_windows->prefs();

@@ -7,6 +7,7 @@
 #include "services/notify.h"
 #include "support/filesizelimit.h"
 #include "support/storefixtures.h"
+#include "support/programstartup.h"
 #include "support/tempfolder.h"
 
 #include <QDir>
@@ -485,8 +486,7 @@ private slots:
         TempFolder tmp;
         Recorder rec;
         {
-            ProgramWindows windows(StartupEnvironment{tmp.writeFile("build/tallowmere"), "/usr/local",
-                                                      homeEnvironment(tmp.path("home"))});
+            ProgramWindows windows(testsupport::portableStartup(tmp));
             QVERIFY(windows.startedOk());
             QCOMPARE(DataPath, tmp.path("build/data/"));
             QCOMPARE(windows.fmTLMR()->store().SQLiteVersion().left(4), QString("v.3."));
