@@ -16,7 +16,6 @@ class MenuKeyFilter;
 class TfmPreferences;
 struct TPrefs;
 struct EpisodeValues;
-struct NamingSettings;
 class QAction;
 class QActionGroup;
 class QCheckBox;
@@ -248,7 +247,6 @@ public:
     static void SetSplitterPosition(QSplitter* splitter, int position);
 
     // Naming: the engine with the settings record.
-    NamingSettings NamingSettingsFromPrefs() const;
     QString ApplyReplaceChars(const QString& Text, bool PathMode) const;
     QString ExpandFormatCodes(const QString& Format, const EpisodeValues& Values, bool PathMode) const;
     // The name of Format for an episode (a Selected Episodes entry in rename mode, a cached episode

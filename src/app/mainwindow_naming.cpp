@@ -5,29 +5,18 @@
 #include "app/namingdata.h"
 #include "catalogue/prefs.h"
 
-NamingSettings TfmTLMR::NamingSettingsFromPrefs() const {
-    NamingSettings settings;
-    settings.EnableFFprobe = Prefs.EnableFFprobe;
-    settings.SetCapsTitles = Prefs.SetCapsTitles;
-    settings.SeasonNrAtLeast2Chars = Prefs.SeasonNrAtLeast2Chars;
-    settings.ReplaceH264 = Prefs.ReplaceH264;
-    settings.SetCapsExtensions = Prefs.SetCapsExtensions;
-    settings.ReplaceChars = Prefs.ReplaceChars;
-    return settings;
-}
-
 QString TfmTLMR::ApplyReplaceChars(const QString& Text, bool PathMode) const {
     return ::ApplyReplaceChars(Text, PathMode, Prefs.ReplaceChars);
 }
 
 QString TfmTLMR::ExpandFormatCodes(const QString& Format, const EpisodeValues& Values, bool PathMode) const {
-    return ::ExpandFormatCodes(Format, Values, PathMode, NamingSettingsFromPrefs());
+    return ::ExpandFormatCodes(Format, Values, PathMode, NamingSettingsFrom(Prefs));
 }
 
 QString TfmTLMR::BuildFileName(const QString& Format, int EpisodeID, bool RenameMode, bool DVDOrder,
                                bool Continuous, bool AddExtension, bool PathMode) {
     // A single name reads what the caller changed just before.
     m_store.commit();
-    return ::BuildFileName(m_store, DataLanguage(), NamingSettingsFromPrefs(), Format, EpisodeID, RenameMode,
-                           DVDOrder, Continuous, AddExtension, PathMode);
+    return ::BuildFileName(m_store, DataLanguage(), Prefs, Format, EpisodeID, RenameMode, DVDOrder,
+                           Continuous, AddExtension, PathMode);
 }
