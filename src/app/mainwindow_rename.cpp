@@ -7,7 +7,6 @@
 #include "app/renamedata.h"
 #include "app/renameextras.h"
 #include "catalogue/prefs.h"
-#include "catalogue/storelifecycle.h"
 #include "services/theme.h"
 
 #include <QAction>
@@ -52,7 +51,6 @@ public:
     }
     void clearLists() override {
         w.ClearEpisodeOrFileList(w.btnClearAllSelectedItems);
-        ClearRenameTables(w.store());
     }
     void reloadLists() override { w.ReloadSelectedLists(); }
 
