@@ -1,6 +1,7 @@
 // The main window's components, their arrangement, the divider arithmetic and the geometry.
 
 #include "app/bclabel.h"
+#include "app/fontscale.h"
 #include "app/layoutmath.h"
 #include "app/listgrid.h"
 #include "app/mainwindow.h"
@@ -382,16 +383,7 @@ void TfmTLMR::placeSelectedHeaders() {
 
 void TfmTLMR::ScaleFontsAndHeaders() {
     setUpdatesEnabled(false);
-    // Collect first: children inherit their parent's font, so each control is scaled from its
-    // own height as designed, once.
-    QList<QPair<QWidget*, int>> heights;
-    for (QWidget* w : findChildren<QWidget*>())
-        heights.append({w, QFontInfo(w->font()).pixelSize()});
-    for (const auto& [w, height] : heights) {
-        QFont f = w->font();
-        f.setPixelSize(ScaledFontHeight(height));
-        w->setFont(f);
-    }
+    ScaleControlFonts(*this);
     ListItemHeight = btnQuit->sizeHint().height();
     const std::pair<TBCLabel*, std::pair<const char*, const char*>> captions[] = {
         {HeaderTVShows, {"TV Shows", "Looking for TV Show(s)"}},

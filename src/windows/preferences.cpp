@@ -2,7 +2,7 @@
 
 #include "windows/preferences.h"
 
-#include "app/layoutmath.h"
+#include "app/fontscale.h"
 #include "app/listgrid.h"
 #include "app/mainwindow.h"
 #include "catalogue/identities.h"
@@ -97,14 +97,7 @@ void TfmPreferences::FormCreate() {
     step("FormCreate: Caption");
     sgReplaceChars->setStyleSheet(QString());
     step("FormCreate: ControlSizes");
-    QList<QPair<QWidget*, int>> heights;
-    for (QWidget* w : findChildren<QWidget*>())
-        heights.append({w, QFontInfo(w->font()).pixelSize()});
-    for (const auto& [w, height] : heights) {
-        QFont f = w->font();
-        f.setPixelSize(ScaledFontHeight(height));
-        w->setFont(f);
-    }
+    ScaleControlFonts(*this);
     step("FormCreate: Fonts");
     ApplyTheme();
     step("FormCreate: ApplyTheme");
