@@ -1,5 +1,6 @@
 #include "app/infofiles.h"
 
+#include "app/asciicase.h"
 #include "catalogue/store.h"
 #include "services/fileutils.h"
 
@@ -10,13 +11,6 @@
 namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
-
-QString asciiLower(QString text) {
-    for (QChar& c : text)
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + 32);
-    return text;
-}
 
 // One line: indentation, then the text, then CR LF.
 void line(QString& out, int indent, const QString& text) {
@@ -40,7 +34,7 @@ void thumb(QString& out, const QString& aspect, const QString& url) {
 
 void uniqueId(QString& out, const QString& type, bool isDefault, const QString& id) {
     line(out, 2,
-         QStringLiteral("<uniqueid type=\"") + NFOValue(asciiLower(type)) + QStringLiteral("\" default=\"") +
+         QStringLiteral("<uniqueid type=\"") + NFOValue(AsciiLower(type)) + QStringLiteral("\" default=\"") +
              (isDefault ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral("\">") +
              NFOValue(id) + QStringLiteral("</uniqueid>"));
 }

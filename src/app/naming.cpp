@@ -1,5 +1,6 @@
 #include "app/naming.h"
 
+#include "app/asciicase.h"
 #include "catalogue/prefs.h"
 
 #include <algorithm>
@@ -68,19 +69,12 @@ struct Marked {
     }
 };
 
-inline char16_t asciiLower(char16_t c) {
-    return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
-}
-inline char16_t asciiUpper(char16_t c) {
-    return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
-}
-
 // Codes are ASCII; they match ignoring the case of A-Z only.
 bool codeAt(QStringView text, qsizetype pos, QLatin1StringView code) {
     if (pos + code.size() > text.size())
         return false;
     for (qsizetype k = 0; k < code.size(); ++k) {
-        if (asciiLower(text[pos + k].unicode()) != asciiLower(char16_t(code[k].unicode())))
+        if (AsciiLower(text[pos + k].unicode()) != AsciiLower(char16_t(code[k].unicode())))
             return false;
     }
     return true;
@@ -181,18 +175,6 @@ void neutraliseData(Marked& m) {
     }
 }
 
-QString asciiUpperText(QString s) {
-    for (QChar& c : s)
-        c = QChar(asciiUpper(c.unicode()));
-    return s;
-}
-
-QString asciiLowerText(QString s) {
-    for (QChar& c : s)
-        c = QChar(asciiLower(c.unicode()));
-    return s;
-}
-
 bool isProperCaseDelimiter(QChar c) {
     switch (c.unicode()) {
     case u' ':
@@ -214,7 +196,7 @@ QString eachWordCase(const QString& text) {
     QString s = text.toLower();
     for (qsizetype i = 0; i < s.size(); ++i) {
         if (i == 0 || isProperCaseDelimiter(s[i - 1]))
-            s[i] = QChar(asciiUpper(s[i].unicode()));
+            s[i] = QChar(AsciiUpper(s[i].unicode()));
     }
     return s;
 }
@@ -226,9 +208,9 @@ QString recase(const QString& text, int mode) {
     case tcEachWord:
         return eachWordCase(text);
     case tcUpperCase:
-        return asciiUpperText(text);
+        return AsciiUpper(text);
     case tcLowerCase:
-        return asciiLowerText(text);
+        return AsciiLower(text);
     default:
         return text;
     }
@@ -259,10 +241,10 @@ void replaceNumberCodes(Marked& r, QString& localFormat, QLatin1StringView code,
 // One left-to-right pass: "%.X" becomes "." + value, "%X" the value; both vanish for an empty value.
 void replaceMediaCode(Marked& m, char16_t letter, const QString& value) {
     const QStringView t = m.text;
-    const char16_t lower = asciiLower(letter);
-    auto plainAt = [&](qsizetype i) { return i + 1 < t.size() && asciiLower(t[i + 1].unicode()) == lower; };
+    const char16_t lower = AsciiLower(letter);
+    auto plainAt = [&](qsizetype i) { return i + 1 < t.size() && AsciiLower(t[i + 1].unicode()) == lower; };
     auto dotAt = [&](qsizetype i) {
-        return i + 2 < t.size() && t[i + 1] == u'.' && asciiLower(t[i + 2].unicode()) == lower;
+        return i + 2 < t.size() && t[i + 1] == u'.' && AsciiLower(t[i + 2].unicode()) == lower;
     };
     qsizetype i = t.indexOf(u'%');
     while (i >= 0 && !dotAt(i) && !plainAt(i))
@@ -407,8 +389,8 @@ NamingSettings NamingSettingsFrom(const TPrefs& prefs) {
 QString CapitalizeFirstLetter(const QString& text) {
     if (text.isEmpty())
         return text;
-    QString s = asciiLowerText(text);
-    s[0] = QChar(asciiUpper(s[0].unicode()));
+    QString s = AsciiLower(text);
+    s[0] = QChar(AsciiUpper(s[0].unicode()));
     return s;
 }
 
@@ -508,6 +490,6 @@ QString BuildFileNameFromRows(const QString& format, int episodeId, const QList<
     name = name.mid(a, b - a);
 
     if (addExtension && !name.isEmpty())
-        name += settings.SetCapsExtensions == 1 ? asciiUpperText(extension) : asciiLowerText(extension);
+        name += settings.SetCapsExtensions == 1 ? AsciiUpper(extension) : AsciiLower(extension);
     return name;
 }

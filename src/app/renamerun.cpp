@@ -1,6 +1,7 @@
 #include "app/renamerun.h"
 
 #include "app/aftermove.h"
+#include "app/asciicase.h"
 #include "app/naming.h"
 #include "services/ffmpeg.h"
 #include "services/fileutils.h"
@@ -14,19 +15,12 @@ namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
 
-QString asciiCase(QString text, bool upper) {
-    for (QChar& c : text) {
-        const char16_t u = c.unicode();
-        if (upper && u >= u'a' && u <= u'z')
-            c = QChar(u - 32);
-        else if (!upper && u >= u'A' && u <= u'Z')
-            c = QChar(u + 32);
-    }
-    return text;
+QString asciiCase(const QString& text, bool upper) {
+    return upper ? AsciiUpper(text) : AsciiLower(text);
 }
 
 bool sameIgnoringAsciiCase(const QString& a, const QString& b) {
-    return a.size() == b.size() && asciiCase(a, false) == asciiCase(b, false);
+    return a.size() == b.size() && AsciiLower(a) == AsciiLower(b);
 }
 
 QString fileNameOf(const QString& path) {
