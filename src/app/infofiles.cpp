@@ -4,7 +4,6 @@
 #include "catalogue/store.h"
 #include "services/fileutils.h"
 
-#include <QSaveFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -184,15 +183,7 @@ QString BuildEpisodeNFO(const QList<EpisodeNFORow>& episodes, bool withFileInfo)
 }
 
 bool SaveNFOText(const QString& fileName, const QString& text) {
-    QSaveFile file(LongPath(fileName));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return WriteWholeFile(LongPath(fileName), text.toUtf8());
 }
 
 bool MayWriteNFO(const QString& fileName, const InfoFileSettings& settings) {

@@ -7,7 +7,6 @@
 #include "services/fileutils.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <sys/stat.h>
 
@@ -82,14 +81,10 @@ void restoreOriginal(const QString& source, const QString& original) {
 }
 
 bool saveLog(const QString& fileName, const QStringList& lines) {
-    QSaveFile file(LongPath(fileName));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
     QByteArray text;
     for (const QString& line : lines)
         text += line.toUtf8() + "\r\n";
-    file.write(text);
-    return file.commit();
+    return WriteWholeFile(LongPath(fileName), text);
 }
 
 class Run {

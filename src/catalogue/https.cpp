@@ -1,6 +1,7 @@
 #include "catalogue/https.h"
 
 #include "catalogue/providerconfig.h"
+#include "services/fileutils.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -15,7 +16,6 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTimer>
 
 #include <optional>
@@ -73,15 +73,6 @@ std::optional<QByteArray> convertForName(const QByteArray& data, const QString& 
 QString otherExtensionName(const QString& fileName, ImageType dataKind) {
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
     return fileName.left(dot) + (dataKind == ImageType::Png ? QLatin1String(".png") : QLatin1String(".jpg"));
-}
-
-bool writeWhole(const QString& fileName, const QByteArray& data, QString* error = nullptr) {
-    QSaveFile file(fileName);
-    if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit())
-        return true;
-    if (error)
-        *error = file.errorString();
-    return false;
 }
 
 bool hasControlCharacter(const QString& text) {
@@ -271,7 +262,7 @@ QString HttpsRequest(const QString& url, const QString& body, const QString& lan
         picture = *converted;
     }
     QString writeError;
-    if (!writeWhole(saveToFile, picture, &writeError))
+    if (!WriteWholeFile(saveToFile, picture, &writeError))
         return fail(error, QStringLiteral("cannot write %1 (%2)").arg(saveToFile, writeError), url, secrets);
     return saveToFile;
 }
@@ -288,8 +279,8 @@ void FixImageFileType(const QString& fileName, bool deleteTemp) {
     // The conversion is done in memory and written through a temporary file, so fileName holds
     // either the old data or the converted picture, never a partial file.
     if (!deleteTemp)
-        writeWhole(otherExtensionName(fileName, dataType(data)), data);
+        WriteWholeFile(otherExtensionName(fileName, dataType(data)), data);
     const std::optional<QByteArray> converted = convertForName(data, fileName);
-    if (!converted || !writeWhole(fileName, *converted))
+    if (!converted || !WriteWholeFile(fileName, *converted))
         QFile::remove(fileName);
 }

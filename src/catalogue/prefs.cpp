@@ -265,7 +265,6 @@ void SetDataProvider(TPrefs& prefs, quint8 provider, bool on)
         prefs.DataProviderSet.insert(provider);
     else
         prefs.DataProviderSet.remove(provider);
-    prefs.DataProviderCount = CountDataProviders(prefs.DataProviderSet);
     prefs.DataProviders = ProviderSetToInt(prefs.DataProviderSet);
     SetDataProviders(prefs, prefs.DataProviders);
 }

@@ -21,10 +21,7 @@ bool run(QSqlQuery& q, QString* error) {
 }
 
 bool runText(Store& store, const QString& sql, QString* error) {
-    QSqlQuery q = store.newQuery();
-    if (q.exec(sql))
-        return true;
-    return fail(error, q.lastError().text());
+    return store.exec(sql) || fail(error, store.lastError());
 }
 
 // Ends a write: keeps it and commits, or undoes it (the caller's earlier pending work stays).

@@ -2,6 +2,7 @@
 
 #include "catalogue/cache.h"
 #include "catalogue/schema.h"
+#include "services/fileutils.h"
 #include "services/notify.h"
 
 #include <QDateTime>
@@ -25,13 +26,6 @@ namespace {
 
 const QString NotifyTitle = QStringLiteral("SQLite");
 const QString UserVersion211 = QStringLiteral("PRAGMA user_version=%1").arg(DatabaseSchemaVersion);
-
-QString withSlash(QString path)
-{
-    if (!path.endsWith(u'/'))
-        path += u'/';
-    return path;
-}
 
 // fileName + suffix + the local date and time, made unique within its folder.
 QString asideName(const QString& fileName, const QString& suffix)
@@ -208,7 +202,7 @@ int ReadDatabaseUserVersion(const QString& fileName)
 
 StoreStatus CreateDatabase(Store& store, const QString& DataFolder, const QRect& DefaultWindow)
 {
-    const QString folder = withSlash(DataFolder);
+    const QString folder = AddTrailingPathDelimiter(DataFolder);
     const QString file = folder + QLatin1String(DatabaseFileName);
     store.close();
     store.setDatabaseName(file);
@@ -236,7 +230,7 @@ StoreStatus CreateDatabase(Store& store, const QString& DataFolder, const QRect&
 StoreStatus UpgradeDatabase(Store& store, int UserVersion, const QString& DataFolder,
                             const QRect& DefaultWindow)
 {
-    const QString folder = withSlash(DataFolder);
+    const QString folder = AddTrailingPathDelimiter(DataFolder);
     const QString file = folder + QLatin1String(DatabaseFileName);
 
     if (UserVersion == DatabaseFileUnreadable) {
@@ -272,7 +266,7 @@ StoreStatus UpgradeDatabase(Store& store, int UserVersion, const QString& DataFo
 
 StoreStatus OpenDatabase(Store& store, const QString& DataFolder, const QRect& DefaultWindow)
 {
-    const QString folder = withSlash(DataFolder);
+    const QString folder = AddTrailingPathDelimiter(DataFolder);
     const QString file = folder + QLatin1String(DatabaseFileName);
     store.setDatabaseName(file);
     InitDatabaseHelper(store, folder);

@@ -1,18 +1,13 @@
 #include "services/datafolder.h"
 
+#include "services/fileutils.h"
+
 #include <QDir>
 #include <QFileInfo>
 
 namespace {
 
 const QString AppFolderName = QStringLiteral("Tallowmere");
-
-QString withSlash(QString path)
-{
-    if (!path.endsWith(u'/'))
-        path += u'/';
-    return path;
-}
 
 QString userDataHome(const QProcessEnvironment& env)
 {
@@ -50,7 +45,7 @@ bool IsPortableInstall(const QString& executablePath, const QString& installPref
 {
     if (installPrefix.isEmpty())
         return true;
-    const QString prefix = withSlash(QDir::cleanPath(QDir(installPrefix).absolutePath()));
+    const QString prefix = AddTrailingPathDelimiter(QDir::cleanPath(QDir(installPrefix).absolutePath()));
     const QString exe = QDir::cleanPath(QFileInfo(executablePath).absoluteFilePath());
     return !exe.startsWith(prefix);
 }
@@ -58,7 +53,7 @@ bool IsPortableInstall(const QString& executablePath, const QString& installPref
 bool GetAppConfigFolder(bool global, bool create, const QProcessEnvironment& env, QString& folder,
                         QString* error)
 {
-    folder = withSlash(QDir::cleanPath((global ? globalDataHome(env) : userDataHome(env)) + u'/' +
+    folder = AddTrailingPathDelimiter(QDir::cleanPath((global ? globalDataHome(env) : userDataHome(env)) + u'/' +
                                        AppFolderName));
     return !create || makeFolder(folder, error);
 }
@@ -68,7 +63,7 @@ bool GetDataFolder(bool global, bool create, bool portableAllowed, const QString
                    QString* error)
 {
     if (portableAllowed && IsPortableInstall(executablePath, installPrefix)) {
-        folder = withSlash(QFileInfo(executablePath).absolutePath());
+        folder = AddTrailingPathDelimiter(QFileInfo(executablePath).absolutePath());
         return !create || makeFolder(folder, error);
     }
     return GetAppConfigFolder(global, create, env, folder, error);

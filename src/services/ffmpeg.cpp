@@ -1,14 +1,10 @@
 #include "services/ffmpeg.h"
 
 #include "services/externaltool.h"
+#include "services/fileutils.h"
 
 #include <QFile>
 #include <QFileInfo>
-
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -56,20 +52,7 @@ QString reserveNewFile(const QString& fileName) {
 bool renameNoReplace(const QString& from, const QString& to) {
     if (g_renameHook && !g_renameHook(from, to))
         return false;
-    const QByteArray src = QFile::encodeName(from);
-    const QByteArray dst = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, src.constData(), AT_FDCWD, dst.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // File systems without the flag: a hard link also refuses an existing target.
-    if (::link(src.constData(), dst.constData()) != 0)
-        return false;
-    if (::unlink(src.constData()) != 0) {
-        ::unlink(dst.constData());
-        return false;
-    }
-    return true;
+    return RenameFileLong(from, to);
 }
 
 } // namespace

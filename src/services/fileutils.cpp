@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <fcntl.h>
@@ -366,6 +367,15 @@ QStringList FindAllFilesLong(const QString& searchPath, const QString& mask, boo
 
 QString AddTrailingPathDelimiter(const QString& path) {
     return path.endsWith(u'/') ? path : path + u'/';
+}
+
+bool WriteWholeFile(const QString& fileName, const QByteArray& data, QString* error) {
+    QSaveFile file(fileName);
+    if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit())
+        return true;
+    if (error)
+        *error = file.errorString();
+    return false;
 }
 
 bool MoveToRecycleBin(const QString& path) {

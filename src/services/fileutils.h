@@ -65,6 +65,10 @@ QStringList FindAllFilesLong(const QString& searchPath, const QString& mask = QS
 
 QString AddTrailingPathDelimiter(const QString& path);
 
+// Writes data through a temporary file beside fileName that takes its place only once complete, so
+// fileName holds either what it held before or all of data. error, when given, says why it failed.
+bool WriteWholeFile(const QString& fileName, const QByteArray& data, QString* error = nullptr);
+
 // Moves path to the user's trash. Never deletes: false when the trash cannot take it.
 bool MoveToRecycleBin(const QString& path);
 
