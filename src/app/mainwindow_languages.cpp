@@ -48,11 +48,7 @@ void TfmTLMR::BuildLanguageMenus() {
 
 void TfmTLMR::menuItemsLanguageClick(QAction* Sender) {
     const int oldTag = m_languageTag;
-    const int newTag = Sender ? Sender->data().toInt() : FindLanguageIndex(QStringLiteral("en"));
-    if (newTag >= 0 && newTag < Languages.size()) {
-        m_languageTag = newTag;
-        btnChangeLanguage->setText(Languages[newTag].English);
-    }
+    SetLanguageButton(Sender ? Sender->data().toInt() : FindLanguageIndex(QStringLiteral("en")));
     if (Sender && m_languageTag != oldTag) {
         lbEpisodesFound->clear();
         if (Prefs.ClearListsOnNewShow)
