@@ -333,7 +333,8 @@ bool SelectedLists::ClearEpisodeOrFileList(SelectedListsClear which) {
         ok = ok && execute(QStringLiteral("DELETE FROM rename_files;")) &&
              execute(QStringLiteral("DELETE FROM sqlite_sequence WHERE name='rename_files';"));
     }
-    ok = ok && m_store.commit() && ReloadSelectedLists() && SyncRowsFromGrids(true);
+    // The renumbering commits, re-pairs and reloads both grids.
+    ok = ok && SyncRowsFromGrids(true);
     ok = UpdateListCounters() && ok;
     refreshNames();
     m_files.EndUpdate();
