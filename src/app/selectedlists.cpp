@@ -152,28 +152,25 @@ bool SelectedLists::SyncRowsFromGrids(bool Renumber) {
         if (!execute(QStringLiteral("UPDATE rename_episodes SET fileid=0;")))
             return false;
         QSqlQuery q = m_store.newQuery();
-        if (!q.prepare(QStringLiteral("UPDATE rename_episodes SET row=:row WHERE episodeid=:id")))
-            return false;
-        for (int i = 0; i < m_episodes.RowCount(); ++i) {
-            const qint64 id = m_episodes.RowID(i);
-            if (id == FillerRowID)
-                continue;
-            q.bindValue(QStringLiteral(":row"), i);
-            q.bindValue(QStringLiteral(":id"), id);
-            if (!q.exec())
+        // Each entry's grid position becomes its row; filler rows have no entry.
+        const auto renumber = [&q](const SelectedListView& view, const QString& sql) {
+            if (!q.prepare(sql))
                 return false;
-        }
-        if (!q.prepare(QStringLiteral("UPDATE rename_files SET row=:row WHERE fileid=:id")))
+            for (int i = 0; i < view.RowCount(); ++i) {
+                const qint64 id = view.RowID(i);
+                if (id == FillerRowID)
+                    continue;
+                q.bindValue(QStringLiteral(":row"), i);
+                q.bindValue(QStringLiteral(":id"), id);
+                if (!q.exec())
+                    return false;
+            }
+            return true;
+        };
+        if (!renumber(m_episodes,
+                      QStringLiteral("UPDATE rename_episodes SET row=:row WHERE episodeid=:id")) ||
+            !renumber(m_files, QStringLiteral("UPDATE rename_files SET row=:row WHERE fileid=:id")))
             return false;
-        for (int j = 0; j < m_files.RowCount(); ++j) {
-            const qint64 id = m_files.RowID(j);
-            if (id == FillerRowID)
-                continue;
-            q.bindValue(QStringLiteral(":row"), j);
-            q.bindValue(QStringLiteral(":id"), id);
-            if (!q.exec())
-                return false;
-        }
         q.finish();
         if (!m_store.commit() || !RePair())
             return false;
