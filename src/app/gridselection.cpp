@@ -1,5 +1,7 @@
 #include "app/gridselection.h"
 
+#include "app/asciicase.h"
+
 #include <algorithm>
 
 std::optional<std::vector<int>> BlockMoveOrder(const std::vector<bool>& Selected, int FixedRows, int Target) {
@@ -29,17 +31,13 @@ std::optional<std::vector<int>> BlockMoveOrder(const std::vector<bool>& Selected
     return order;
 }
 
-static QChar foldAscii(QChar c) {
-    const char16_t u = c.unicode();
-    return (u >= u'A' && u <= u'Z') ? QChar(u + (u'a' - u'A')) : c;
-}
-
 qsizetype HighlightPosition(const QString& Text, const QString& Highlight) {
     if (Highlight.isEmpty() || Highlight.size() > Text.size())
         return -1;
     for (qsizetype start = 0; start + Highlight.size() <= Text.size(); ++start) {
         qsizetype i = 0;
-        while (i < Highlight.size() && foldAscii(Text[start + i]) == foldAscii(Highlight[i]))
+        while (i < Highlight.size() &&
+               AsciiLower(Text[start + i].unicode()) == AsciiLower(Highlight[i].unicode()))
             ++i;
         if (i == Highlight.size())
             return start;
