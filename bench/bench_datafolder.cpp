@@ -2,8 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
-static void BM_IsPortableInstall(benchmark::State& state)
-{
+static void BM_IsPortableInstall(benchmark::State& state) {
     const QString exe = QStringLiteral("/home/user/src/tallowmere/build/tallowmere");
     const QString prefix = QStringLiteral("/usr/local");
     for (auto _ : state)

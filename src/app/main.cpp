@@ -1,6 +1,5 @@
 #include "app/programmain.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     return ProgramMain(argc, argv);
 }

@@ -49,9 +49,7 @@ public:
     QString askLogFileName(const QString& defaultName) override {
         return QFileDialog::getSaveFileName(&w, QStringLiteral("Save Rename Log File"), defaultName);
     }
-    void clearLists() override {
-        w.ClearEpisodeOrFileList(w.btnClearAllSelectedItems);
-    }
+    void clearLists() override { w.ClearEpisodeOrFileList(w.btnClearAllSelectedItems); }
     void reloadLists() override { w.ReloadSelectedLists(); }
 
 private:

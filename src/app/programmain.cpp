@@ -9,25 +9,23 @@
 
 #include <QApplication>
 
-ProgramWindows::ProgramWindows(const StartupEnvironment& startup)
-{
+ProgramWindows::ProgramWindows(const StartupEnvironment& startup) {
     m_fmTLMR = std::make_unique<TfmTLMR>(startup, m_prefs);
     if (!m_fmTLMR->startedOk())
         return;
     m_fmAbout = std::make_unique<TfmAbout>();
     m_fmPreferences = std::make_unique<TfmPreferences>(m_prefs, *m_fmTLMR);
     m_fmTLMR->fmPreferences = m_fmPreferences.get();
-    QObject::connect(m_fmTLMR.get(), &TfmTLMR::settingsRequested, m_fmPreferences.get(), [this] {
-        m_fmPreferences->show();
-    });
-    QObject::connect(m_fmTLMR.get(), &TfmTLMR::aboutRequested, m_fmAbout.get(), [this] { m_fmAbout->show(); });
+    QObject::connect(m_fmTLMR.get(), &TfmTLMR::settingsRequested, m_fmPreferences.get(),
+                     [this] { m_fmPreferences->show(); });
+    QObject::connect(m_fmTLMR.get(), &TfmTLMR::aboutRequested, m_fmAbout.get(),
+                     [this] { m_fmAbout->show(); });
     m_fmFormatHelp = std::make_unique<TfmFormatHelp>();
     m_fmEpisodeDetails = std::make_unique<TfmEpisodeDetails>();
     m_fmAutoDetectLog = std::make_unique<TfmAutoDetectLog>();
 }
 
-ProgramWindows::~ProgramWindows()
-{
+ProgramWindows::~ProgramWindows() {
     m_fmAutoDetectLog.reset();
     m_fmEpisodeDetails.reset();
     m_fmFormatHelp.reset();
@@ -38,13 +36,11 @@ ProgramWindows::~ProgramWindows()
     m_fmTLMR.reset();
 }
 
-bool ProgramWindows::startedOk() const
-{
+bool ProgramWindows::startedOk() const {
     return m_fmTLMR && m_fmTLMR->startedOk() && m_fmAutoDetectLog;
 }
 
-int ProgramMain(int argc, char** argv)
-{
+int ProgramMain(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Tallowmere"));
     QApplication::setApplicationVersion(QStringLiteral(TALLOWMERE_VERSION));
     QApplication app(argc, argv);

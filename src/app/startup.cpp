@@ -7,32 +7,27 @@
 namespace {
 WindowLifecycleObserver lifecycleObserver;
 LifecycleCallObserver callObserver;
-}
+} // namespace
 
-StartupEnvironment StartupEnvironment::current()
-{
+StartupEnvironment StartupEnvironment::current() {
     return {QCoreApplication::applicationFilePath(), QStringLiteral(TALLOWMERE_INSTALL_PREFIX),
             QProcessEnvironment::systemEnvironment()};
 }
 
-void SetWindowLifecycleObserver(WindowLifecycleObserver observer)
-{
+void SetWindowLifecycleObserver(WindowLifecycleObserver observer) {
     lifecycleObserver = std::move(observer);
 }
 
-void ReportWindowLifecycle(const QString& windowClass, bool created)
-{
+void ReportWindowLifecycle(const QString& windowClass, bool created) {
     if (lifecycleObserver)
         lifecycleObserver(windowClass, created);
 }
 
-void SetLifecycleCallObserver(LifecycleCallObserver observer)
-{
+void SetLifecycleCallObserver(LifecycleCallObserver observer) {
     callObserver = std::move(observer);
 }
 
-void ReportLifecycleCall(const QString& call)
-{
+void ReportLifecycleCall(const QString& call) {
     if (callObserver)
         callObserver(call);
 }

@@ -24,8 +24,7 @@ void ReportWindowLifecycle(const QString& windowClass, bool created);
 // own destructor has run.
 class WindowLifecycleReport {
 public:
-    explicit WindowLifecycleReport(QString windowClass) : m_class(std::move(windowClass))
-    {
+    explicit WindowLifecycleReport(QString windowClass) : m_class(std::move(windowClass)) {
         ReportWindowLifecycle(m_class, true);
     }
     ~WindowLifecycleReport() { ReportWindowLifecycle(m_class, false); }

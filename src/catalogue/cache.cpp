@@ -9,16 +9,14 @@
 
 namespace {
 
-void makeFolder(const QString& folder)
-{
+void makeFolder(const QString& folder) {
     if (!QFileInfo(folder).isDir())
         QDir().mkdir(folder);
 }
 
 } // namespace
 
-void InitDatabaseHelper(Store& store, const QString& DataFolder)
-{
+void InitDatabaseHelper(Store& store, const QString& DataFolder) {
     store.createHelperQuery();
     UseTVDBArtworkFallback = true;
     TVDBToken.clear();
@@ -30,13 +28,11 @@ void InitDatabaseHelper(Store& store, const QString& DataFolder)
     makeFolder(PostersPath);
 }
 
-void DoneDatabaseHelper(Store& store)
-{
+void DoneDatabaseHelper(Store& store) {
     store.freeHelperQuery();
 }
 
-bool RecreateSearchResultsTable(Store& store)
-{
+bool RecreateSearchResultsTable(Store& store) {
     StoreSavepoint sp(store);
     if (!sp.isActive() || !store.exec(QStringLiteral(R"(DROP TABLE IF EXISTS "searchresults")")) ||
         !store.exec(SearchResultsTableSQL()) || !store.exec(SearchResultsIndexSQL()))
@@ -44,8 +40,7 @@ bool RecreateSearchResultsTable(Store& store)
     return sp.release() && store.commit();
 }
 
-bool WriteDefaultLanguages(Store& store)
-{
+bool WriteDefaultLanguages(Store& store) {
     StoreSavepoint sp(store);
     if (!sp.isActive() || !store.exec(QStringLiteral(R"(DROP TABLE IF EXISTS "languages")")) ||
         !store.exec(LanguagesTableSQL()))
@@ -69,13 +64,11 @@ bool WriteDefaultLanguages(Store& store)
     return sp.release();
 }
 
-bool RecreateLanguagesTable(Store& store)
-{
+bool RecreateLanguagesTable(Store& store) {
     return WriteDefaultLanguages(store) && store.commit() && SetLanguageProviderFlags(store);
 }
 
-bool SetLanguageProviderFlags(Store& store)
-{
+bool SetLanguageProviderFlags(Store& store) {
     StoreSavepoint sp(store);
     if (!sp.isActive() ||
         !store.exec(

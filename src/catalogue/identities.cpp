@@ -7,15 +7,13 @@ QString PostersPath;
 bool UseTVDBArtworkFallback = false;
 QString TVDBToken;
 
-qint64 EncodeLongShowID(int ProviderNumber, qint64 ProviderID)
-{
+qint64 EncodeLongShowID(int ProviderNumber, qint64 ProviderID) {
     if (ProviderNumber == ProviderNone || ProviderNumber == ProviderAll)
         return -1;
     return ProviderNumber * LongShowIDFactor + ProviderID;
 }
 
-bool DecodeLongShowID(qint64 LongShowID, int& ProviderNumber, qint64& ProviderID)
-{
+bool DecodeLongShowID(qint64 LongShowID, int& ProviderNumber, qint64& ProviderID) {
     ProviderNumber = ProviderNone;
     ProviderID = -1;
     if (LongShowID < LongShowIDFactor)
@@ -31,8 +29,7 @@ bool DecodeLongShowID(qint64 LongShowID, int& ProviderNumber, qint64& ProviderID
     return false;
 }
 
-bool LongShowIDToProvider(qint64 LongShowID, QString& ProviderName, qint64& ProviderID)
-{
+bool LongShowIDToProvider(qint64 LongShowID, QString& ProviderName, qint64& ProviderID) {
     int number = ProviderNone;
     if (!DecodeLongShowID(LongShowID, number, ProviderID))
         return false;
@@ -40,14 +37,12 @@ bool LongShowIDToProvider(qint64 LongShowID, QString& ProviderName, qint64& Prov
     return true;
 }
 
-qint64 ProviderToLongShowID(const QString& ProviderName, qint64 ProviderID)
-{
+qint64 ProviderToLongShowID(const QString& ProviderName, qint64 ProviderID) {
     const int number = ProviderNameToNumber(ProviderName);
     return number == ProviderNone ? -1 : EncodeLongShowID(number, ProviderID);
 }
 
-QString ProviderNumberToName(int Number)
-{
+QString ProviderNumberToName(int Number) {
     switch (Number) {
     case ProviderTVDB:
         return QStringLiteral("TVDB");
@@ -60,8 +55,7 @@ QString ProviderNumberToName(int Number)
     }
 }
 
-int ProviderNameToNumber(const QString& Name)
-{
+int ProviderNameToNumber(const QString& Name) {
     if (Name == u"TMDB")
         return ProviderTMDB;
     if (Name == u"TVDB")
@@ -71,13 +65,11 @@ int ProviderNameToNumber(const QString& Name)
     return ProviderNone;
 }
 
-int ProviderSetToInt(TProviderSet set)
-{
+int ProviderSetToInt(TProviderSet set) {
     return static_cast<int>(set.bits() & 31u);
 }
 
-TProviderSet IntToProviderSet(int value)
-{
+TProviderSet IntToProviderSet(int value) {
     TProviderSet set;
     for (int bit = 0; bit <= 4; ++bit)
         if (value & (1 << bit))

@@ -41,23 +41,19 @@ int ProviderNameToNumber(const QString& Name);
 class TProviderSet {
 public:
     constexpr TProviderSet() = default;
-    constexpr TProviderSet(std::initializer_list<int> members)
-    {
+    constexpr TProviderSet(std::initializer_list<int> members) {
         for (int m : members)
             insert(m);
     }
 
-    constexpr bool contains(int member) const
-    {
+    constexpr bool contains(int member) const {
         return member >= 0 && member <= 4 && (m_bits >> member) & 1u;
     }
-    constexpr void insert(int member)
-    {
+    constexpr void insert(int member) {
         if (member >= 0 && member <= 4)
             m_bits |= 1u << member;
     }
-    constexpr void remove(int member)
-    {
+    constexpr void remove(int member) {
         if (member >= 0 && member <= 4)
             m_bits &= ~(1u << member);
     }

@@ -195,7 +195,6 @@ static_assert(std::size(Languages) == 186);
 
 } // namespace
 
-std::span<const DefaultLanguageRow> DefaultLanguages()
-{
+std::span<const DefaultLanguageRow> DefaultLanguages() {
     return Languages;
 }

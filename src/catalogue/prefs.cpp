@@ -83,8 +83,7 @@ const std::array<Column, 58> Columns{{
     {"SaveExtra_EpsiodeNFO", &TPrefs::SaveExtra_EpsiodeNFO},
 }};
 
-QString columnList()
-{
+QString columnList() {
     QStringList names;
     for (const Column& c : Columns)
         names << QLatin1Char('"') + QLatin1String(c.name) + QLatin1Char('"');
@@ -93,32 +92,28 @@ QString columnList()
 
 // Qualified, so that a missing column is an error: SQLite reads an unknown double-quoted name
 // as a text literal, which would load the column's name as its value.
-QString selectList()
-{
+QString selectList() {
     QStringList names;
     for (const Column& c : Columns)
         names << QStringLiteral("\"preferences\".\"%1\" AS \"%1\"").arg(QLatin1String(c.name));
     return names.join(QStringLiteral(", "));
 }
 
-QString parameterList()
-{
+QString parameterList() {
     QStringList names;
     for (const Column& c : Columns)
         names << QLatin1Char(':') + QLatin1String(c.name);
     return names.join(QStringLiteral(", "));
 }
 
-QString assignmentList()
-{
+QString assignmentList() {
     QStringList assignments;
     for (const Column& c : Columns)
         assignments << QStringLiteral("\"%1\" = :%1").arg(QLatin1String(c.name));
     return assignments.join(QStringLiteral(", "));
 }
 
-void bindAll(QSqlQuery& query, const TPrefs& prefs)
-{
+void bindAll(QSqlQuery& query, const TPrefs& prefs) {
     for (const Column& c : Columns) {
         const QString parameter = QLatin1Char(':') + QLatin1String(c.name);
         std::visit(
@@ -136,21 +131,19 @@ void bindAll(QSqlQuery& query, const TPrefs& prefs)
     }
 }
 
-void setError(QString* error, const QSqlQuery& query)
-{
+void setError(QString* error, const QSqlQuery& query) {
     if (error)
         *error = query.lastError().text();
 }
 
-int inRangeOr(int value, int low, int high, int fallback)
-{
+int inRangeOr(int value, int low, int high, int fallback) {
     return value >= low && value <= high ? value : fallback;
 }
 
 // Values the editors cannot produce are brought back to what the editors would show.
-void normalise(TPrefs& prefs)
-{
-    prefs.DateExpirationDays = std::clamp(prefs.DateExpirationDays, MinDateExpirationDays, MaxDateExpirationDays);
+void normalise(TPrefs& prefs) {
+    prefs.DateExpirationDays =
+        std::clamp(prefs.DateExpirationDays, MinDateExpirationDays, MaxDateExpirationDays);
     prefs.DisplayEpisodeInListAs = inRangeOr(prefs.DisplayEpisodeInListAs, 0, 2, 0);
     prefs.OpenSettingsWith = inRangeOr(prefs.OpenSettingsWith, 0, 2, 0);
     prefs.SetCapsTitles = inRangeOr(prefs.SetCapsTitles, 0, 4, 0);
@@ -161,8 +154,7 @@ void normalise(TPrefs& prefs)
 
 } // namespace
 
-bool LoadPreferences(Store& store, TPrefs& prefs, QString* error)
-{
+bool LoadPreferences(Store& store, TPrefs& prefs, QString* error) {
     QSqlQuery query = store.newQuery();
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("SELECT %1 FROM \"preferences\"").arg(selectList()))) {
@@ -197,8 +189,7 @@ bool LoadPreferences(Store& store, TPrefs& prefs, QString* error)
     return true;
 }
 
-bool UpdatePreferencesRow(Store& store, const TPrefs& prefs, QString* error)
-{
+bool UpdatePreferencesRow(Store& store, const TPrefs& prefs, QString* error) {
     QSqlQuery query = store.newQuery();
     query.prepare(QStringLiteral("UPDATE \"preferences\" SET %1").arg(assignmentList()));
     bindAll(query, prefs);
@@ -219,8 +210,7 @@ bool UpdatePreferencesRow(Store& store, const TPrefs& prefs, QString* error)
     return true;
 }
 
-bool SavePreferences(Store& store, const TPrefs& prefs, QString* error)
-{
+bool SavePreferences(Store& store, const TPrefs& prefs, QString* error) {
     {
         StoreSavepoint savepoint(store);
         if (!savepoint.isActive()) {
@@ -244,8 +234,7 @@ bool SavePreferences(Store& store, const TPrefs& prefs, QString* error)
     return true;
 }
 
-quint8 CountDataProviders(const TProviderSet& set)
-{
+quint8 CountDataProviders(const TProviderSet& set) {
     quint8 count = 0;
     for (int provider : {ProviderTVDB, ProviderTMDB, ProviderTVMAZE})
         if (set.contains(provider))
@@ -253,14 +242,12 @@ quint8 CountDataProviders(const TProviderSet& set)
     return count;
 }
 
-void SetDataProviders(TPrefs& prefs, int value)
-{
+void SetDataProviders(TPrefs& prefs, int value) {
     prefs.DataProviderSet = IntToProviderSet(value);
     prefs.DataProviderCount = CountDataProviders(prefs.DataProviderSet);
 }
 
-void SetDataProvider(TPrefs& prefs, quint8 provider, bool on)
-{
+void SetDataProvider(TPrefs& prefs, quint8 provider, bool on) {
     if (on)
         prefs.DataProviderSet.insert(provider);
     else
@@ -269,34 +256,31 @@ void SetDataProvider(TPrefs& prefs, quint8 provider, bool on)
     SetDataProviders(prefs, prefs.DataProviders);
 }
 
-const QString VideoFileMask =
-    QStringLiteral("*.avi;*.m4v;*.mp4;*.mp2;*.mkv;*.mpg;*.3gp;*.ts;*.dvb; *.webm;*.mov;*.flv;*.divx;*.mjpeg;*.qt;"
-                   "*.wmv;*.asf;*.xvid;*.ogg;*.ogm;*.ogv;*.vob;*.vid;*.wma;*.raw;*.rmvb; *.mpeg;");
+const QString VideoFileMask = QStringLiteral(
+    "*.avi;*.m4v;*.mp4;*.mp2;*.mkv;*.mpg;*.3gp;*.ts;*.dvb; *.webm;*.mov;*.flv;*.divx;*.mjpeg;*.qt;"
+    "*.wmv;*.asf;*.xvid;*.ogg;*.ogm;*.ogv;*.vob;*.vid;*.wma;*.raw;*.rmvb; *.mpeg;");
 
-const QString VideoAndAudioFileMask =
-    QStringLiteral("*.avi;*.m4v;*.mp4;*.mp2;*.mkv;*.mpg;*.3gp;*.ts;*.dvb; *.webm;*.mov;*.flv;*.divx;*.mjpeg;*.qt;"
-                   "*.wmv;*.asf;*.xvid;*.ogg;*.ogm;*.ogv;*.vob;*.vid;*.wma;*.raw;*.rmvb; *.mpeg;*.m4v;*.m4a;*.m4r;"
-                   "*.m4b;*.m4p;*.mp4;*.mp3;*.mp2;*.mkv;*.mpg;*.3gp;*.ts;*.dvb;*.mka;*.mpa;*.wav;*.pcm;*.aaif;"
-                   "*.aac;*.wma;*.flac;*.alac;*.ac3;*.dts;*.aif;*.ape;*.iff;*.mov;*.flv;*.divx;*.mjpeg;*.qt;*.wmv;"
-                   "*.asf;*.xvid;*.ogg;*.ogm;*.ogv;*.vob;*.vid;*.wma;*.raw;*.rmvb;");
+const QString VideoAndAudioFileMask = QStringLiteral(
+    "*.avi;*.m4v;*.mp4;*.mp2;*.mkv;*.mpg;*.3gp;*.ts;*.dvb; *.webm;*.mov;*.flv;*.divx;*.mjpeg;*.qt;"
+    "*.wmv;*.asf;*.xvid;*.ogg;*.ogm;*.ogv;*.vob;*.vid;*.wma;*.raw;*.rmvb; *.mpeg;*.m4v;*.m4a;*.m4r;"
+    "*.m4b;*.m4p;*.mp4;*.mp3;*.mp2;*.mkv;*.mpg;*.3gp;*.ts;*.dvb;*.mka;*.mpa;*.wav;*.pcm;*.aaif;"
+    "*.aac;*.wma;*.flac;*.alac;*.ac3;*.dts;*.aif;*.ape;*.iff;*.mov;*.flv;*.divx;*.mjpeg;*.qt;*.wmv;"
+    "*.asf;*.xvid;*.ogg;*.ogm;*.ogv;*.vob;*.vid;*.wma;*.raw;*.rmvb;");
 
 QString MediaFileMask = VideoFileMask;
 
-const QString& MediaFileMaskFor(bool allowAudioFiles)
-{
+const QString& MediaFileMaskFor(bool allowAudioFiles) {
     return allowAudioFiles ? VideoAndAudioFileMask : VideoFileMask;
 }
 
-QString DecodeReplaceCharsCell(const QString& cell)
-{
+QString DecodeReplaceCharsCell(const QString& cell) {
     QString text = cell;
     text.replace(QStringLiteral("[SPACE]"), QStringLiteral(" "));
     text.replace(QStringLiteral("[EMPTY]"), QString());
     return text;
 }
 
-QList<TReplaceChars> BuildReplaceCharsArray(const QList<std::pair<QString, QString>>& rows)
-{
+QList<TReplaceChars> BuildReplaceCharsArray(const QList<std::pair<QString, QString>>& rows) {
     QList<TReplaceChars> result;
     result.reserve(rows.size());
     for (const auto& [original, replacement] : rows) {

@@ -71,8 +71,7 @@ constexpr DefaultReplacement ReplaceChars[] = {
 };
 static_assert(std::size(ReplaceChars) == 11);
 
-bool skipColumn(const PreferenceColumn& c, bool withShowRenameSummary)
-{
+bool skipColumn(const PreferenceColumn& c, bool withShowRenameSummary) {
     return !withShowRenameSummary && qstrcmp(c.name, "ShowRenameSummary") == 0;
 }
 
@@ -135,18 +134,15 @@ const QString AutodetectLinksTable = QStringLiteral(
 
 } // namespace
 
-std::span<const PreferenceColumn> PreferenceColumns()
-{
+std::span<const PreferenceColumn> PreferenceColumns() {
     return Preferences;
 }
 
-std::span<const DefaultReplacement> DefaultReplaceChars()
-{
+std::span<const DefaultReplacement> DefaultReplaceChars() {
     return ReplaceChars;
 }
 
-QString PreferencesTableSQL(bool withShowRenameSummary)
-{
+QString PreferencesTableSQL(bool withShowRenameSummary) {
     QStringList columns;
     for (const PreferenceColumn& c : Preferences) {
         if (skipColumn(c, withShowRenameSummary))
@@ -161,16 +157,14 @@ QString PreferencesTableSQL(bool withShowRenameSummary)
     return QStringLiteral("CREATE TABLE \"preferences\" (") + columns.join(QStringLiteral(", ")) + u')';
 }
 
-QString LanguagesTableSQL()
-{
+QString LanguagesTableSQL() {
     return QStringLiteral(
         R"(CREATE TABLE "languages" ("english" Text, "native" Text, "abbreviation" Text PRIMARY KEY, )"
         R"("provider_tvmaze" Boolean NOT NULL DEFAULT 0, "provider_tvdb" Boolean NOT NULL DEFAULT 0, )"
         R"("provider_moviedb" Boolean NOT NULL DEFAULT 0, CONSTRAINT "unique_abbreviation" UNIQUE ("abbreviation")))");
 }
 
-QStringList LanguagesIndexSQL()
-{
+QStringList LanguagesIndexSQL() {
     return {
         QStringLiteral(R"(CREATE INDEX "englishname" ON "languages" ("english", "native"))"),
         QStringLiteral(R"(CREATE INDEX "index_provider_moviedb" ON "languages" ("provider_moviedb"))"),
@@ -179,8 +173,7 @@ QStringList LanguagesIndexSQL()
     };
 }
 
-QString SearchResultsTableSQL()
-{
+QString SearchResultsTableSQL() {
     return QStringLiteral(
         R"(CREATE TABLE "searchresults" ("ID" Integer NOT NULL PRIMARY KEY AUTOINCREMENT, )"
         R"("providerid" Integer NOT NULL, "provider" Text NOT NULL DEFAULT 'not defined', "title" Text NOT NULL, )"
@@ -188,13 +181,11 @@ QString SearchResultsTableSQL()
         R"(CONSTRAINT "unique_Provider_and_Title" UNIQUE ("provider", "providerid") ON CONFLICT REPLACE))");
 }
 
-QString SearchResultsIndexSQL()
-{
+QString SearchResultsIndexSQL() {
     return QStringLiteral(R"(CREATE INDEX "index_title" ON "searchresults" ("title"))");
 }
 
-QStringList CreateSchemaStatements(bool withShowRenameSummary)
-{
+QStringList CreateSchemaStatements(bool withShowRenameSummary) {
     return {
         EpisodesTable,
         QStringLiteral(
@@ -219,8 +210,7 @@ QStringList CreateSchemaStatements(bool withShowRenameSummary)
     };
 }
 
-QStringList RenameLookupIndexSQL()
-{
+QStringList RenameLookupIndexSQL() {
     return {
         QStringLiteral(
             R"(CREATE INDEX IF NOT EXISTS "index_rename_episodes_episodeid" ON "rename_episodes" ("episodeid"))"),
@@ -230,8 +220,7 @@ QStringList RenameLookupIndexSQL()
     };
 }
 
-QVariantList DefaultPreferenceValues(const QRect& window, bool withShowRenameSummary)
-{
+QVariantList DefaultPreferenceValues(const QRect& window, bool withShowRenameSummary) {
     QVariantList values;
     for (const PreferenceColumn& c : Preferences) {
         if (skipColumn(c, withShowRenameSummary))

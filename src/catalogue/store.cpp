@@ -3,35 +3,29 @@
 #include <QSqlDriver>
 #include <QSqlError>
 
-Store::Store(const QString& connectionName, const QString& driver) : m_connectionName(connectionName)
-{
+Store::Store(const QString& connectionName, const QString& driver) : m_connectionName(connectionName) {
     m_db = QSqlDatabase::addDatabase(driver, m_connectionName);
 }
 
-Store::~Store()
-{
+Store::~Store() {
     close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
-void Store::setDatabaseName(const QString& fileName)
-{
+void Store::setDatabaseName(const QString& fileName) {
     m_db.setDatabaseName(fileName);
 }
 
-QString Store::databaseName() const
-{
+QString Store::databaseName() const {
     return m_db.databaseName();
 }
 
-bool Store::isOpen() const
-{
+bool Store::isOpen() const {
     return m_db.isOpen();
 }
 
-bool Store::open()
-{
+bool Store::open() {
     if (m_db.isOpen())
         return true;
     if (!m_db.isValid()) {
@@ -52,8 +46,7 @@ bool Store::open()
     return true;
 }
 
-void Store::close()
-{
+void Store::close() {
     dropQueries();
     if (!m_db.isOpen())
         return;
@@ -65,37 +58,32 @@ void Store::close()
     m_savepointDepth = 0;
 }
 
-void Store::dropQueries()
-{
+void Store::dropQueries() {
     for (auto& q : m_queries)
         q.reset();
     m_helperQuery.reset();
 }
 
-bool Store::run(QSqlQuery& q, const QString& sql)
-{
+bool Store::run(QSqlQuery& q, const QString& sql) {
     if (q.exec(sql))
         return true;
     m_lastError = q.lastError().text();
     return false;
 }
 
-bool Store::commit()
-{
+bool Store::commit() {
     QSqlQuery q(m_db);
     if (!run(q, QStringLiteral("COMMIT")))
         return false;
     return run(q, QStringLiteral("BEGIN"));
 }
 
-bool Store::exec(const QString& sql)
-{
+bool Store::exec(const QString& sql) {
     QSqlQuery q(m_db);
     return run(q, sql);
 }
 
-bool Store::exec(const QString& sql, const QVariantList& values)
-{
+bool Store::exec(const QString& sql, const QVariantList& values) {
     QSqlQuery q(m_db);
     if (!q.prepare(sql)) {
         m_lastError = q.lastError().text();
@@ -109,13 +97,11 @@ bool Store::exec(const QString& sql, const QVariantList& values)
     return false;
 }
 
-QSqlQuery Store::newQuery() const
-{
+QSqlQuery Store::newQuery() const {
     return QSqlQuery(m_db);
 }
 
-QSqlQuery& Store::query(StoreQuery id)
-{
+QSqlQuery& Store::query(StoreQuery id) {
     const auto i = static_cast<size_t>(id);
     if (!m_queries[i]) {
         m_queries[i].emplace(m_db);
@@ -127,56 +113,47 @@ QSqlQuery& Store::query(StoreQuery id)
     return *m_queries[i];
 }
 
-QString Store::queryText(StoreQuery id) const
-{
+QString Store::queryText(StoreQuery id) const {
     return m_queryText[static_cast<size_t>(id)];
 }
 
-void Store::setQueryText(StoreQuery id, const QString& sql)
-{
+void Store::setQueryText(StoreQuery id, const QString& sql) {
     const auto i = static_cast<size_t>(id);
     m_queryText[i] = sql;
     m_queries[i].reset();
 }
 
-void Store::setDefaultQueryTexts()
-{
+void Store::setDefaultQueryTexts() {
     for (size_t i = 0; i < m_queryText.size(); ++i)
         setQueryText(static_cast<StoreQuery>(i), DefaultStoreQueryText(static_cast<StoreQuery>(i)));
 }
 
-void Store::createHelperQuery()
-{
+void Store::createHelperQuery() {
     m_helperQuery.emplace(m_db);
 }
 
-void Store::freeHelperQuery()
-{
+void Store::freeHelperQuery() {
     m_helperQuery.reset();
 }
 
-QSqlQuery& Store::HelperQuery()
-{
+QSqlQuery& Store::HelperQuery() {
     if (!m_helperQuery)
         createHelperQuery();
     return *m_helperQuery;
 }
 
-StoreSavepoint::StoreSavepoint(Store& store) : m_store(store)
-{
+StoreSavepoint::StoreSavepoint(Store& store) : m_store(store) {
     m_name = QStringLiteral("sp%1").arg(++m_store.m_savepointDepth);
     m_active = m_store.isOpen() && m_store.exec(QStringLiteral("SAVEPOINT ") + m_name);
     if (!m_active)
         --m_store.m_savepointDepth;
 }
 
-StoreSavepoint::~StoreSavepoint()
-{
+StoreSavepoint::~StoreSavepoint() {
     rollback();
 }
 
-bool StoreSavepoint::release()
-{
+bool StoreSavepoint::release() {
     if (!m_active)
         return false;
     if (!m_store.exec(QStringLiteral("RELEASE ") + m_name))
@@ -186,8 +163,7 @@ bool StoreSavepoint::release()
     return true;
 }
 
-void StoreSavepoint::rollback()
-{
+void StoreSavepoint::rollback() {
     if (!m_active)
         return;
     m_active = false;

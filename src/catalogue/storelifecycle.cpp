@@ -28,8 +28,7 @@ const QString NotifyTitle = QStringLiteral("SQLite");
 const QString UserVersion211 = QStringLiteral("PRAGMA user_version=%1").arg(DatabaseSchemaVersion);
 
 // fileName + suffix + the local date and time, made unique within its folder.
-QString asideName(const QString& fileName, const QString& suffix)
-{
+QString asideName(const QString& fileName, const QString& suffix) {
     const QString base =
         fileName + suffix + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString name = base;
@@ -39,13 +38,11 @@ QString asideName(const QString& fileName, const QString& suffix)
 }
 
 // Where nothing reads the file without opening it first, a rename that replaces nothing keeps it.
-bool moveAside(const QString& from, const QString& to)
-{
+bool moveAside(const QString& from, const QString& to) {
     return !QFileInfo::exists(to) && QFile::rename(from, to);
 }
 
-StoreStatus fatal(Store& store, const QString& text)
-{
+StoreStatus fatal(Store& store, const QString& text) {
     qWarning().noquote() << "Store failure:" << store.lastError();
     store.close();
     ShowMessageBox(text, mkError);
@@ -61,22 +58,19 @@ struct OlderLineData {
 };
 
 // Qt binds a null QString as NULL; the older line's NULL texts become empty texts.
-QString nonNullText(const QVariant& value)
-{
+QString nonNullText(const QVariant& value) {
     const QString text = value.toString();
     return text.isNull() ? QStringLiteral("") : text;
 }
 
-const PreferenceColumn* findPreferenceColumn(const QString& name)
-{
+const PreferenceColumn* findPreferenceColumn(const QString& name) {
     for (const PreferenceColumn& c : PreferenceColumns())
         if (name == QLatin1String(c.name))
             return &c;
     return nullptr;
 }
 
-QVariant settingValue(const PreferenceColumn& c, const QVariant& old)
-{
+QVariant settingValue(const PreferenceColumn& c, const QVariant& old) {
     if (old.isNull()) {
         if (!c.notNull)
             return QVariant();
@@ -87,8 +81,7 @@ QVariant settingValue(const PreferenceColumn& c, const QVariant& old)
     return old.toLongLong();
 }
 
-bool readOlderLine(Store& store, const QString& file, OlderLineData& data)
-{
+bool readOlderLine(Store& store, const QString& file, OlderLineData& data) {
     store.close();
     store.setDatabaseName(file);
     if (!store.open())
@@ -118,8 +111,7 @@ bool readOlderLine(Store& store, const QString& file, OlderLineData& data)
     return true;
 }
 
-bool importOlderLine(Store& store, const OlderLineData& data)
-{
+bool importOlderLine(Store& store, const OlderLineData& data) {
     StoreSavepoint sp(store);
     if (!sp.isActive())
         return false;
@@ -149,8 +141,7 @@ bool importOlderLine(Store& store, const OlderLineData& data)
 
 // Version 0: the older line's store. Its file is kept as a backup until the new store holds its
 // data, so that a failure at any point leaves the user's data where it was.
-StoreStatus migrateOlderLine(Store& store, const QString& folder, const QRect& window)
-{
+StoreStatus migrateOlderLine(Store& store, const QString& folder, const QRect& window) {
     const QString file = folder + QLatin1String(DatabaseFileName);
     OlderLineData data;
     if (!readOlderLine(store, file, data))
@@ -185,8 +176,7 @@ StoreStatus migrateOlderLine(Store& store, const QString& folder, const QRect& w
 
 } // namespace
 
-int ReadDatabaseUserVersion(const QString& fileName)
-{
+int ReadDatabaseUserVersion(const QString& fileName) {
     const QFileInfo info(fileName);
     if (!info.exists() || (info.isFile() && info.size() == 0))
         return DatabaseFileMissing;
@@ -200,8 +190,7 @@ int ReadDatabaseUserVersion(const QString& fileName)
     return qFromBigEndian<qint32>(header.constData() + 60);
 }
 
-StoreStatus CreateDatabase(Store& store, const QString& DataFolder, const QRect& DefaultWindow)
-{
+StoreStatus CreateDatabase(Store& store, const QString& DataFolder, const QRect& DefaultWindow) {
     const QString folder = AddTrailingPathDelimiter(DataFolder);
     const QString file = folder + QLatin1String(DatabaseFileName);
     store.close();
@@ -228,8 +217,7 @@ StoreStatus CreateDatabase(Store& store, const QString& DataFolder, const QRect&
 }
 
 StoreStatus UpgradeDatabase(Store& store, int UserVersion, const QString& DataFolder,
-                            const QRect& DefaultWindow)
-{
+                            const QRect& DefaultWindow) {
     const QString folder = AddTrailingPathDelimiter(DataFolder);
     const QString file = folder + QLatin1String(DatabaseFileName);
 
@@ -264,8 +252,7 @@ StoreStatus UpgradeDatabase(Store& store, int UserVersion, const QString& DataFo
     return StoreStatus::Ok;
 }
 
-StoreStatus OpenDatabase(Store& store, const QString& DataFolder, const QRect& DefaultWindow)
-{
+StoreStatus OpenDatabase(Store& store, const QString& DataFolder, const QRect& DefaultWindow) {
     const QString folder = AddTrailingPathDelimiter(DataFolder);
     const QString file = folder + QLatin1String(DatabaseFileName);
     store.setDatabaseName(file);
@@ -293,8 +280,7 @@ StoreStatus OpenDatabase(Store& store, const QString& DataFolder, const QRect& D
     return StoreStatus::Ok;
 }
 
-bool WriteDefaultPreferences(Store& store, const QRect& DefaultWindow)
-{
+bool WriteDefaultPreferences(Store& store, const QRect& DefaultWindow) {
     QStringList columns;
     QStringList marks;
     for (const PreferenceColumn& c : PreferenceColumns()) {
@@ -310,8 +296,7 @@ bool WriteDefaultPreferences(Store& store, const QRect& DefaultWindow)
     return sp.release();
 }
 
-bool WriteDefaultReplaceChars(Store& store)
-{
+bool WriteDefaultReplaceChars(Store& store) {
     QStringList tuples;
     QVariantList values;
     for (const DefaultReplacement& r : DefaultReplaceChars()) {
@@ -328,8 +313,7 @@ bool WriteDefaultReplaceChars(Store& store)
     return sp.release();
 }
 
-bool ClearRenameTables(Store& store)
-{
+bool ClearRenameTables(Store& store) {
     StoreSavepoint sp(store);
     if (!sp.isActive())
         return false;
@@ -342,8 +326,7 @@ bool ClearRenameTables(Store& store)
     return sp.release() && store.commit();
 }
 
-void SetCacheExpiration(Store& store, int Days)
-{
+void SetCacheExpiration(Store& store, int Days) {
     static const QString clause = QStringLiteral("AND date(lastupdated_local)>date('now','-7 days')");
     // The settings offer -1 to 365; anything else would make the clause invalid (a negative count).
     Days = std::clamp(Days, -1, 365);

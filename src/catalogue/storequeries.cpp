@@ -7,9 +7,10 @@ QString DefaultStoreQueryText(StoreQuery id) {
     case StoreQuery::SQLUseLocalCheck:
         // The stored episodes are newer than the provider's last change; stamps compare as texts, so a
         // date with a time is newer than the same date alone.
-        return QStringLiteral("SELECT providerid FROM tvshows WHERE providerid=:providerid AND provider=:provider "
-                              "AND language=:language AND lastupdated_episodes<>'0' AND lastupdated_episodes<>'' "
-                              "AND lastupdated_provider<lastupdated_episodes");
+        return QStringLiteral(
+            "SELECT providerid FROM tvshows WHERE providerid=:providerid AND provider=:provider "
+            "AND language=:language AND lastupdated_episodes<>'0' AND lastupdated_episodes<>'' "
+            "AND lastupdated_provider<lastupdated_episodes");
 
     case StoreQuery::SQLTVShowSelect:
         // SetCacheExpiration rewrites the last clause; it must stay exactly this text.
@@ -102,7 +103,8 @@ QString DefaultStoreQueryText(StoreQuery id) {
             "tvshows.backdropurl, tvshows.bannerurl, tvshows.posterurl "
             "FROM rename_episodes "
             "LEFT JOIN episodes ON episodes.episodeid=rename_episodes.episodeid "
-            "LEFT JOIN tvshows ON tvshows.provider=episodes.provider AND tvshows.providerid=episodes.providerid "
+            "LEFT JOIN tvshows ON tvshows.provider=episodes.provider AND "
+            "tvshows.providerid=episodes.providerid "
             "AND tvshows.language=episodes.language "
             "WHERE rename_episodes.episodeid=:episodeid");
 

@@ -9,8 +9,7 @@ namespace {
 
 const QString AppFolderName = QStringLiteral("Tallowmere");
 
-QString userDataHome(const QProcessEnvironment& env)
-{
+QString userDataHome(const QProcessEnvironment& env) {
     const QString xdg = env.value(QStringLiteral("XDG_DATA_HOME"));
     if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg))
         return xdg;
@@ -20,16 +19,14 @@ QString userDataHome(const QProcessEnvironment& env)
     return home + QStringLiteral("/.local/share");
 }
 
-QString globalDataHome(const QProcessEnvironment& env)
-{
+QString globalDataHome(const QProcessEnvironment& env) {
     for (const QString& dir : env.value(QStringLiteral("XDG_DATA_DIRS")).split(u':', Qt::SkipEmptyParts))
         if (QDir::isAbsolutePath(dir))
             return dir;
     return QStringLiteral("/usr/local/share");
 }
 
-bool makeFolder(const QString& folder, QString* error)
-{
+bool makeFolder(const QString& folder, QString* error) {
     if (QFileInfo(folder).isDir())
         return true;
     if (QDir().mkpath(folder) && QFileInfo(folder).isDir())
@@ -41,8 +38,7 @@ bool makeFolder(const QString& folder, QString* error)
 
 } // namespace
 
-bool IsPortableInstall(const QString& executablePath, const QString& installPrefix)
-{
+bool IsPortableInstall(const QString& executablePath, const QString& installPrefix) {
     if (installPrefix.isEmpty())
         return true;
     const QString prefix = AddTrailingPathDelimiter(QDir::cleanPath(QDir(installPrefix).absolutePath()));
@@ -51,17 +47,15 @@ bool IsPortableInstall(const QString& executablePath, const QString& installPref
 }
 
 bool GetAppConfigFolder(bool global, bool create, const QProcessEnvironment& env, QString& folder,
-                        QString* error)
-{
-    folder = AddTrailingPathDelimiter(QDir::cleanPath((global ? globalDataHome(env) : userDataHome(env)) + u'/' +
-                                       AppFolderName));
+                        QString* error) {
+    folder = AddTrailingPathDelimiter(
+        QDir::cleanPath((global ? globalDataHome(env) : userDataHome(env)) + u'/' + AppFolderName));
     return !create || makeFolder(folder, error);
 }
 
 bool GetDataFolder(bool global, bool create, bool portableAllowed, const QString& executablePath,
                    const QString& installPrefix, const QProcessEnvironment& env, QString& folder,
-                   QString* error)
-{
+                   QString* error) {
     if (portableAllowed && IsPortableInstall(executablePath, installPrefix)) {
         folder = AddTrailingPathDelimiter(QFileInfo(executablePath).absolutePath());
         return !create || makeFolder(folder, error);
@@ -70,8 +64,7 @@ bool GetDataFolder(bool global, bool create, bool portableAllowed, const QString
 }
 
 DataFolderResolution ResolveDataPath(const QString& executablePath, const QString& installPrefix,
-                                     const QProcessEnvironment& env)
-{
+                                     const QProcessEnvironment& env) {
     DataFolderResolution r;
     if (IsPortableInstall(executablePath, installPrefix)) {
         QString folder;

@@ -7,7 +7,13 @@
 class QImage;
 
 // Kind of a notification or message dialog; the numbering is fixed.
-enum TMessageKind : quint8 { mkWarning = 0, mkError = 1, mkInformation = 2, mkConfirmation = 3, mkCustom = 4 };
+enum TMessageKind : quint8 {
+    mkWarning = 0,
+    mkError = 1,
+    mkInformation = 2,
+    mkConfirmation = 3,
+    mkCustom = 4
+};
 
 struct TNotifySettings {
     bool ForceFallback = false;
@@ -32,7 +38,16 @@ enum MsgDlgButton : unsigned {
     mbIgnore = 1u << 6,
 };
 using MsgDlgButtons = unsigned;
-enum ModalResult : int { mrNone = 0, mrOK = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7 };
+enum ModalResult : int {
+    mrNone = 0,
+    mrOK = 1,
+    mrCancel = 2,
+    mrAbort = 3,
+    mrRetry = 4,
+    mrIgnore = 5,
+    mrYes = 6,
+    mrNo = 7
+};
 
 struct NotificationRequest {
     QString title;
@@ -58,7 +73,8 @@ void ShowFallbackNotification(const NotificationRequest& request);
 void ShowToastNotification(const NotificationRequest& request,
                            std::function<void(const NotificationRequest&)> onFailure);
 void ShowMessageBox(const QString& text, TMessageKind kind);
-int ShowMessageDialog(const QString& caption, const QString& message, TMessageKind kind, MsgDlgButtons buttons);
+int ShowMessageDialog(const QString& caption, const QString& message, TMessageKind kind,
+                      MsgDlgButtons buttons);
 int ShowOKDialog(const QString& caption, const QString& message, TMessageKind kind);
 
 // The program's beep: BeepSoundFile when set, else the desktop's default beep.
@@ -77,8 +93,8 @@ extern QString BeepSoundFile;
 // the built-in behaviour; each setter returns the handler it replaced.
 using NotificationHandler = std::function<void(const NotificationRequest&)>;
 using MessageBoxHandler = std::function<void(const QString& text, TMessageKind kind)>;
-using MessageDialogHandler =
-    std::function<int(const QString& caption, const QString& message, TMessageKind kind, MsgDlgButtons buttons)>;
+using MessageDialogHandler = std::function<int(const QString& caption, const QString& message,
+                                               TMessageKind kind, MsgDlgButtons buttons)>;
 using BeepHandler = std::function<void()>;
 
 NotificationHandler SetNotificationHandler(NotificationHandler handler);

@@ -1,7 +1,6 @@
 #include "windows/about.h"
 
-TfmAbout::TfmAbout(QWidget* parent) : QDialog(parent)
-{
+TfmAbout::TfmAbout(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fmAbout"));
     setWindowTitle(QStringLiteral("Tallowmere - About"));
 }

@@ -1,7 +1,6 @@
 #include "windows/autodetectlog.h"
 
-TfmAutoDetectLog::TfmAutoDetectLog(QWidget* parent) : QDialog(parent)
-{
+TfmAutoDetectLog::TfmAutoDetectLog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fmAutoDetectLog"));
     setWindowTitle(QStringLiteral("Auto-Detection Log"));
 }

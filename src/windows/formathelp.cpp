@@ -1,7 +1,6 @@
 #include "windows/formathelp.h"
 
-TfmFormatHelp::TfmFormatHelp(QWidget* parent) : QDialog(parent)
-{
+TfmFormatHelp::TfmFormatHelp(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fmFormatHelp"));
     setWindowTitle(QStringLiteral("Tallowmere - Format Codes"));
 }

@@ -9,30 +9,33 @@ using testsupport::TempFolder;
 class TestDataFolder : public QObject {
     Q_OBJECT
 private slots:
-    void portableRule_data()
-    {
+    void portableRule_data() {
         QTest::addColumn<QString>("exe");
         QTest::addColumn<QString>("prefix");
         QTest::addColumn<bool>("portable");
-        QTest::newRow("inside prefix") << "/usr/local/bin/tallowmere" << "/usr/local" << false;
-        QTest::newRow("prefix with slash") << "/usr/local/bin/tallowmere" << "/usr/local/" << false;
-        QTest::newRow("build tree") << "/home/me/src/build/tallowmere" << "/usr/local" << true;
-        QTest::newRow("sibling with same start") << "/usr/localized/bin/tallowmere" << "/usr/local" << true;
-        QTest::newRow("empty prefix") << "/usr/local/bin/tallowmere" << "" << true;
+        QTest::newRow("inside prefix") << "/usr/local/bin/tallowmere"
+                                       << "/usr/local" << false;
+        QTest::newRow("prefix with slash") << "/usr/local/bin/tallowmere"
+                                           << "/usr/local/" << false;
+        QTest::newRow("build tree") << "/home/me/src/build/tallowmere"
+                                    << "/usr/local" << true;
+        QTest::newRow("sibling with same start") << "/usr/localized/bin/tallowmere"
+                                                 << "/usr/local" << true;
+        QTest::newRow("empty prefix") << "/usr/local/bin/tallowmere"
+                                      << "" << true;
     }
-    void portableRule()
-    {
+    void portableRule() {
         QFETCH(QString, exe);
         QFETCH(QString, prefix);
         QFETCH(bool, portable);
         QCOMPARE(IsPortableInstall(exe, prefix), portable);
     }
 
-    void installedUsesPerUserFolder()
-    {
+    void installedUsesPerUserFolder() {
         TempFolder tmp;
         const QString exe = tmp.writeFile("prefix/bin/tallowmere");
-        const auto r = ResolveDataPath(exe, tmp.path("prefix"), testsupport::homeEnvironment(tmp.path("home")));
+        const auto r =
+            ResolveDataPath(exe, tmp.path("prefix"), testsupport::homeEnvironment(tmp.path("home")));
         QVERIFY(r.ok);
         QVERIFY(!r.portable);
         QCOMPARE(r.folder, tmp.path("home/.local/share/Tallowmere/"));
@@ -40,8 +43,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(tmp.path("prefix/bin/data")));
     }
 
-    void portableUsesDataBesideExecutable()
-    {
+    void portableUsesDataBesideExecutable() {
         TempFolder tmp;
         const QString exe = tmp.writeFile("build/tallowmere");
         const auto r = ResolveDataPath(exe, "/usr/local", testsupport::homeEnvironment(tmp.path("home")));
@@ -52,8 +54,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(tmp.path("home/.local/share/Tallowmere")));
     }
 
-    void portableNotCreatableFallsBack()
-    {
+    void portableNotCreatableFallsBack() {
         TempFolder tmp;
         const QString exe = tmp.writeFile("build/tallowmere");
         tmp.writeFile("build/data", "a regular file where the folder must be");
@@ -64,8 +65,7 @@ private slots:
         QCOMPARE(tmp.readFile("build/data"), QByteArray("a regular file where the folder must be"));
     }
 
-    void nothingCreatableFails()
-    {
+    void nothingCreatableFails() {
         TempFolder tmp;
         const QString exe = tmp.writeFile("build/tallowmere");
         tmp.writeFile("build/data");
@@ -75,8 +75,7 @@ private slots:
         QVERIFY(!r.error.isEmpty());
     }
 
-    void appConfigFolderEndsWithSlashAndIgnoresPortable()
-    {
+    void appConfigFolderEndsWithSlashAndIgnoresPortable() {
         TempFolder tmp;
         QString folder;
         QVERIFY(GetAppConfigFolder(false, false, testsupport::homeEnvironment(tmp.path("home")), folder));

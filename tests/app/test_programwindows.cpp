@@ -1,9 +1,9 @@
 #include "app/mainwindow.h"
 #include "app/programmain.h"
 #include "services/sysinfo.h"
-#include "windows/preferences.h"
 #include "support/programstartup.h"
 #include "support/tempfolder.h"
+#include "windows/preferences.h"
 
 #include <QAction>
 #include <QSignalSpy>
@@ -12,13 +12,11 @@
 class TestProgramWindows : public QObject {
     Q_OBJECT
 private slots:
-    void createdAndDestroyedInOrder()
-    {
+    void createdAndDestroyedInOrder() {
         testsupport::TempFolder tmp;
         QStringList events;
-        SetWindowLifecycleObserver([&](const QString& cls, bool created) {
-            events << (created ? "+" : "-") + cls;
-        });
+        SetWindowLifecycleObserver(
+            [&](const QString& cls, bool created) { events << (created ? "+" : "-") + cls; });
         {
             ProgramWindows windows(testsupport::portableStartup(tmp));
             QVERIFY(windows.startedOk());
@@ -35,8 +33,7 @@ private slots:
         QCOMPARE(events, expected);
     }
 
-    void installedCaptionHasNoPortableNote()
-    {
+    void installedCaptionHasNoPortableNote() {
         testsupport::TempFolder tmp;
         ProgramWindows windows(StartupEnvironment{tmp.writeFile("prefix/bin/tallowmere"), tmp.path("prefix"),
                                                   testsupport::homeEnvironment(tmp.path("home"))});
@@ -44,8 +41,7 @@ private slots:
         QCOMPARE(windows.fmTLMR()->windowTitle(), GetTitleLine("2013", QString(), false, false));
     }
 
-    void ctrlQClosesMainWindowWithMenuHidden()
-    {
+    void ctrlQClosesMainWindowWithMenuHidden() {
         testsupport::TempFolder tmp;
         ProgramWindows windows(testsupport::portableStartup(tmp));
         TfmTLMR* w = windows.fmTLMR();

@@ -61,9 +61,7 @@ private:
 
 void TestListsWindow::init() {
     m_tmp = std::make_unique<testsupport::TempFolder>();
-    m_window =
-        std::make_unique<TfmTLMR>(testsupport::portableStartup(*m_tmp),
-                                  m_prefs);
+    m_window = std::make_unique<TfmTLMR>(testsupport::portableStartup(*m_tmp), m_prefs);
     QVERIFY(m_window->startedOk());
     QVERIFY(LoadPreferences(m_window->store(), m_prefs));
     m_window->SetLanguageButton(m_window->FindLanguageIndex("en"));

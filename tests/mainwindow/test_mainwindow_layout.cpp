@@ -34,8 +34,7 @@ class TestMainWindowLayout : public QObject {
 private slots:
     void init() {
         m_tmp = std::make_unique<testsupport::TempFolder>();
-        m_windows = std::make_unique<ProgramWindows>(
-            testsupport::portableStartup(*m_tmp));
+        m_windows = std::make_unique<ProgramWindows>(testsupport::portableStartup(*m_tmp));
         QVERIFY(m_windows->startedOk());
         w = m_windows->fmTLMR();
     }
@@ -179,8 +178,7 @@ private slots:
         QVERIFY(w->menuLanguages->actions().at(w->FindLanguageIndex("en"))->isChecked());
     }
 
-    void changingTheLanguageEmptiesTheEpisodeList()
-    {
+    void changingTheLanguageEmptiesTheEpisodeList() {
         w->BuildLanguageMenus();
         w->lbEpisodesFound->addItems({"Season 1", "1x01 Pilot"});
         const int english = w->FindLanguageIndex("en");

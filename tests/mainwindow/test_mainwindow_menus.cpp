@@ -22,8 +22,7 @@ class TestMainWindowMenus : public QObject {
 private slots:
     void init() {
         m_tmp = std::make_unique<testsupport::TempFolder>();
-        m_windows = std::make_unique<ProgramWindows>(
-            testsupport::portableStartup(*m_tmp));
+        m_windows = std::make_unique<ProgramWindows>(testsupport::portableStartup(*m_tmp));
         QVERIFY(m_windows->startedOk());
         w = m_windows->fmTLMR();
         w->show();

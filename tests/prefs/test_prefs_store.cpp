@@ -16,8 +16,7 @@ namespace {
 const QRect DefaultWindow(40, 30, 1247, 628);
 
 // Every field differs from the default row of a new store; texts carry both kinds of quotes.
-TPrefs nonDefaultPrefs()
-{
+TPrefs nonDefaultPrefs() {
     TPrefs p;
     p.EnableFFprobe = true;
     p.AutoDetectShow = false;
@@ -82,10 +81,10 @@ TPrefs nonDefaultPrefs()
 }
 
 // Column name -> value of the settings row as a connection of its own reads it from the file.
-QMap<QString, QVariant> rowOnDisk(const QString& file)
-{
+QMap<QString, QVariant> rowOnDisk(const QString& file) {
     QMap<QString, QVariant> row;
-    const QList<QVariantList> names = testsupport::queryRows(file, "SELECT name FROM pragma_table_info('preferences')");
+    const QList<QVariantList> names =
+        testsupport::queryRows(file, "SELECT name FROM pragma_table_info('preferences')");
     const QList<QVariantList> rows = testsupport::queryRows(file, "SELECT * FROM preferences");
     if (rows.size() != 1 || rows.first().size() != names.size())
         return row;
@@ -105,40 +104,35 @@ class TestPrefsStore : public QObject {
     QString dataFolder() const { return m_tmp->path("data/"); }
     QString storeFile() const { return dataFolder() + DatabaseFileName; }
 
-    bool openStore()
-    {
+    bool openStore() {
         m_store.reset();
         m_store = std::make_unique<Store>();
         return OpenDatabase(*m_store, dataFolder(), DefaultWindow) == StoreStatus::Ok;
     }
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         SetNotificationHandler([](const NotificationRequest&) {});
-        SetMessageBoxHandler([](const QString& text, TMessageKind) { qWarning("box: %s", qPrintable(text)); });
+        SetMessageBoxHandler(
+            [](const QString& text, TMessageKind) { qWarning("box: %s", qPrintable(text)); });
     }
 
-    void init()
-    {
+    void init() {
         m_tmp = std::make_unique<testsupport::TempFolder>();
         QVERIFY(m_tmp->mkdir("data"));
     }
 
-    void cleanup()
-    {
+    void cleanup() {
         m_store.reset();
         m_tmp.reset();
     }
 
-    void roundTrip_data()
-    {
+    void roundTrip_data() {
         QTest::addColumn<int>("version");
         QTest::newRow("new store") << 211;
         QTest::newRow("upgraded from 210") << 210;
     }
-    void roundTrip()
-    {
+    void roundTrip() {
         QFETCH(int, version);
         if (version == 210)
             QVERIFY(testsupport::makeVersion210Store(storeFile(), DefaultWindow));
@@ -181,8 +175,7 @@ private slots:
         QVERIFY(loaded == saved);
     }
 
-    void defaultRowLoads()
-    {
+    void defaultRowLoads() {
         QVERIFY(openStore());
         TPrefs p;
         QVERIFY(LoadPreferences(*m_store, p));
@@ -200,8 +193,7 @@ private slots:
         QCOMPARE(p.DataProviderSet, IntToProviderSet(31));
     }
 
-    void emptyTextsAreSavedAsEmpty()
-    {
+    void emptyTextsAreSavedAsEmpty() {
         // A record with no text set: the NOT NULL text columns get '' rather than NULL.
         QVERIFY(openStore());
         const TPrefs empty;
@@ -209,8 +201,9 @@ private slots:
         QString error;
         QVERIFY2(SavePreferences(*m_store, empty, &error), qPrintable(error));
         const QMap<QString, QVariant> row = rowOnDisk(storeFile());
-        for (const char* column : {"FileNameFormatString", "MetaDataTitleFormatString", "MoveToFolder_PathFormat",
-                                   "MoveToFolder_Base", "DefaultLanguage", "AutoLogPath"}) {
+        for (const char* column :
+             {"FileNameFormatString", "MetaDataTitleFormatString", "MoveToFolder_PathFormat",
+              "MoveToFolder_Base", "DefaultLanguage", "AutoLogPath"}) {
             QVERIFY2(!row.value(column).isNull(), column);
             QCOMPARE(row.value(column).toString(), QString());
         }
@@ -220,8 +213,7 @@ private slots:
         QVERIFY(loaded == empty);
     }
 
-    void normalisedOnLoad_data()
-    {
+    void normalisedOnLoad_data() {
         QTest::addColumn<QString>("column");
         QTest::addColumn<QVariant>("stored");
         QTest::addColumn<int>("loaded");
@@ -242,8 +234,7 @@ private slots:
         QTest::newRow("text in a number column") << "SetCapsTitles" << QVariant("three") << 0;
         QTest::newRow("NULL geometry") << "WindowLeft" << QVariant() << 0;
     }
-    void normalisedOnLoad()
-    {
+    void normalisedOnLoad() {
         QFETCH(QString, column);
         QFETCH(QVariant, stored);
         QFETCH(int, loaded);
@@ -251,20 +242,23 @@ private slots:
         QVERIFY(m_store->exec(QStringLiteral("UPDATE preferences SET \"%1\" = ?").arg(column), {stored}));
         TPrefs p;
         QVERIFY(LoadPreferences(*m_store, p));
-        const QMap<QString, int> fields{
-            {"DateExpirationDays", p.DateExpirationDays}, {"DisplayEpisodeInListAs", p.DisplayEpisodeInListAs},
-            {"OpenSettingsWith", p.OpenSettingsWith},     {"SetCapsTitles", p.SetCapsTitles},
-            {"SetCapsExtensions", p.SetCapsExtensions},   {"AfterFileMove", p.AfterFileMove},
-            {"DataProviders", p.DataProviders},           {"WindowLeft", p.WindowLeft}};
+        const QMap<QString, int> fields{{"DateExpirationDays", p.DateExpirationDays},
+                                        {"DisplayEpisodeInListAs", p.DisplayEpisodeInListAs},
+                                        {"OpenSettingsWith", p.OpenSettingsWith},
+                                        {"SetCapsTitles", p.SetCapsTitles},
+                                        {"SetCapsExtensions", p.SetCapsExtensions},
+                                        {"AfterFileMove", p.AfterFileMove},
+                                        {"DataProviders", p.DataProviders},
+                                        {"WindowLeft", p.WindowLeft}};
         QCOMPARE(fields.value(column, -100), loaded);
         if (column == "DataProviders")
             QCOMPARE(p.DataProviderCount, quint8(3));
     }
 
-    void nullTextsLoadEmpty()
-    {
+    void nullTextsLoadEmpty() {
         QVERIFY(openStore());
-        QVERIFY(m_store->exec("UPDATE preferences SET DefaultLanguage = NULL, AutoLogPath = NULL, WindowTop = NULL"));
+        QVERIFY(m_store->exec(
+            "UPDATE preferences SET DefaultLanguage = NULL, AutoLogPath = NULL, WindowTop = NULL"));
         TPrefs p = nonDefaultPrefs();
         QVERIFY(LoadPreferences(*m_store, p));
         QVERIFY(p.DefaultLanguage.isEmpty() && p.AutoLogPath.isEmpty());
@@ -274,8 +268,7 @@ private slots:
         QCOMPARE(rowOnDisk(storeFile()).value("AutoLogPath"), QVariant(QString("")));
     }
 
-    void tableWithoutRow()
-    {
+    void tableWithoutRow() {
         QVERIFY(openStore());
         QVERIFY(m_store->exec("DELETE FROM preferences"));
         TPrefs p = nonDefaultPrefs();
@@ -294,8 +287,7 @@ private slots:
         QVERIFY(loaded == saved);
     }
 
-    void missingColumnFailsLoad()
-    {
+    void missingColumnFailsLoad() {
         // Not read as the text of its own name, which SQLite makes of an unknown quoted name.
         QVERIFY(openStore());
         QVERIFY(m_store->exec("ALTER TABLE preferences DROP COLUMN ShowRenameSummary"));
@@ -306,8 +298,7 @@ private slots:
         QVERIFY(p == nonDefaultPrefs());
     }
 
-    void failedSaveIsUndoneAndKeepsPendingWork()
-    {
+    void failedSaveIsUndoneAndKeepsPendingWork() {
         QVERIFY(openStore());
         QVERIFY(m_store->exec("CREATE TRIGGER refuse BEFORE UPDATE ON preferences "
                               "BEGIN SELECT RAISE(ABORT, 'refused by trigger'); END"));
@@ -315,7 +306,8 @@ private slots:
         const QMap<QString, QVariant> before = rowOnDisk(storeFile());
 
         // The caller's pending, uncommitted work.
-        QVERIFY(m_store->exec("INSERT INTO history (provider, providerid, nameyear) VALUES ('TVDB', 1, 'A')"));
+        QVERIFY(
+            m_store->exec("INSERT INTO history (provider, providerid, nameyear) VALUES ('TVDB', 1, 'A')"));
         QString error;
         QVERIFY(!SavePreferences(*m_store, nonDefaultPrefs(), &error));
         QVERIFY2(error.contains("refused by trigger"), qPrintable(error));

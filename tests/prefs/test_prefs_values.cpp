@@ -5,16 +5,14 @@
 class TestPrefsValues : public QObject {
     Q_OBJECT
 private slots:
-    void mediaFileMask_data()
-    {
+    void mediaFileMask_data() {
         QTest::addColumn<bool>("allowAudio");
         QTest::addColumn<int>("length");
         QTest::addColumn<int>("patterns");
         QTest::newRow("video") << false << 169 << 27;
         QTest::newRow("video and audio") << true << 433 << 70;
     }
-    void mediaFileMask()
-    {
+    void mediaFileMask() {
         QFETCH(bool, allowAudio);
         QFETCH(int, length);
         QFETCH(int, patterns);
@@ -29,37 +27,42 @@ private slots:
         QVERIFY(mask.contains(";*.dvb; *.webm;") && mask.contains(";*.rmvb; *.mpeg;"));
     }
 
-    void mediaFileMaskStartsAsVideoOnly()
-    {
+    void mediaFileMaskStartsAsVideoOnly() {
         QCOMPARE(MediaFileMask, MediaFileMaskFor(false));
         QVERIFY(MediaFileMaskFor(true).startsWith(MediaFileMaskFor(false)));
         QVERIFY(MediaFileMaskFor(true).contains(";*.mp3;") && !MediaFileMaskFor(false).contains(";*.mp3;"));
     }
 
-    void decodeReplaceCharsCell_data()
-    {
+    void decodeReplaceCharsCell_data() {
         QTest::addColumn<QString>("cell");
         QTest::addColumn<QString>("decoded");
-        QTest::newRow("space token") << "[SPACE]" << " ";
-        QTest::newRow("empty token") << "[EMPTY]" << "";
-        QTest::newRow("plain") << ":" << ":";
-        QTest::newRow("tokens inside text") << "a[SPACE]b[SPACE][SPACE]" << "a b  ";
-        QTest::newRow("empty inside text") << "x[EMPTY]y[EMPTY]" << "xy";
-        QTest::newRow("both") << "[EMPTY][SPACE]-[SPACE]" << " - ";
+        QTest::newRow("space token") << "[SPACE]"
+                                     << " ";
+        QTest::newRow("empty token") << "[EMPTY]"
+                                     << "";
+        QTest::newRow("plain") << ":"
+                               << ":";
+        QTest::newRow("tokens inside text") << "a[SPACE]b[SPACE][SPACE]"
+                                            << "a b  ";
+        QTest::newRow("empty inside text") << "x[EMPTY]y[EMPTY]"
+                                           << "xy";
+        QTest::newRow("both") << "[EMPTY][SPACE]-[SPACE]"
+                              << " - ";
         // Blanks are decoded first, so a removed "[EMPTY]" can leave a literal "[SPACE]".
-        QTest::newRow("space first") << "[SPA[EMPTY]CE]" << "[SPACE]";
-        QTest::newRow("case sensitive") << "[space][Empty]" << "[space][Empty]";
-        QTest::newRow("unclosed") << "[SPACE" << "[SPACE";
+        QTest::newRow("space first") << "[SPA[EMPTY]CE]"
+                                     << "[SPACE]";
+        QTest::newRow("case sensitive") << "[space][Empty]"
+                                        << "[space][Empty]";
+        QTest::newRow("unclosed") << "[SPACE"
+                                  << "[SPACE";
     }
-    void decodeReplaceCharsCell()
-    {
+    void decodeReplaceCharsCell() {
         QFETCH(QString, cell);
         QFETCH(QString, decoded);
         QCOMPARE(DecodeReplaceCharsCell(cell), decoded);
     }
 
-    void buildReplaceCharsArray()
-    {
+    void buildReplaceCharsArray() {
         const QList<TReplaceChars> built = BuildReplaceCharsArray(
             {{"[SPACE]", "[EMPTY]"}, {"*", "x"}, {"\"", "`"}, {"#", ""}, {"[SPACE]-[SPACE]", "[SPACE]"}});
         const QList<TReplaceChars> expected{{" ", ""}, {"*", "x"}, {"\"", "`"}, {"#", ""}, {" - ", " "}};
@@ -67,8 +70,7 @@ private slots:
         QVERIFY(BuildReplaceCharsArray({}).isEmpty());
     }
 
-    void setDataProviders_data()
-    {
+    void setDataProviders_data() {
         QTest::addColumn<int>("stored");
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("setAsInt");
@@ -82,8 +84,7 @@ private slots:
         QTest::newRow("higher bits dropped") << 255 << 3 << 31;
         QTest::newRow("only higher bits") << 32 << 0 << 0;
     }
-    void setDataProviders()
-    {
+    void setDataProviders() {
         QFETCH(int, stored);
         QFETCH(int, count);
         QFETCH(int, setAsInt);
@@ -96,8 +97,7 @@ private slots:
         QCOMPARE(prefs.DataProviders, stored); // the stored value is not touched
     }
 
-    void setDataProvider()
-    {
+    void setDataProvider() {
         TPrefs prefs;
         prefs.DataProviders = 28;
         SetDataProviders(prefs, prefs.DataProviders);
@@ -120,8 +120,7 @@ private slots:
         QCOMPARE(prefs.DataProviderCount, quint8(1));
     }
 
-    void setDataProviderKeepsProviderAll()
-    {
+    void setDataProviderKeepsProviderAll() {
         // Until the boxes rebuild the set, the stored bits 0 and 1 stay in it.
         TPrefs prefs;
         prefs.DataProviders = 31;

@@ -46,8 +46,7 @@ class TestRenameWindow : public QObject {
 private slots:
     void init() {
         m_tmp = std::make_unique<testsupport::TempFolder>();
-        m_windows = std::make_unique<ProgramWindows>(
-            testsupport::portableStartup(*m_tmp));
+        m_windows = std::make_unique<ProgramWindows>(testsupport::portableStartup(*m_tmp));
         QVERIFY(m_windows->startedOk());
         w = m_windows->fmTLMR();
         TPrefs& p = m_windows->prefs();

@@ -9,8 +9,7 @@
 class TestCacheAge : public QObject {
     Q_OBJECT
 private slots:
-    void setCacheExpiration()
-    {
+    void setCacheExpiration() {
         SetNotificationHandler([](const NotificationRequest&) {});
         testsupport::TempFolder tmp;
         Store store;

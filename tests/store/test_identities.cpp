@@ -5,8 +5,7 @@
 class TestIdentities : public QObject {
     Q_OBJECT
 private slots:
-    void decodeLongShowID_data()
-    {
+    void decodeLongShowID_data() {
         QTest::addColumn<qint64>("id");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<int>("provider");
@@ -22,8 +21,7 @@ private slots:
         QTest::newRow("beyond TVMAZE")
             << qint64(5000000000001) << true << 4 << qint64(1000000000001) << "TVMAZE";
     }
-    void decodeLongShowID()
-    {
+    void decodeLongShowID() {
         QFETCH(qint64, id);
         QFETCH(bool, ok);
         QFETCH(int, provider);
@@ -45,8 +43,7 @@ private slots:
         }
     }
 
-    void encodeAndNames()
-    {
+    void encodeAndNames() {
         QCOMPARE(EncodeLongShowID(2, 121361), qint64(2000000121361));
         QCOMPARE(EncodeLongShowID(0, 5), qint64(-1));
         QCOMPARE(EncodeLongShowID(1, 5), qint64(-1));
@@ -62,8 +59,7 @@ private slots:
         QCOMPARE(SeasonHeaderID, std::numeric_limits<qint64>::max());
     }
 
-    void providerSets_data()
-    {
+    void providerSets_data() {
         QTest::addColumn<int>("value");
         QTest::addColumn<QList<int>>("members");
         QTest::addColumn<int>("back");
@@ -73,8 +69,7 @@ private slots:
         QTest::newRow("TVMaze only") << 16 << QList<int>{4} << 16;
         QTest::newRow("empty") << 0 << QList<int>{} << 0;
     }
-    void providerSets()
-    {
+    void providerSets() {
         QFETCH(int, value);
         QFETCH(QList<int>, members);
         QFETCH(int, back);
@@ -84,8 +79,7 @@ private slots:
         QCOMPARE(ProviderSetToInt(set), back);
     }
 
-    void providerSetFromMembers()
-    {
+    void providerSetFromMembers() {
         QCOMPARE(ProviderSetToInt(TProviderSet{2, 4}), 20);
         TProviderSet set{ProviderAll, ProviderTVDB};
         set.remove(ProviderAll);

@@ -6,8 +6,8 @@
 #include "services/datafolder.h"
 #include "services/notify.h"
 #include "support/filesizelimit.h"
-#include "support/storefixtures.h"
 #include "support/programstartup.h"
+#include "support/storefixtures.h"
 #include "support/tempfolder.h"
 
 #include <QDir>
@@ -34,8 +34,7 @@ enum StartState {
     PortableFolderBlocked
 };
 
-QByteArray garbageBytes()
-{
+QByteArray garbageBytes() {
     QByteArray bytes;
     for (int i = 0; i < 200; ++i)
         bytes.append(char((i * 37 + 11) & 0xff));
@@ -46,8 +45,7 @@ QByteArray garbageBytes()
 struct Recorder {
     QStringList notifications;
     QStringList boxes;
-    Recorder()
-    {
+    Recorder() {
         SetNotificationHandler([this](const NotificationRequest& r) {
             QVERIFY(r.comment.isEmpty());
             QVERIFY(r.useAppIcon);
@@ -58,20 +56,17 @@ struct Recorder {
             boxes << text;
         });
     }
-    ~Recorder()
-    {
+    ~Recorder() {
         SetNotificationHandler({});
         SetMessageBoxHandler({});
     }
 };
 
-int exitStatus(StoreStatus status)
-{
+int exitStatus(StoreStatus status) {
     return status == StoreStatus::Fatal ? 1 : 0;
 }
 
-QStringList fileNames(const QString& folder)
-{
+QStringList fileNames(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
 }
 
@@ -80,8 +75,7 @@ QStringList fileNames(const QString& folder)
 class TestLifecycle : public QObject {
     Q_OBJECT
 private slots:
-    void startStates_data()
-    {
+    void startStates_data() {
         QTest::addColumn<int>("state");
         QTest::addColumn<int>("version");
         QTest::addColumn<QStringList>("notifications");
@@ -106,8 +100,7 @@ private slots:
         QTest::newRow("portable data folder blocked: per-user folder used")
             << int(PortableFolderBlocked) << 211 << QStringList{created} << QStringList{} << 0;
     }
-    void startStates()
-    {
+    void startStates() {
         QFETCH(int, state);
         QFETCH(int, version);
         QFETCH(QStringList, notifications);
@@ -276,8 +269,7 @@ private slots:
         }
     }
 
-    void missingDriverIsAFailedOpen()
-    {
+    void missingDriverIsAFailedOpen() {
         TempFolder tmp;
         Recorder rec;
         {
@@ -290,8 +282,7 @@ private slots:
     }
 
     // A store whose file cannot be opened as a database is reported and kept, never replaced.
-    void storeThatFailsToOpenIsKept()
-    {
+    void storeThatFailsToOpenIsKept() {
         TempFolder tmp;
         tmp.mkdir("data");
         const QString file = tmp.path("data/LocalData.sqlite3");
@@ -314,8 +305,7 @@ private slots:
 
     // SQLite cannot make its rollback journal where a folder takes its name, so the first write of
     // a new store fails after the file was made.
-    void halfMadeStoreIsRemoved()
-    {
+    void halfMadeStoreIsRemoved() {
         TempFolder tmp;
         tmp.mkdir("data/LocalData.sqlite3-journal");
         Recorder rec;
@@ -331,8 +321,7 @@ private slots:
 
     // The older line's store is read, set aside, and put back when the new store cannot be made (here
     // a file size limit stops the new store from growing; the old one is smaller).
-    void failedMigrationPutsTheOldStoreBack()
-    {
+    void failedMigrationPutsTheOldStoreBack() {
         TempFolder tmp;
         tmp.mkdir("data");
         const QString file = tmp.path("data/LocalData.sqlite3");
@@ -357,8 +346,7 @@ private slots:
                  (QStringList{"2.0.4-setup.exe", "Banners", "Fanart", "LocalData.sqlite3", "Posters"}));
     }
 
-    void readDatabaseUserVersion_data()
-    {
+    void readDatabaseUserVersion_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<int>("version");
         QByteArray header("SQLite format 3\0", 16);
@@ -378,8 +366,7 @@ private slots:
         QTest::newRow("header cut short") << header.left(64) << -2;
         QTest::newRow("wrong magic") << QByteArray("SQLite format 2").append(QByteArray(85, '\0')) << -2;
     }
-    void readDatabaseUserVersion()
-    {
+    void readDatabaseUserVersion() {
         QFETCH(QByteArray, content);
         QFETCH(int, version);
         TempFolder tmp;
@@ -387,8 +374,7 @@ private slots:
         QCOMPARE(ReadDatabaseUserVersion(tmp.path("missing.sqlite3")), DatabaseFileMissing);
     }
 
-    void transactionAndSavepoint()
-    {
+    void transactionAndSavepoint() {
         TempFolder tmp;
         Recorder quiet;
         const QString file = tmp.path("data/LocalData.sqlite3");
@@ -425,8 +411,7 @@ private slots:
         QCOMPARE(queryValue(file, "SELECT COUNT(*) FROM autodetect_links"), QVariant(2));
     }
 
-    void preparedQueries()
-    {
+    void preparedQueries() {
         TempFolder tmp;
         Recorder quiet;
         Store store;
@@ -454,8 +439,7 @@ private slots:
         q2.finish();
     }
 
-    void clearRenameTables()
-    {
+    void clearRenameTables() {
         TempFolder tmp;
         Recorder quiet;
         const QString file = tmp.path("data/LocalData.sqlite3");
@@ -481,8 +465,7 @@ private slots:
 
     // The main window opens the store in its data folder; a fatal store status fails the start-up,
     // which the program turns into exit status 1.
-    void mainWindowOpensTheStore()
-    {
+    void mainWindowOpensTheStore() {
         TempFolder tmp;
         Recorder rec;
         {

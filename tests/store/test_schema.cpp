@@ -15,8 +15,7 @@ namespace {
 
 // PRAGMA table_info of a table as "name|type|notnull|default|pk" lines. SQLite reports the
 // standard type names INTEGER and TEXT in capitals whatever their declared spelling.
-QStringList columns(const QString& file, const QString& table)
-{
+QStringList columns(const QString& file, const QString& table) {
     QStringList out;
     for (const QVariantList& r : queryRows(file, QStringLiteral("PRAGMA table_info(\"%1\")").arg(table))) {
         QString type = r[2].toString();
@@ -32,8 +31,7 @@ QStringList columns(const QString& file, const QString& table)
 }
 
 // Indexes of a table as "name:col,col" (named ones) or "unique:col,col" (from constraints).
-QStringList indexes(const QString& file, const QString& table)
-{
+QStringList indexes(const QString& file, const QString& table) {
     QStringList out;
     for (const QVariantList& idx : queryRows(file, QStringLiteral("PRAGMA index_list(\"%1\")").arg(table))) {
         const QString name = idx[1].toString();
@@ -60,8 +58,7 @@ class TestSchema : public QObject {
     QString m_file;
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         SetNotificationHandler([](const NotificationRequest&) {});
         Store store;
         QCOMPARE(OpenDatabase(store, m_tmp.path("data"), QRect(10, 20, 1247, 628)), StoreStatus::Ok);
@@ -69,14 +66,12 @@ private slots:
     }
     void cleanupTestCase() { SetNotificationHandler({}); }
 
-    void userVersion()
-    {
+    void userVersion() {
         QCOMPARE(ReadDatabaseUserVersion(m_file), 211);
         QCOMPARE(queryValue(m_file, "PRAGMA user_version"), QVariant(211));
     }
 
-    void elevenTablesOtherRowsEmpty()
-    {
+    void elevenTablesOtherRowsEmpty() {
         QStringList tables;
         for (const QVariantList& r : queryRows(
                  m_file, "SELECT name FROM sqlite_master WHERE type='table' AND name<>'sqlite_sequence' "
@@ -91,8 +86,7 @@ private slots:
                      QVariant(0));
     }
 
-    void languages()
-    {
+    void languages() {
         const QStringList expectedOrder =
             QStringLiteral("aa, ab, ae, af, ak, am, an, ar, as, av, ay, az, ba, be, bg, bh, bi, bm, bn, bo, "
                            "br, bs, ca, ce, ch, "
@@ -136,8 +130,7 @@ private slots:
             QVariant(186));
     }
 
-    void replacements()
-    {
+    void replacements() {
         const QList<QVariantList> expected{{1, "*", "x"},         {2, "\"", "`"},       {3, "'", "`"},
                                            {4, "/", "_"},         {5, "\\", "_"},       {6, "#", QVariant()},
                                            {7, "?", QVariant()},  {8, "<", QVariant()}, {9, ">", QVariant()},
@@ -156,8 +149,7 @@ private slots:
 
     // Every column of the settings table with its declared type, NOT NULL, table default and the
     // value of the row a new store holds.
-    void preferences()
-    {
+    void preferences() {
         struct Col {
             const char* name;
             const char* type;
@@ -241,8 +233,7 @@ private slots:
         }
     }
 
-    void tables_data()
-    {
+    void tables_data() {
         QTest::addColumn<QString>("table");
         QTest::addColumn<QStringList>("columns");
         QTest::addColumn<QStringList>("indexes");
@@ -352,8 +343,7 @@ private slots:
             << QStringList{"index_episodeid1:episodeid", "index_both:episodeid,linked_episodeid",
                            "unique:episodeid,linked_episodeid"};
     }
-    void tables()
-    {
+    void tables() {
         QFETCH(QString, table);
         QFETCH(QStringList, columns);
         QFETCH(QStringList, indexes);
@@ -365,8 +355,7 @@ private slots:
     }
 
     // A UNIQUE constraint on the primary key's columns shares its index, so names are checked here.
-    void namedConstraints()
-    {
+    void namedConstraints() {
         const QList<std::pair<const char*, const char*>> named{
             {"replacechars", "unique_id"},
             {"history", "unique_id"},
@@ -388,16 +377,14 @@ private slots:
         }
     }
 
-    void renameLookupIndexes()
-    {
+    void renameLookupIndexes() {
         QVERIFY(::indexes(m_file, "rename_episodes").contains("index_rename_episodes_episodeid:episodeid"));
         QVERIFY(::indexes(m_file, "rename_episodes").contains("index_rename_episodes_fileid:fileid"));
         QVERIFY(::indexes(m_file, "rename_files").contains("index_rename_files_row:row"));
     }
 
     // What the constraints do when rows collide.
-    void constraintBehaviour()
-    {
+    void constraintBehaviour() {
         TempFolder tmp;
         Store store(QStringLiteral("constraints"));
         QCOMPARE(OpenDatabase(store, tmp.path("data"), QRect(0, 0, 1247, 628)), StoreStatus::Ok);
@@ -469,8 +456,7 @@ private slots:
         QCOMPARE(rows("SELECT episodeid FROM episodes ORDER BY episodeid"), (QList<QVariantList>{{1}, {2}}));
     }
 
-    void recreateSearchResultsTable()
-    {
+    void recreateSearchResultsTable() {
         TempFolder tmp;
         Store store(QStringLiteral("recreate"));
         QCOMPARE(OpenDatabase(store, tmp.path("data"), QRect(0, 0, 1247, 628)), StoreStatus::Ok);

@@ -16,8 +16,7 @@ namespace testsupport {
 namespace {
 
 // Runs work on a short-lived connection of its own to fileName.
-template <typename F> auto withConnection(const QString& fileName, F work)
-{
+template <typename F> auto withConnection(const QString& fileName, F work) {
     const QString name = QStringLiteral("fixture-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     decltype(work(std::declval<QSqlDatabase&>())) result{};
     {
@@ -31,8 +30,7 @@ template <typename F> auto withConnection(const QString& fileName, F work)
     return result;
 }
 
-bool execAll(QSqlDatabase& db, const QStringList& statements)
-{
+bool execAll(QSqlDatabase& db, const QStringList& statements) {
     QSqlQuery q(db);
     for (const QString& sql : statements) {
         if (!q.exec(sql)) {
@@ -43,8 +41,7 @@ bool execAll(QSqlDatabase& db, const QStringList& statements)
     return true;
 }
 
-bool execBound(QSqlDatabase& db, const QString& sql, const QVariantList& values)
-{
+bool execBound(QSqlDatabase& db, const QString& sql, const QVariantList& values) {
     QSqlQuery q(db);
     if (!q.prepare(sql))
         return false;
@@ -59,13 +56,11 @@ bool execBound(QSqlDatabase& db, const QString& sql, const QVariantList& values)
 
 } // namespace
 
-bool runSql(const QString& fileName, const QStringList& statements)
-{
+bool runSql(const QString& fileName, const QStringList& statements) {
     return withConnection(fileName, [&](QSqlDatabase& db) { return execAll(db, statements); });
 }
 
-QList<QVariantList> queryRows(const QString& fileName, const QString& sql)
-{
+QList<QVariantList> queryRows(const QString& fileName, const QString& sql) {
     return withConnection(fileName, [&](QSqlDatabase& db) {
         QList<QVariantList> rows;
         QSqlQuery q(db);
@@ -81,14 +76,12 @@ QList<QVariantList> queryRows(const QString& fileName, const QString& sql)
     });
 }
 
-QVariant queryValue(const QString& fileName, const QString& sql)
-{
+QVariant queryValue(const QString& fileName, const QString& sql) {
     const QList<QVariantList> rows = queryRows(fileName, sql);
     return rows.isEmpty() || rows.first().isEmpty() ? QVariant() : rows.first().first();
 }
 
-bool makeOlderLineStore(const QString& fileName)
-{
+bool makeOlderLineStore(const QString& fileName) {
     return runSql(
         fileName,
         {
@@ -105,8 +98,7 @@ bool makeOlderLineStore(const QString& fileName)
         });
 }
 
-bool fillRenameTables(const QString& fileName)
-{
+bool fillRenameTables(const QString& fileName) {
     return runSql(
         fileName,
         {
@@ -117,8 +109,7 @@ bool fillRenameTables(const QString& fileName)
         });
 }
 
-bool makeVersion210Store(const QString& fileName, const QRect& window)
-{
+bool makeVersion210Store(const QString& fileName, const QRect& window) {
     QStringList statements{QStringLiteral("BEGIN"), QStringLiteral("PRAGMA user_version=210")};
     statements << CreateSchemaStatements(false) << LanguagesTableSQL() << LanguagesIndexSQL()
                << SearchResultsTableSQL() << SearchResultsIndexSQL();
