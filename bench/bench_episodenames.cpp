@@ -1,13 +1,13 @@
 // The name refresh over a Selected Episodes list of N entries beside N files: name building, the
 // updates and their commit, renumbering and the reload of both grids.
 
-#include "app/episodenames.h"
 #include "app/listgrid.h"
 #include "app/listgridview.h"
-#include "app/selectedlists.h"
 #include "catalogue/prefs.h"
 #include "catalogue/store.h"
 #include "catalogue/storelifecycle.h"
+#include "engine/episodenames.h"
+#include "engine/selectedlists.h"
 
 #include <QApplication>
 #include <QRect>

@@ -1,7 +1,7 @@
-#include "app/naming.h"
-#include "app/namingdata.h"
 #include "catalogue/store.h"
 #include "catalogue/storelifecycle.h"
+#include "engine/naming.h"
+#include "engine/namingdata.h"
 #include "services/notify.h"
 
 #include <QCoreApplication>

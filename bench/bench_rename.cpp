@@ -1,9 +1,9 @@
 // The rename run over 1,000 paired files within one file system, with the extras off, against a
 // plain loop of rename(2) over the same number of files measured in the same iteration.
 
-#include "app/renamedata.h"
-#include "app/renamerun.h"
 #include "catalogue/storelifecycle.h"
+#include "engine/renamedata.h"
+#include "engine/renamerun.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "app/fontscale.h"
 
-#include "app/layoutmath.h"
+#include "engine/layoutmath.h"
 
 #include <QFontInfo>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/gridselection.h"
+#include "engine/gridselection.h"
 
 #include <QColor>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/selectedlists.h"
+#include "engine/selectedlists.h"
 
 class TStringGrid;
 

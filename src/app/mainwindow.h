@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/datalanguages.h"
-#include "app/renamerun.h"
-#include "app/startup.h"
 #include "catalogue/store.h"
+#include "engine/datalanguages.h"
+#include "engine/renamerun.h"
+#include "engine/startup.h"
 #include "services/notify.h"
 #include "services/styledcontrols.h"
 

@@ -2,9 +2,9 @@
 
 #include "app/bclabel.h"
 #include "app/fontscale.h"
-#include "app/layoutmath.h"
 #include "app/listgrid.h"
 #include "app/mainwindow.h"
+#include "engine/layoutmath.h"
 
 #include <QApplication>
 #include <QCheckBox>

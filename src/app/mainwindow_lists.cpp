@@ -1,13 +1,13 @@
 // The main window's Selected lists: the two grids as views of the store's lists, the counters and
 // the name refresh.
 
-#include "app/episodenames.h"
 #include "app/listgrid.h"
 #include "app/listgridview.h"
 #include "app/mainwindow.h"
-#include "app/selectedlists.h"
 #include "catalogue/prefs.h"
 #include "catalogue/showcache.h"
+#include "engine/episodenames.h"
+#include "engine/selectedlists.h"
 #include "services/theme.h"
 
 #include <QAction>

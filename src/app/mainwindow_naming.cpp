@@ -1,9 +1,9 @@
 // The naming routines of the main window: the engine with the settings and the chosen data language.
 
 #include "app/mainwindow.h"
-#include "app/naming.h"
-#include "app/namingdata.h"
 #include "catalogue/prefs.h"
+#include "engine/naming.h"
+#include "engine/namingdata.h"
 
 QString TfmTLMR::ApplyReplaceChars(const QString& Text, bool PathMode) const {
     return ::ApplyReplaceChars(Text, PathMode, Prefs.ReplaceChars);

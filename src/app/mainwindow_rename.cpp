@@ -4,9 +4,9 @@
 #include "app/bclabel.h"
 #include "app/listgrid.h"
 #include "app/mainwindow.h"
-#include "app/renamedata.h"
-#include "app/renameextras.h"
 #include "catalogue/prefs.h"
+#include "engine/renamedata.h"
+#include "engine/renameextras.h"
 #include "services/theme.h"
 
 #include <QAction>

@@ -3,7 +3,6 @@
 
 #include "services/notify.h"
 
-#include <QApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -11,6 +10,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QUrl>
@@ -134,7 +134,7 @@ void prepare(PendingNotification& p, const NotificationRequest& request) {
     else if (request.kind != mkCustom)
         p.appIcon = stockIconName(request.kind);
     else if (request.useAppIcon)
-        picture = QApplication::windowIcon().pixmap(maxImageSide, maxImageSide).toImage();
+        picture = QGuiApplication::windowIcon().pixmap(maxImageSide, maxImageSide).toImage();
     if (!picture.isNull())
         p.hints.insert(QStringLiteral("image-data"), QVariant::fromValue(imageData(picture)));
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/startup.h"
 #include "catalogue/prefs.h"
+#include "engine/startup.h"
 #include "services/styledcontrols.h"
 
 #include <QDialog>

@@ -1,4 +1,4 @@
-#include "app/aftermove.h"
+#include "engine/aftermove.h"
 #include "services/fileutils.h"
 #include "support/tempfolder.h"
 

@@ -1,5 +1,5 @@
-#include "app/aftermove.h"
-#include "app/naming.h"
+#include "engine/aftermove.h"
+#include "engine/naming.h"
 #include "services/notify.h"
 #include "support/tempfolder.h"
 

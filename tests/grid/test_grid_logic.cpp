@@ -1,5 +1,5 @@
-#include "app/gridselection.h"
 #include "clickscript.h"
+#include "engine/gridselection.h"
 
 #include <QTest>
 

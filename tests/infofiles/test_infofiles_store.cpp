@@ -1,6 +1,6 @@
-#include "app/infofiles.h"
 #include "catalogue/store.h"
 #include "catalogue/storelifecycle.h"
+#include "engine/infofiles.h"
 #include "services/notify.h"
 #include "support/tempfolder.h"
 

@@ -1,4 +1,4 @@
-#include "app/infofiles.h"
+#include "engine/infofiles.h"
 #include "support/tempfolder.h"
 
 #include <QXmlStreamReader>

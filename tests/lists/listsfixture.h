@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app/episodenames.h"
 #include "app/listgrid.h"
 #include "app/listgridview.h"
-#include "app/selectedlists.h"
 #include "catalogue/identities.h"
 #include "catalogue/prefs.h"
 #include "catalogue/store.h"
+#include "engine/episodenames.h"
+#include "engine/selectedlists.h"
 #include "support/tempfolder.h"
 
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "app/selectedlists.h"
+#include "engine/selectedlists.h"
 
 #include <QTest>
 

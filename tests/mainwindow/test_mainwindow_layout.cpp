@@ -1,8 +1,8 @@
 #include "app/bclabel.h"
-#include "app/layoutmath.h"
 #include "app/listgrid.h"
 #include "app/mainwindow.h"
 #include "app/programmain.h"
+#include "engine/layoutmath.h"
 #include "support/programstartup.h"
 #include "support/tempfolder.h"
 

@@ -1,4 +1,4 @@
-#include "app/naming.h"
+#include "engine/naming.h"
 
 #include <QTest>
 

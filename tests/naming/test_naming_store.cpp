@@ -1,7 +1,7 @@
-#include "app/namingdata.h"
 #include "catalogue/prefs.h"
 #include "catalogue/store.h"
 #include "catalogue/storelifecycle.h"
+#include "engine/namingdata.h"
 #include "services/notify.h"
 #include "support/tempfolder.h"
 

@@ -3,7 +3,7 @@
 // Collaborators of the rename run for its tests: rows given by the test, extras that write small
 // information files, and a view that records what the window would show.
 
-#include "app/renamerun.h"
+#include "engine/renamerun.h"
 
 #include <QFile>
 #include <QHash>

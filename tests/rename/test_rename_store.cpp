@@ -2,8 +2,8 @@
 
 #include "renamefixtures.h"
 
-#include "app/renamedata.h"
 #include "catalogue/storelifecycle.h"
+#include "engine/renamedata.h"
 #include "support/storefixtures.h"
 #include "support/tempfolder.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/startup.h"
+#include "engine/startup.h"
 #include "support/tempfolder.h"
 
 namespace testsupport {

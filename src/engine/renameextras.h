@@ -3,7 +3,7 @@
 // The rename run's names and information files from the store: the metadata title and the move-to
 // folder by the naming engine, the show and episode information files.
 
-#include "app/renamerun.h"
+#include "engine/renamerun.h"
 
 class Store;
 struct TPrefs;

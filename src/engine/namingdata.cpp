@@ -1,4 +1,4 @@
-#include "app/namingdata.h"
+#include "engine/namingdata.h"
 
 #include "catalogue/store.h"
 

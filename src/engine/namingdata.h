@@ -2,7 +2,7 @@
 
 // Loading of the naming engine's episode rows from the store, and the engine over the store.
 
-#include "app/naming.h"
+#include "engine/naming.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
-#include "app/aftermove.h"
+#include "engine/aftermove.h"
 
-#include "app/naming.h"
+#include "engine/naming.h"
 #include "services/fileutils.h"
 #include "services/notify.h"
 

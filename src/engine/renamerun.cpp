@@ -1,8 +1,8 @@
-#include "app/renamerun.h"
+#include "engine/renamerun.h"
 
-#include "app/aftermove.h"
-#include "app/asciicase.h"
-#include "app/naming.h"
+#include "engine/aftermove.h"
+#include "engine/asciicase.h"
+#include "engine/naming.h"
 #include "services/ffmpeg.h"
 #include "services/fileutils.h"
 

@@ -1,6 +1,6 @@
-#include "app/gridselection.h"
+#include "engine/gridselection.h"
 
-#include "app/asciicase.h"
+#include "engine/asciicase.h"
 
 #include <algorithm>
 

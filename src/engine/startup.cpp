@@ -1,4 +1,4 @@
-#include "app/startup.h"
+#include "engine/startup.h"
 
 #include <QCoreApplication>
 

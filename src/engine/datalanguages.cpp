@@ -1,4 +1,4 @@
-#include "app/datalanguages.h"
+#include "engine/datalanguages.h"
 
 #include "catalogue/store.h"
 

@@ -1,9 +1,9 @@
-#include "app/renameextras.h"
+#include "engine/renameextras.h"
 
-#include "app/infofiles.h"
-#include "app/namingdata.h"
 #include "catalogue/artwork.h"
 #include "catalogue/prefs.h"
+#include "engine/infofiles.h"
+#include "engine/namingdata.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/layoutmath.h"
+#include "engine/layoutmath.h"
 
 int DefaultListDividerPosition(int boxSelectedItemsWidth, int listDividerLeftOffset) {
     return boxSelectedItemsWidth / 2 - listDividerLeftOffset - 2;

@@ -1,7 +1,7 @@
-#include "app/infofiles.h"
+#include "engine/infofiles.h"
 
-#include "app/asciicase.h"
 #include "catalogue/store.h"
+#include "engine/asciicase.h"
 #include "services/fileutils.h"
 
 #include <QSqlQuery>

@@ -3,7 +3,7 @@
 // The rename run's data from the local store: the rename data query of a Selected Files row and
 // the update of its names after the move.
 
-#include "app/renamerun.h"
+#include "engine/renamerun.h"
 
 class Store;
 struct TPrefs;

@@ -1,9 +1,9 @@
-#include "app/episodenames.h"
+#include "engine/episodenames.h"
 
-#include "app/namingdata.h"
-#include "app/selectedlists.h"
 #include "catalogue/prefs.h"
 #include "catalogue/store.h"
+#include "engine/namingdata.h"
+#include "engine/selectedlists.h"
 
 #include <QSqlQuery>
 #include <QVariant>

@@ -1,7 +1,7 @@
-#include "app/naming.h"
+#include "engine/naming.h"
 
-#include "app/asciicase.h"
 #include "catalogue/prefs.h"
+#include "engine/asciicase.h"
 
 #include <algorithm>
 

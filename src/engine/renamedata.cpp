@@ -1,4 +1,4 @@
-#include "app/renamedata.h"
+#include "engine/renamedata.h"
 
 #include "catalogue/identities.h"
 #include "catalogue/prefs.h"
