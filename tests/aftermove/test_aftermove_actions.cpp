@@ -1,6 +1,7 @@
 #include "engine/aftermove.h"
 #include "services/fileutils.h"
 #include "support/tempfolder.h"
+#include "support/testmain.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -235,5 +236,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAfterMoveActions)
+TALLOWMERE_TEST_GUILESS_MAIN(TestAfterMoveActions)
 #include "test_aftermove_actions.moc"

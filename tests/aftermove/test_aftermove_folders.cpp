@@ -2,6 +2,7 @@
 #include "engine/naming.h"
 #include "services/notify.h"
 #include "support/tempfolder.h"
+#include "support/testmain.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -160,5 +161,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAfterMoveFolders)
+TALLOWMERE_TEST_MAIN(TestAfterMoveFolders)
 #include "test_aftermove_folders.moc"

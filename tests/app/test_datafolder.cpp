@@ -1,5 +1,6 @@
 #include "services/datafolder.h"
 #include "support/tempfolder.h"
+#include "support/testmain.h"
 
 #include <QFileInfo>
 #include <QTest>
@@ -87,5 +88,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDataFolder)
+TALLOWMERE_TEST_GUILESS_MAIN(TestDataFolder)
 #include "test_datafolder.moc"

@@ -3,6 +3,7 @@
 #include "services/sysinfo.h"
 #include "support/programstartup.h"
 #include "support/tempfolder.h"
+#include "support/testmain.h"
 #include "windows/preferences.h"
 
 #include <QAction>
@@ -52,5 +53,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestProgramWindows)
+TALLOWMERE_TEST_MAIN(TestProgramWindows)
 #include "test_programwindows.moc"

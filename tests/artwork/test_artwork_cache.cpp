@@ -6,6 +6,7 @@
 #include "services/notify.h"
 #include "support/fakehttpserver.h"
 #include "support/tempfolder.h"
+#include "support/testmain.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -194,5 +195,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestArtworkCache)
+TALLOWMERE_TEST_GUILESS_MAIN(TestArtworkCache)
 #include "test_artwork_cache.moc"

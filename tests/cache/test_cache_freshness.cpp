@@ -1,4 +1,5 @@
 #include "cachestore.h"
+#include "support/testmain.h"
 
 #include "support/storefixtures.h"
 
@@ -147,5 +148,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCacheFreshness)
+TALLOWMERE_TEST_GUILESS_MAIN(TestCacheFreshness)
 #include "test_cache_freshness.moc"

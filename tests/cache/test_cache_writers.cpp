@@ -1,4 +1,5 @@
 #include "cachestore.h"
+#include "support/testmain.h"
 
 #include "catalogue/identities.h"
 #include "support/storefixtures.h"
@@ -314,5 +315,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCacheWriters)
+TALLOWMERE_TEST_GUILESS_MAIN(TestCacheWriters)
 #include "test_cache_writers.moc"

@@ -1,6 +1,7 @@
 #include "services/fileutils.h"
 #include "support/filesizelimit.h"
 #include "support/tempfolder.h"
+#include "support/testmain.h"
 
 #include <QDir>
 #include <QFile>
@@ -590,5 +591,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFileOperations)
+TALLOWMERE_TEST_GUILESS_MAIN(TestFileOperations)
 #include "test_files_operations.moc"

@@ -1,4 +1,5 @@
 #include "services/fileutils.h"
+#include "support/testmain.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -88,5 +89,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestShortenPath)
+TALLOWMERE_TEST_MAIN(TestShortenPath)
 #include "test_files_shorten.moc"

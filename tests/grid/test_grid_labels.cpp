@@ -1,5 +1,6 @@
 #include "app/bclabel.h"
 #include "app/popupmenu.h"
+#include "support/testmain.h"
 
 #include <QMenu>
 #include <QPushButton>
@@ -89,5 +90,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestGridLabels)
+TALLOWMERE_TEST_MAIN(TestGridLabels)
 #include "test_grid_labels.moc"

@@ -1,5 +1,6 @@
 #include "app/listgrid.h"
 #include "clickscript.h"
+#include "support/testmain.h"
 
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -428,5 +429,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestGridWidget)
+TALLOWMERE_TEST_MAIN(TestGridWidget)
 #include "test_grid_widget.moc"

@@ -3,6 +3,7 @@
 #include "engine/infofiles.h"
 #include "services/notify.h"
 #include "support/tempfolder.h"
+#include "support/testmain.h"
 
 #include <QtTest>
 
@@ -182,5 +183,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestInfoFilesStore)
+TALLOWMERE_TEST_GUILESS_MAIN(TestInfoFilesStore)
 #include "test_infofiles_store.moc"

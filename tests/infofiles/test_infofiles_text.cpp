@@ -1,5 +1,6 @@
 #include "engine/infofiles.h"
 #include "support/tempfolder.h"
+#include "support/testmain.h"
 
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -239,5 +240,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestInfoFilesText)
+TALLOWMERE_TEST_GUILESS_MAIN(TestInfoFilesText)
 #include "test_infofiles_text.moc"

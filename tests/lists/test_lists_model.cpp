@@ -1,4 +1,5 @@
 #include "listsfixture.h"
+#include "support/testmain.h"
 
 #include <QTest>
 
@@ -296,5 +297,5 @@ void TestListsModel::sortEpisodes() {
     QCOMPARE(f.value("SELECT name FROM sqlite_temp_master WHERE name='Output'"), QVariant());
 }
 
-QTEST_MAIN(TestListsModel)
+TALLOWMERE_TEST_MAIN(TestListsModel)
 #include "test_lists_model.moc"

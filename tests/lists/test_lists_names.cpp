@@ -1,4 +1,5 @@
 #include "listsfixture.h"
+#include "support/testmain.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -151,5 +152,5 @@ void TestListsNames::refreshIsCommitted() {
     QSqlDatabase::removeDatabase("reader");
 }
 
-QTEST_MAIN(TestListsNames)
+TALLOWMERE_TEST_MAIN(TestListsNames)
 #include "test_lists_names.moc"

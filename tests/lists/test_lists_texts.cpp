@@ -1,4 +1,5 @@
 #include "engine/selectedlists.h"
+#include "support/testmain.h"
 
 #include <QTest>
 
@@ -90,5 +91,5 @@ void TestListsTexts::mergeMarksAndHints() {
     QCOMPARE(SelectedFileHint("/v/a.avi", "Probe failed"), "\nFILE: \"a.avi\"\nProbe failed");
 }
 
-QTEST_MAIN(TestListsTexts)
+TALLOWMERE_TEST_MAIN(TestListsTexts)
 #include "test_lists_texts.moc"

@@ -6,6 +6,7 @@
 #include "listsfixture.h"
 #include "support/programstartup.h"
 #include "support/tempfolder.h"
+#include "support/testmain.h"
 #include "windows/preferences.h"
 
 #include <QAction>
@@ -286,5 +287,5 @@ void TestListsWindow::closingPreferencesRebuildsNames() {
     QCOMPARE(w->sgSelectedEpisodes->Cells(0, 1), "Family (02x08)");
 }
 
-QTEST_MAIN(TestListsWindow)
+TALLOWMERE_TEST_MAIN(TestListsWindow)
 #include "test_lists_window.moc"

@@ -5,6 +5,7 @@
 #include "engine/layoutmath.h"
 #include "support/programstartup.h"
 #include "support/tempfolder.h"
+#include "support/testmain.h"
 
 #include <QAction>
 #include <QLabel>
@@ -204,5 +205,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainWindowLayout)
+TALLOWMERE_TEST_MAIN(TestMainWindowLayout)
 #include "test_mainwindow_layout.moc"

@@ -4,6 +4,7 @@
 #include "catalogue/store.h"
 #include "support/programstartup.h"
 #include "support/tempfolder.h"
+#include "support/testmain.h"
 #include "windows/preferences.h"
 
 #include <QAction>
@@ -227,5 +228,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainWindowLifecycle)
+TALLOWMERE_TEST_MAIN(TestMainWindowLifecycle)
 #include "test_mainwindow_lifecycle.moc"

@@ -2,6 +2,7 @@
 #include "app/programmain.h"
 #include "support/programstartup.h"
 #include "support/tempfolder.h"
+#include "support/testmain.h"
 
 #include <QAction>
 #include <QDialog>
@@ -108,5 +109,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainWindowMenus)
+TALLOWMERE_TEST_MAIN(TestMainWindowMenus)
 #include "test_mainwindow_menus.moc"

@@ -6,6 +6,7 @@
 #include "services/ffprobe.h"
 #include "support/programstartup.h"
 #include "support/tempfolder.h"
+#include "support/testmain.h"
 #include "windows/preferences.h"
 
 #include <QAction>
@@ -298,5 +299,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPreferencesWindow)
+TALLOWMERE_TEST_MAIN(TestPreferencesWindow)
 #include "test_preferences_window.moc"

@@ -2,6 +2,7 @@
 #include "support/filesizelimit.h"
 #include "support/mediafiles.h"
 #include "support/tempfolder.h"
+#include "support/testmain.h"
 
 #include <QDir>
 #include <QFile>
@@ -325,5 +326,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMediaFFmpeg)
+TALLOWMERE_TEST_GUILESS_MAIN(TestMediaFFmpeg)
 #include "test_media_ffmpeg.moc"

@@ -2,6 +2,7 @@
 #include "services/ffprobe.h"
 #include "support/mediafiles.h"
 #include "support/tempfolder.h"
+#include "support/testmain.h"
 
 #include <QDir>
 #include <QFile>
@@ -218,5 +219,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMediaFFprobe)
+TALLOWMERE_TEST_GUILESS_MAIN(TestMediaFFprobe)
 #include "test_media_ffprobe.moc"

@@ -4,6 +4,7 @@
 #include "engine/namingdata.h"
 #include "services/notify.h"
 #include "support/tempfolder.h"
+#include "support/testmain.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -221,5 +222,5 @@ void TestNamingStore::storeFailureIsReported() {
     QVERIFY(ok);
 }
 
-QTEST_GUILESS_MAIN(TestNamingStore)
+TALLOWMERE_TEST_GUILESS_MAIN(TestNamingStore)
 #include "test_naming_store.moc"

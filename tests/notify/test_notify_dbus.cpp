@@ -2,6 +2,7 @@
 
 #include "services/notify.h"
 #include "services/notifyform.h"
+#include "support/testmain.h"
 
 #include <QApplication>
 #include <QDBusArgument>
@@ -235,5 +236,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestNotifyDbus)
+TALLOWMERE_TEST_MAIN_OWN_BUS(TestNotifyDbus)
 #include "test_notify_dbus.moc"

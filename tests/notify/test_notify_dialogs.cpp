@@ -2,6 +2,7 @@
 
 #include "app/mainwindow.h"
 #include "services/notify.h"
+#include "support/testmain.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -169,5 +170,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestNotifyDialogs)
+TALLOWMERE_TEST_MAIN(TestNotifyDialogs)
 #include "test_notify_dialogs.moc"

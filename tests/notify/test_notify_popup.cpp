@@ -3,6 +3,7 @@
 #include "services/notify.h"
 #include "services/notifyform.h"
 #include "support/tempfolder.h"
+#include "support/testmain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -226,5 +227,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestNotifyPopup)
+TALLOWMERE_TEST_MAIN(TestNotifyPopup)
 #include "test_notify_popup.moc"

@@ -5,6 +5,7 @@
 #include "services/notify.h"
 #include "support/storefixtures.h"
 #include "support/tempfolder.h"
+#include "support/testmain.h"
 
 #include <QSqlRecord>
 #include <QTest>
@@ -323,5 +324,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPrefsStore)
+TALLOWMERE_TEST_MAIN(TestPrefsStore)
 #include "test_prefs_store.moc"

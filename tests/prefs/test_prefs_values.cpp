@@ -1,4 +1,5 @@
 #include "catalogue/prefs.h"
+#include "support/testmain.h"
 
 #include <QTest>
 
@@ -134,5 +135,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPrefsValues)
+TALLOWMERE_TEST_GUILESS_MAIN(TestPrefsValues)
 #include "test_prefs_values.moc"

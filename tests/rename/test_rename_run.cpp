@@ -1,6 +1,7 @@
 // The rename run's dialogs, summary, log, closing steps and extras.
 
 #include "renamefixtures.h"
+#include "support/testmain.h"
 
 #include "support/tempfolder.h"
 
@@ -257,5 +258,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRenameRun)
+TALLOWMERE_TEST_GUILESS_MAIN(TestRenameRun)
 #include "test_rename_run.moc"

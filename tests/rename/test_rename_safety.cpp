@@ -2,6 +2,7 @@
 // accounted for by content, so a lost, duplicated or stray file fails the scenario.
 
 #include "renamefixtures.h"
+#include "support/testmain.h"
 
 #include "services/ffmpeg.h"
 #include "services/notify.h"
@@ -572,5 +573,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRenameSafety)
+TALLOWMERE_TEST_GUILESS_MAIN(TestRenameSafety)
 #include "test_rename_safety.moc"

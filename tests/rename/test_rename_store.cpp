@@ -1,6 +1,7 @@
 // The rename run's reads and writes of the local store, on a real store file.
 
 #include "renamefixtures.h"
+#include "support/testmain.h"
 
 #include "catalogue/storelifecycle.h"
 #include "engine/renamedata.h"
@@ -122,5 +123,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRenameStore)
+TALLOWMERE_TEST_GUILESS_MAIN(TestRenameStore)
 #include "test_rename_store.moc"

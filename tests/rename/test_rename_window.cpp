@@ -9,6 +9,7 @@
 #include "catalogue/prefs.h"
 #include "support/programstartup.h"
 #include "support/tempfolder.h"
+#include "support/testmain.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -174,5 +175,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRenameWindow)
+TALLOWMERE_TEST_MAIN(TestRenameWindow)
 #include "test_rename_window.moc"

@@ -1,6 +1,7 @@
 #include "catalogue/storelifecycle.h"
 #include "services/notify.h"
 #include "support/tempfolder.h"
+#include "support/testmain.h"
 
 #include <QTest>
 
@@ -53,5 +54,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCacheAge)
+TALLOWMERE_TEST_GUILESS_MAIN(TestCacheAge)
 #include "test_cacheage.moc"

@@ -1,4 +1,5 @@
 #include "catalogue/identities.h"
+#include "support/testmain.h"
 
 #include <QTest>
 
@@ -88,5 +89,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestIdentities)
+TALLOWMERE_TEST_GUILESS_MAIN(TestIdentities)
 #include "test_identities.moc"

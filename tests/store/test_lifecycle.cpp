@@ -9,6 +9,7 @@
 #include "support/programstartup.h"
 #include "support/storefixtures.h"
 #include "support/tempfolder.h"
+#include "support/testmain.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -490,5 +491,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLifecycle)
+TALLOWMERE_TEST_MAIN(TestLifecycle)
 #include "test_lifecycle.moc"

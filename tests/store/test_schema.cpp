@@ -4,6 +4,7 @@
 #include "services/notify.h"
 #include "support/storefixtures.h"
 #include "support/tempfolder.h"
+#include "support/testmain.h"
 
 #include <QSqlError>
 #include <QSqlRecord>
@@ -488,5 +489,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSchema)
+TALLOWMERE_TEST_GUILESS_MAIN(TestSchema)
 #include "test_schema.moc"

@@ -1,4 +1,5 @@
 #include "services/sysinfo.h"
+#include "support/testmain.h"
 
 #include <QSysInfo>
 #include <QTest>
@@ -72,5 +73,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSysInfoTexts)
+TALLOWMERE_TEST_GUILESS_MAIN(TestSysInfoTexts)
 #include "test_sysinfo_texts.moc"

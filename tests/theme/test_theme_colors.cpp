@@ -1,6 +1,7 @@
 #include "app/bclabel.h"
 #include "services/styledcontrols.h"
 #include "services/theme.h"
+#include "support/testmain.h"
 
 #include <QApplication>
 #include <QImage>
@@ -240,5 +241,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestThemeColors)
+TALLOWMERE_TEST_MAIN(TestThemeColors)
 #include "test_theme_colors.moc"

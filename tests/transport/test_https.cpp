@@ -1,4 +1,5 @@
 #include "catalogue/https.h"
+#include "support/testmain.h"
 
 #include "support/fakehttpserver.h"
 #include "support/tempfolder.h"
@@ -575,5 +576,5 @@ void TestHttps::redactSecrets() {
     QCOMPARE(RedactSecrets(text, secrets), expected);
 }
 
-QTEST_MAIN(TestHttps)
+TALLOWMERE_TEST_MAIN(TestHttps)
 #include "test_https.moc"

@@ -1,6 +1,7 @@
 #include "catalogue/jsonaccess.h"
 #include "catalogue/providerconfig.h"
 #include "catalogue/webtext.h"
+#include "support/testmain.h"
 
 #include <QtTest>
 
@@ -257,5 +258,5 @@ void TestWebText::providerConfig() {
     QCOMPARE(ConfiguredApiKeys(env).size(), 2);
 }
 
-QTEST_GUILESS_MAIN(TestWebText)
+TALLOWMERE_TEST_GUILESS_MAIN(TestWebText)
 #include "test_webtext.moc"
