@@ -31,13 +31,15 @@ void TfmTLMR::connectGrids() {
     connect(CommonMenu_SelectAllFiles, &QAction::triggered, this, &TfmTLMR::CommonMenu_SelectAllFilesClick);
     connect(CommonMenu_SelectInverseFiles, &QAction::triggered, this,
             &TfmTLMR::CommonMenu_SelectInverseFilesClick);
-    connect(CommonMenu_DeselectAllFiles, &QAction::triggered, this, &TfmTLMR::CommonMenu_DeselectAllFilesClick);
+    connect(CommonMenu_DeselectAllFiles, &QAction::triggered, this,
+            &TfmTLMR::CommonMenu_DeselectAllFilesClick);
 
     connect(btnMoveSelEpisodesUP, &QPushButton::clicked, this,
             [this] { MoveSelectedGridRows(sgSelectedEpisodes, -1); });
     connect(btnMoveSelEpisodesDOWN, &QPushButton::clicked, this,
             [this] { MoveSelectedGridRows(sgSelectedEpisodes, 1); });
-    connect(btnMoveSelFilesUP, &QPushButton::clicked, this, [this] { MoveSelectedGridRows(sgSelectedFiles, -1); });
+    connect(btnMoveSelFilesUP, &QPushButton::clicked, this,
+            [this] { MoveSelectedGridRows(sgSelectedFiles, -1); });
     connect(btnMoveSelFilesDOWN, &QPushButton::clicked, this,
             [this] { MoveSelectedGridRows(sgSelectedFiles, 1); });
 
@@ -55,7 +57,9 @@ void TfmTLMR::connectGrids() {
             btnRemoveFileClick();
     });
 
-    sgSelectedEpisodes->OnGetEditText = [](int, int, const QString& text) { return EditTextWithoutMark(text); };
+    sgSelectedEpisodes->OnGetEditText = [](int, int, const QString& text) {
+        return EditTextWithoutMark(text);
+    };
     connect(sgSelectedEpisodes, &TStringGrid::OnSetEditText, this, &TfmTLMR::sgSelectedEpisodesSetEditText);
     connect(sgSelectedEpisodes, &TStringGrid::OnEditingDone, this, &TfmTLMR::sgSelectedEpisodesEditingDone);
     sgSelectedFiles->SetCellHints(true);
