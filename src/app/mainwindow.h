@@ -313,6 +313,8 @@ public:
     void btnRemoveEpisodesClick();
     void btnRemoveFileClick();
     void btnSortEpisodesClick();
+    void btnSortFilesClick();
+    void CommonMenu_SortFilesClick();
 
     // Grid commands, filters, inline editing, merging and the export (mainwindow_grids.cpp).
     void CommonMenu_SelectAllEpisodesClick();
