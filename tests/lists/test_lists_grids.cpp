@@ -129,7 +129,8 @@ private slots:
         fill(5, 5);
         selectRows(w->sgSelectedEpisodes, {1});
         w->menuMergeEpisodesPopup();
-        QCOMPARE(w->menuMergeEpisodes_Merge->text(), "Merge Episodes - You need to select at least 2 episodes");
+        QCOMPARE(w->menuMergeEpisodes_Merge->text(),
+                 "Merge Episodes - You need to select at least 2 episodes");
         QVERIFY(!w->menuMergeEpisodes_Merge->isEnabled());
         selectRows(w->sgSelectedEpisodes, {1, 2, 3});
         w->menuMergeEpisodesPopup();
@@ -368,7 +369,8 @@ private slots:
             exportTo(m_tmp->path("export/list.txt"));
         }
         SetMessageBoxHandler({});
-        QVERIFY2(!QFile::exists(m_tmp->path("export/list.txt")), m_tmp->readFile("export/list.txt").constData());
+        QVERIFY2(!QFile::exists(m_tmp->path("export/list.txt")),
+                 m_tmp->readFile("export/list.txt").constData());
         QCOMPARE(boxes.size(), 1);
         QVERIFY2(boxes.value(0).contains(m_tmp->path("export/list.txt")), qPrintable(boxes.value(0)));
         QVERIFY2(boxes.value(0).contains("large"), qPrintable(boxes.value(0)));
