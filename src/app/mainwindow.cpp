@@ -59,6 +59,7 @@ TfmTLMR::TfmTLMR(const StartupEnvironment& startup, TPrefs& prefs, QWidget* pare
             [this] { ClearEpisodeOrFileList(btnClearAllSelectedItems); });
     connectSelectedLists();
     connectGrids();
+    connectIntake();
     FormCreate();
 }
 
@@ -234,8 +235,6 @@ void TfmTLMR::SetAddFilesFilter(bool AllowAudioFiles) {
                                   QStringLiteral("Video Files (") + patterns.join(QLatin1Char(' ')) +
                                   QLatin1Char(')'));
 }
-
-void TfmTLMR::CodecDetectAll() {}
 
 void TfmTLMR::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);

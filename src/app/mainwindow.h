@@ -8,6 +8,7 @@
 #include "services/styledcontrols.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <array>
 #include <memory>
@@ -336,6 +337,32 @@ public:
     QString chooseExportFile(const QString& proposedName);
     QAction* menuMergeEpisodes_Merge = nullptr;
 
+    // File intake, the Selected Files popup and the status labels (mainwindow_intake.cpp).
+    void ImportFiles(QObject* Sender);
+    void FormDropFiles(const QStringList& FileNames);
+    // The batch, stored; false for an empty batch or a cancelled warning.
+    bool AddFilesToList(const QStringList& FileNames);
+    void lblAutoDetectEnabledClick(QObject* Sender);
+    void menuSelectedFilesPopup();
+    void menuFiles_OpenFileClick();
+    void menuFiles_AddComboToHardlinksClick();
+    void menuFiles_AddAllCombosToHardlinksClick();
+    void menuFiles_AddComboToHistoryClick();
+    void menuFiles_AddAllCombosToHistoryClick();
+    void menuFiles_CopyDetectionInfoClick(QObject* Sender);
+    // The open dialogs of the intake; tests answer them through the real dialogs.
+    QStringList chooseFilesToAdd();
+    QString chooseFolderToAdd();
+    QAction* menuFiles_OpenFile = nullptr;
+    QAction* menuFiles_AddComboToHardlinks = nullptr;
+    QAction* menuFiles_AddAllCombosToHardlinks = nullptr;
+    QAction* menuFiles_CopyDetectedTitle = nullptr;
+    QAction* menuFiles_CopyLog = nullptr;
+    QAction* menuFiles_AddComboToHistory = nullptr;
+    QAction* menuFiles_AddAllCombosToHistory = nullptr;
+    // The preferences window's metadata header, which the media facts scan shows busy; null when absent.
+    QPointer<GradientLabel> HeaderMetadataoptions;
+
 signals:
     // The settings and about buttons; the program's window set shows the windows.
     void settingsRequested();
@@ -345,6 +372,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -372,5 +401,6 @@ private:
     QActionGroup* m_languageGroupMain = nullptr;
     void connectSelectedLists();
     void connectGrids();
+    void connectIntake();
     std::shared_ptr<SelectedListsParts> m_selectedLists;
 };

@@ -82,8 +82,8 @@ QString failure(const QSqlQuery& q) {
 
 } // namespace
 
-FileIntakeResult AddFilesToList(Store& store, const TPrefs& prefs, SelectedLists& lists, const QStringList& paths,
-                                FileIntakeHost& host) {
+FileIntakeResult AddFilesToList(Store& store, const TPrefs& prefs, SelectedLists& lists,
+                                const QStringList& paths, FileIntakeHost& host) {
     FileIntakeResult result;
     store.commit();
     if (paths.isEmpty())
@@ -124,10 +124,10 @@ FileIntakeResult AddFilesToList(Store& store, const TPrefs& prefs, SelectedLists
     QSqlQuery insert = store.newQuery();
     QSqlQuery pair = store.newQuery();
     if (!duplicate.prepare(QStringLiteral("SELECT 1 FROM rename_files WHERE fullfilename=?")) ||
-        !insert.prepare(QStringLiteral(
-            "INSERT INTO rename_files (row, fullfilename, cleanfilename, sorttext, audiocodec, audiochannels, "
-            "audiolayout, videocodec, videoresolution, videoformat, error) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")) ||
+        !insert.prepare(QStringLiteral("INSERT INTO rename_files (row, fullfilename, cleanfilename, "
+                                       "sorttext, audiocodec, audiochannels, "
+                                       "audiolayout, videocodec, videoresolution, videoformat, error) "
+                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")) ||
         !pair.prepare(QStringLiteral("UPDATE rename_episodes SET fileid=? WHERE row=?"))) {
         result.Error = failure(insert);
         return result;
@@ -161,11 +161,11 @@ FileIntakeResult AddFilesToList(Store& store, const TPrefs& prefs, SelectedLists
                 ++result.NoMediaInfo;
         }
         const int row = existing + i;
-        for (const QVariant& v : QVariantList{row, fullFileName, cleanFileName,
-                                              MakeSortText(store, prefs, cleanFileName), info.AudioCodec,
-                                              info.AudioChannels, info.AudioLayout, info.VideoCodec,
-                                              info.VideoResolution, info.VideoFormat, info.Error})
-            insert.addBindValue(v.toString());
+        for (const QVariant& v :
+             QVariantList{row, fullFileName, cleanFileName, MakeSortText(store, prefs, cleanFileName),
+                          info.AudioCodec, info.AudioChannels, info.AudioLayout, info.VideoCodec,
+                          info.VideoResolution, info.VideoFormat, info.Error})
+            insert.addBindValue(NonNullText(v.toString()));
         if (!insert.exec()) {
             result.Error = failure(insert);
             break;
@@ -231,12 +231,17 @@ bool RenumberListsAfterAutoDetect(Store& store) {
             "(other.row=rename_episodes.row AND other.episodeid<rename_episodes.episodeid))))")) &&
         // A show cached in several languages is named by the row in the episode's own language.
         store.exec(QStringLiteral(
-            "UPDATE rename_episodes SET row=ordered.n FROM (SELECT listed.episodeid AS id, ROW_NUMBER() OVER "
-            "(ORDER BY listed.fileid<>0 DESC, (SELECT tvshows.name FROM tvshows WHERE "
-            "tvshows.provider=episodes.provider AND tvshows.providerid=episodes.providerid ORDER BY "
-            "tvshows.language=episodes.language DESC LIMIT 1), episodes.airseason, episodes.airepisode, "
-            "listed.row, listed.episodeid) - 1 AS n FROM rename_episodes AS listed LEFT JOIN episodes ON "
-            "episodes.episodeid=listed.episodeid) AS ordered WHERE ordered.id=rename_episodes.episodeid")) &&
+            "UPDATE rename_episodes SET row=ordered.n FROM (SELECT id, ROW_NUMBER() OVER (ORDER BY paired "
+            "DESC, "
+            "showname, airseason, airepisode, oldrow, id) - 1 AS n FROM (SELECT listed.episodeid AS id, "
+            "listed.fileid<>0 AS paired, listed.row AS oldrow, episodes.airseason AS airseason, "
+            "episodes.airepisode AS airepisode, COALESCE((SELECT tvshows.name FROM tvshows WHERE "
+            "tvshows.provider=episodes.provider AND tvshows.providerid=episodes.providerid AND "
+            "tvshows.language=episodes.language), (SELECT MIN(tvshows.name) FROM tvshows WHERE "
+            "tvshows.provider=episodes.provider AND tvshows.providerid=episodes.providerid)) AS showname "
+            "FROM rename_episodes AS listed "
+            "LEFT JOIN episodes ON episodes.episodeid=listed.episodeid)) AS ordered "
+            "WHERE ordered.id=rename_episodes.episodeid")) &&
         // Paired files in their episodes' order take the same rows; the others follow by key and name.
         store.exec(QStringLiteral(
             "UPDATE rename_files SET row=ordered.n FROM (SELECT files.fileid AS id, ROW_NUMBER() OVER "

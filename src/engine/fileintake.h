@@ -52,14 +52,14 @@ struct FileIntakeResult {
     int Lines = 0;
     int Duplicates = 0;
     int NoMediaInfo = 0;
-    int Added = 0;  // rows stored
-    QString Error;  // why the store failed; the batch stopped there
+    int Added = 0; // rows stored
+    QString Error; // why the store failed; the batch stopped there
 };
 
 // Stores the batch as the list's new files (see the header comment). Commits at least once a second
 // and at the end; a store failure stops the batch with Error set.
-FileIntakeResult AddFilesToList(Store& store, const TPrefs& prefs, SelectedLists& lists, const QStringList& paths,
-                                FileIntakeHost& host);
+FileIntakeResult AddFilesToList(Store& store, const TPrefs& prefs, SelectedLists& lists,
+                                const QStringList& paths, FileIntakeHost& host);
 
 // After auto-detection: the paired entries first (episodes by show, season and episode; each file in
 // its episode's row), then the rest; both lists get contiguous rows from 0. Committed.

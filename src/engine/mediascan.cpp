@@ -31,16 +31,18 @@ bool ScanMediaFacts(Store& store, const std::function<void(int index, int count)
     QList<ListedFile> files;
     {
         QSqlQuery q = store.newQuery();
-        if (!q.exec(QStringLiteral("SELECT fileid, fullfilename, error, audiocodec, videocodec FROM rename_files "
-                                   "ORDER BY row")))
+        if (!q.exec(
+                QStringLiteral("SELECT fileid, fullfilename, error, audiocodec, videocodec FROM rename_files "
+                               "ORDER BY row")))
             return false;
         while (q.next())
             files.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
                           !q.value(3).toString().isEmpty() || !q.value(4).toString().isEmpty()});
     }
     QSqlQuery update = store.newQuery();
-    if (!update.prepare(QStringLiteral("UPDATE rename_files SET audiochannels=?, audiocodec=?, audiolayout=?, "
-                                       "error=?, videocodec=?, videoformat=?, videoresolution=? WHERE fileid=?")))
+    if (!update.prepare(
+            QStringLiteral("UPDATE rename_files SET audiochannels=?, audiocodec=?, audiolayout=?, "
+                           "error=?, videocodec=?, videoformat=?, videoresolution=? WHERE fileid=?")))
         return false;
     const int count = int(files.size());
     for (int i = 0; i < count; ++i) {
@@ -53,7 +55,7 @@ bool ScanMediaFacts(Store& store, const std::function<void(int index, int count)
         for (const QString& value :
              {info.AudioChannels, info.AudioCodec, info.AudioLayout, ReplaceProbeText(file.Log, info.Error),
               info.VideoCodec, info.VideoFormat, info.VideoResolution})
-            update.addBindValue(value);
+            update.addBindValue(NonNullText(value));
         update.addBindValue(file.FileID);
         if (!update.exec())
             return false;

@@ -15,14 +15,18 @@ namespace {
 const QString PairJoins = QStringLiteral(
     " FROM rename_episodes LEFT JOIN episodes ON episodes.episodeid=rename_episodes.episodeid "
     "LEFT JOIN tvshows ON tvshows.provider=episodes.provider AND tvshows.providerid=episodes.providerid "
-    "LEFT JOIN rename_files ON rename_files.fileid=rename_episodes.fileid WHERE tvshows.provider IS NOT NULL ");
+    "LEFT JOIN rename_files ON rename_files.fileid=rename_episodes.fileid WHERE tvshows.provider IS NOT "
+    "NULL ");
+// Of a show cached in several languages, the row in the episode's own language comes first and wins.
+const QString PairOrder =
+    QStringLiteral(" ORDER BY rename_episodes.row, tvshows.language=episodes.language DESC");
 
 // Runs the insert for one file or, with fileId -1, every paired file; the rows added, -1 on failure.
 int insertFromPairs(Store& store, const QString& insert, const QString& extraCondition, qint64 fileId) {
     QSqlQuery q = store.newQuery();
-    const QString fileCondition =
-        fileId < 0 ? QStringLiteral("AND rename_episodes.fileid>0") : QStringLiteral("AND rename_episodes.fileid=?");
-    if (!q.prepare(insert + PairJoins + fileCondition + extraCondition))
+    const QString fileCondition = fileId < 0 ? QStringLiteral("AND rename_episodes.fileid>0")
+                                             : QStringLiteral("AND rename_episodes.fileid=?");
+    if (!q.prepare(insert + PairJoins + fileCondition + extraCondition + PairOrder))
         return -1;
     if (fileId >= 0)
         q.addBindValue(fileId);
@@ -48,8 +52,9 @@ int addHardlinks(Store& store, qint64 fileId) {
 int addHistory(Store& store, qint64 fileId) {
     const int added = insertFromPairs(
         store,
-        QStringLiteral("INSERT INTO history (provider, providerid, nameyear) SELECT DISTINCT tvshows.provider, "
-                       "tvshows.providerid, tvshows.nameyear || ' [' || tvshows.provider || ']'"),
+        QStringLiteral(
+            "INSERT INTO history (provider, providerid, nameyear) SELECT DISTINCT tvshows.provider, "
+            "tvshows.providerid, tvshows.nameyear || ' [' || tvshows.provider || ']'"),
         QString(), fileId);
     if (added > 0)
         Notify(QStringLiteral("AutoDetect History"), HistoryNotice(added));
