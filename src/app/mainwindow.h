@@ -224,6 +224,8 @@ public:
     QLabel* lblCodecDetect = nullptr;
 
     QFileDialog* AddFilesDialog = nullptr;
+    // Asks where the rename log goes when there is no automatic log folder.
+    QFileDialog* SaveLogDialog = nullptr;
     // Item height of the show and episode lists (the height of a button).
     int ListItemHeight = 0;
 

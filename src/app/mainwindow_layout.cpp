@@ -336,6 +336,9 @@ void TfmTLMR::createComponents() {
     AddFilesDialog = new QFileDialog(this);
     AddFilesDialog->setObjectName(QStringLiteral("AddFilesDialog"));
     AddFilesDialog->setFileMode(QFileDialog::ExistingFiles);
+    SaveLogDialog = new QFileDialog(this, QStringLiteral("Save Rename Log File"));
+    SaveLogDialog->setObjectName(QStringLiteral("SaveLogDialog"));
+    SaveLogDialog->setAcceptMode(QFileDialog::AcceptSave);
 
     for (QWidget* w : {static_cast<QWidget*>(splitterAll), static_cast<QWidget*>(SplitterSelectedEpisodes),
                        static_cast<QWidget*>(splitterSideAllRIGHT)})
