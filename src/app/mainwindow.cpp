@@ -26,6 +26,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -237,6 +238,12 @@ void TfmTLMR::SetAddFilesFilter(bool AllowAudioFiles) {
 void TfmTLMR::CodecDetectAll() {}
 
 void TfmTLMR::showEvent(QShowEvent* event) {
+    // Restored geometry has placed the window already (an explicit move); otherwise it opens centred.
+    if (!m_shownBefore && !event->spontaneous()) {
+        m_shownBefore = true;
+        if (!testAttribute(Qt::WA_Moved))
+            CentreOnScreen();
+    }
     QMainWindow::showEvent(event);
     FormShow();
 }

@@ -243,6 +243,8 @@ public:
     // Layout.
     void ScaleFontsAndHeaders();
     void ResetWindowSize();
+    // Centres the window, frame included, within the screen's free area.
+    void CentreOnScreen();
     void SaveWindowGeometry();
     // Divider positions (the width of the first side).
     static int SplitterPosition(const QSplitter* splitter);
@@ -344,6 +346,7 @@ private:
     bool m_portable = false;
     bool m_startedOk = false;
     bool m_destroyed = false;
+    bool m_shownBefore = false;
     bool m_busy = false;
     QObject* m_busyFilter = nullptr;
     int m_languageTag = 0; // the language button's Tag
