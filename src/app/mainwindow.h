@@ -322,11 +322,14 @@ signals:
     // The settings and about buttons; the program's window set shows the windows.
     void settingsRequested();
     void aboutRequested();
+    // The window accepted a close (Quit, Ctrl+Q or its frame): the program ends.
+    void closing();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     bool eventFilter(QObject* watched, QEvent* event) override;
