@@ -180,8 +180,10 @@ private slots:
         p.CreateLogFile = true;
         p.AutoLog = false;
         p.AutoLogPath = m_tmp->path("unused");
-        w->SaveLogDialog->setOption(QFileDialog::DontUseNativeDialog);
+        // The user picks the folder and types a name there.
         QVERIFY(m_tmp->mkdir("logs"));
+        w->SaveLogDialog->setOption(QFileDialog::DontUseNativeDialog);
+        w->SaveLogDialog->setDirectory(m_tmp->path("logs"));
         const QString logFile = m_tmp->path("logs/renamed.log");
         const QStringList workingFolder = QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
@@ -199,7 +201,7 @@ private slots:
             QTest::mouseClick(w->btnRename, Qt::LeftButton);
             QWidget* input = dialog->focusWidget() ? dialog->focusWidget() : dialog;
             if (save) {
-                QTest::keyClicks(input, logFile);
+                QTest::keyClicks(input, QStringLiteral("renamed.log"));
                 QTest::keyClick(input, Qt::Key_Return);
             } else {
                 QTest::keyClick(input, Qt::Key_Escape);
