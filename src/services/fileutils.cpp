@@ -283,10 +283,14 @@ void findFiles(const QString& folder, const QList<QRegularExpression>& masks, bo
                QStringList& found) {
     const QString prefix = AddTrailingPathDelimiter(folder);
     const QFileInfoList entries = QDir(folder).entryInfoList(
-        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::NoSort);
     for (const QFileInfo& entry : entries) {
+        // A link is neither followed nor listed: it may dangle, name a file listed already under its
+        // own name, or lead back up the tree.
+        if (entry.isSymLink())
+            continue;
         if (entry.isDir()) {
-            if (subDirs && !entry.isSymLink() && (!entry.isHidden() || (dirAttr & faHidden)))
+            if (subDirs && (!entry.isHidden() || (dirAttr & faHidden)))
                 findFiles(prefix + entry.fileName(), masks, subDirs, dirAttr, found);
         } else if (matchesAny(entry.fileName(), masks)) {
             found << prefix + entry.fileName();
@@ -353,7 +357,7 @@ QStringList FindAllFilesLong(const QString& searchPath, const QString& mask, boo
                              QChar maskSeparator, QChar pathSeparator) {
     QList<QRegularExpression> masks;
     for (const QString& m : mask.split(maskSeparator, Qt::SkipEmptyParts))
-        masks << QRegularExpression::fromWildcard(m.trimmed(), Qt::CaseSensitive);
+        masks << QRegularExpression::fromWildcard(m.trimmed(), Qt::CaseInsensitive);
     // A folder whose own name holds the separator is searched as one folder.
     const QStringList folders = DirectoryExistsLong(searchPath)
                                     ? QStringList{searchPath}
@@ -362,6 +366,7 @@ QStringList FindAllFilesLong(const QString& searchPath, const QString& mask, boo
     for (const QString& folder : folders)
         if (DirectoryExistsLong(folder))
             findFiles(folder, masks, subDirs, dirAttr, found);
+    found.sort();
     return found;
 }
 

@@ -56,9 +56,9 @@ bool CopyFileLongWithFlags(const QString& source, const QString& dest, TCopyFile
 enum : int { faHidden = 0x02, faDirectory = 0x10 };
 
 // Full names of the files under the folders of searchPath (several separated by pathSeparator)
-// whose names match one of the masks (separated by maskSeparator; empty: every file), in name
-// order, descending into sub-folders when subDirs. Hidden folders are searched only when dirAttr
-// holds faHidden; folder links are not followed.
+// whose names match one of the masks (separated by maskSeparator, blanks around a mask ignored; empty:
+// every file) without regard to case, sorted by path, descending into sub-folders when subDirs.
+// Hidden folders are searched only when dirAttr holds faHidden; links are neither followed nor listed.
 QStringList FindAllFilesLong(const QString& searchPath, const QString& mask = QString(), bool subDirs = true,
                              int dirAttr = faDirectory, QChar maskSeparator = u';',
                              QChar pathSeparator = u';');

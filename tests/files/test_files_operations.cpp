@@ -468,29 +468,38 @@ private slots:
         QCOMPARE(entries(tmp.path()), (QStringList{"a.mkv", "b.mkv"}));
     }
 
+    // Masks match without regard to case and with blanks around them ignored; links are neither
+    // followed nor listed (a dangling one, a second name of a listed file, a loop); the result is
+    // sorted by path, "a.avi" before "a/x.mkv".
     void findAllFiles() {
         TempFolder tmp;
         tmp.writeFile("tv/b.mkv");
+        tmp.writeFile("tv/C.MKV");
+        tmp.writeFile("tv/g.WebM");
         tmp.writeFile("tv/a.avi");
         tmp.writeFile("tv/a.nfo");
+        tmp.writeFile("tv/a/x.mkv");
         tmp.writeFile("tv/Season 1/c.mkv");
         tmp.writeFile("tv/.hidden/d.mkv");
         tmp.writeFile("tv/show; extra/e.mkv");
         tmp.writeFile("other/f.mkv");
-        QVERIFY(QFile::link(tmp.path("other"), tmp.path("tv/linked")));
         const QString tv = tmp.path("tv");
+        QVERIFY(QFile::link(tmp.path("other"), tv + "/linked"));
+        QVERIFY(QFile::link(tmp.path("nowhere.mkv"), tv + "/dangling.mkv"));
+        QVERIFY(QFile::link(tv + "/b.mkv", tv + "/second.mkv"));
+        QVERIFY(QFile::link(tv, tv + "/Season 1/loop"));
 
         QCOMPARE(FindAllFilesLong(tv, QString(), false),
-                 (QStringList{tv + "/a.avi", tv + "/a.nfo", tv + "/b.mkv"}));
-        QCOMPARE(
-            FindAllFilesLong(tv, "*.mkv;*.avi", true),
-            (QStringList{tv + "/Season 1/c.mkv", tv + "/a.avi", tv + "/b.mkv", tv + "/show; extra/e.mkv"}));
-        QCOMPARE(FindAllFilesLong(tv, "*.MKV", true), QStringList{});
-        QCOMPARE(FindAllFilesLong(tv, "*.mkv", true, faDirectory | faHidden).size(), 4);
+                 (QStringList{tv + "/C.MKV", tv + "/a.avi", tv + "/a.nfo", tv + "/b.mkv", tv + "/g.WebM"}));
+        QCOMPARE(FindAllFilesLong(tv, "*.mkv; *.avi", true),
+                 (QStringList{tv + "/C.MKV", tv + "/Season 1/c.mkv", tv + "/a.avi", tv + "/a/x.mkv",
+                              tv + "/b.mkv", tv + "/show; extra/e.mkv"}));
+        QCOMPARE(FindAllFilesLong(tv, " *.webm;", false), QStringList{tv + "/g.WebM"});
+        QCOMPARE(FindAllFilesLong(tv, "*.MKV", true, faDirectory | faHidden).size(), 6);
         QCOMPARE(FindAllFilesLong(tv + "/show; extra", QString(), false),
                  QStringList{tv + "/show; extra/e.mkv"});
-        QCOMPARE(FindAllFilesLong(tv + "/Season 1;" + tmp.path("other"), QString(), false),
-                 (QStringList{tv + "/Season 1/c.mkv", tmp.path("other/f.mkv")}));
+        QCOMPARE(FindAllFilesLong(tv + "/Season 1;" + tmp.path("other"), QString(), true),
+                 (QStringList{tmp.path("other/f.mkv"), tv + "/Season 1/c.mkv"}));
         QCOMPARE(FindAllFilesLong(tmp.path("missing")), QStringList{});
     }
 
