@@ -69,7 +69,9 @@ QString AddTrailingPathDelimiter(const QString& path);
 // fileName holds either what it held before or all of data. error, when given, says why it failed.
 bool WriteWholeFile(const QString& fileName, const QByteArray& data, QString* error = nullptr);
 
-// Moves path to the user's trash. Never deletes: false when the trash cannot take it.
+// Moves path to the user's trash: the trash of its volume, or the home trash in the user's data
+// folder, made ready with its files/ and info/ folders first. Never deletes: false, with nothing
+// written anywhere, when there is no such trash or it cannot take the file.
 bool MoveToRecycleBin(const QString& path);
 
 // Moves source to dest; error is empty on success, else one of FileOperationErrors. The source is
