@@ -1,7 +1,7 @@
 #include "engine/naming.h"
 
 #include "catalogue/prefs.h"
-#include "engine/asciicase.h"
+#include "services/asciicase.h"
 
 #include <algorithm>
 
