@@ -100,7 +100,8 @@ void TfmTLMR::connectIntake() {
     heading("menuFiles_AutoDetectLog", QStringLiteral("AutoDetect Log"));
     menuFiles_CopyDetectedTitle = item("menuFiles_CopyDetectedTitle",
                                        QStringLiteral("    Copy Detected Show Title of selected row (1)"));
-    menuFiles_CopyLog = item("menuFiles_CopyLog", QStringLiteral("    Copy Detection Log of selected row (1)"));
+    menuFiles_CopyLog =
+        item("menuFiles_CopyLog", QStringLiteral("    Copy Detection Log of selected row (1)"));
     separator("menuFiles_Separator3");
     heading("menuFiles_History", QStringLiteral("History"));
     menuFiles_AddComboToHistory =
@@ -118,7 +119,8 @@ void TfmTLMR::connectIntake() {
             [this] { menuFiles_CopyDetectionInfoClick(menuFiles_CopyDetectedTitle); });
     connect(menuFiles_CopyLog, &QAction::triggered, this,
             [this] { menuFiles_CopyDetectionInfoClick(menuFiles_CopyLog); });
-    connect(menuFiles_AddComboToHistory, &QAction::triggered, this, &TfmTLMR::menuFiles_AddComboToHistoryClick);
+    connect(menuFiles_AddComboToHistory, &QAction::triggered, this,
+            &TfmTLMR::menuFiles_AddComboToHistoryClick);
     connect(menuFiles_AddAllCombosToHistory, &QAction::triggered, this,
             &TfmTLMR::menuFiles_AddAllCombosToHistoryClick);
     // The policy follows the auto-detection setting at every activation.
@@ -280,14 +282,16 @@ void TfmTLMR::CodecDetectAll() {
     }
     SetBusyState(false);
     if (!ok)
-        ShowMessageBox(QStringLiteral("The media facts could not be stored:\n") + m_store.lastError(), mkError);
+        ShowMessageBox(QStringLiteral("The media facts could not be stored:\n") + m_store.lastError(),
+                       mkError);
 }
 
 void TfmTLMR::menuSelectedFilesPopup() {
     const bool one = sgSelectedFiles->SelectedCount() == 1;
     const bool paired = pairedSelectedRow(*sgSelectedFiles, *sgSelectedEpisodes) >= 0;
     const bool both = sgSelectedFiles->rowCount() > 0 && sgSelectedEpisodes->rowCount() > 0;
-    for (QAction* a : {menuFiles_OpenFile, menuFiles_CopyDetectedTitle, menuFiles_CopyLog, menuFiles_AddComboToHistory})
+    for (QAction* a :
+         {menuFiles_OpenFile, menuFiles_CopyDetectedTitle, menuFiles_CopyLog, menuFiles_AddComboToHistory})
         a->setEnabled(one);
     menuFiles_AddComboToHardlinks->setEnabled(one && paired);
     menuFiles_AddAllCombosToHardlinks->setEnabled(both);
@@ -300,9 +304,11 @@ void TfmTLMR::menuFiles_OpenFileClick() {
             continue;
         const QString file = StoredFullFileName(m_store, sgSelectedFiles->GetID(0, row));
         // A missing file is not reported.
-        if (!file.isEmpty() && QFileInfo::exists(file) && !QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
+        if (!file.isEmpty() && QFileInfo::exists(file) &&
+            !QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
             Notify(QStringLiteral("Failed to open Document"),
-                   QStringLiteral("For some reason the video file cannot be opened with a default Media Player"));
+                   QStringLiteral(
+                       "For some reason the video file cannot be opened with a default Media Player"));
         return;
     }
 }

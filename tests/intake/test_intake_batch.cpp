@@ -38,10 +38,14 @@ private slots:
 void TestIntakeBatch::cleanFileName_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("clean");
-    QTest::newRow("episode") << "/tv/Show.S01E02.mkv" << "Show.S01E02";
-    QTest::newRow("two extensions") << "/x/archive.tar.gz" << "archive.tar";
-    QTest::newRow("no dot") << "/x/README" << "README";
-    QTest::newRow("dot in folder") << "/x.y/README" << "README";
+    QTest::newRow("episode") << "/tv/Show.S01E02.mkv"
+                             << "Show.S01E02";
+    QTest::newRow("two extensions") << "/x/archive.tar.gz"
+                                    << "archive.tar";
+    QTest::newRow("no dot") << "/x/README"
+                            << "README";
+    QTest::newRow("dot in folder") << "/x.y/README"
+                                   << "README";
 }
 
 void TestIntakeBatch::cleanFileName() {
@@ -56,11 +60,16 @@ void TestIntakeBatch::notices_data() {
     QTest::addColumn<int>("noInfo");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("message");
-    QTest::newRow("three") << 3 << 0 << 0 << "3 files added." << "";
-    QTest::newRow("one") << 1 << 0 << 0 << "1 file added." << "";
-    QTest::newRow("mixed") << 3 << 2 << 0 << "1 file added, 2 duplicates skipped." << "";
-    QTest::newRow("only a duplicate") << 1 << 1 << 0 << "0 files added, 1 duplicate skipped." << "";
-    QTest::newRow("no media info") << 2 << 0 << 2 << "2 files added." << "2 had no media info.";
+    QTest::newRow("three") << 3 << 0 << 0 << "3 files added."
+                           << "";
+    QTest::newRow("one") << 1 << 0 << 0 << "1 file added."
+                         << "";
+    QTest::newRow("mixed") << 3 << 2 << 0 << "1 file added, 2 duplicates skipped."
+                           << "";
+    QTest::newRow("only a duplicate") << 1 << 1 << 0 << "0 files added, 1 duplicate skipped."
+                                      << "";
+    QTest::newRow("no media info") << 2 << 0 << 2 << "2 files added."
+                                   << "2 had no media info.";
 }
 
 void TestIntakeBatch::notices() {
@@ -183,19 +192,20 @@ void TestIntakeBatch::autoDetectionPairsEachFile() {
     QVERIFY(f.addShow("TVDB", 73244, "The Office", "2005", true, {{2, 1}, {2, 2}, {2, 3}, {2, 4}}));
     f.prefs.AutoDetectShow = true;
     TempFolder tmp;
-    const QStringList files{tmp.writeFile("v/The.Office.S02E03.mkv"), tmp.writeFile("v/The.Office.S02E01.mkv"),
-                            tmp.writeFile("v/notes-without-episode.mkv"),
-                            tmp.writeFile("v/The.Office.S02E04.mkv")};
+    const QStringList files{
+        tmp.writeFile("v/The.Office.S02E03.mkv"), tmp.writeFile("v/The.Office.S02E01.mkv"),
+        tmp.writeFile("v/notes-without-episode.mkv"), tmp.writeFile("v/The.Office.S02E04.mkv")};
     FileIntakeHost host;
     host.AutoDetectFile = [&f](const QString& name, qint64 id) { AutoDetectFile(f.context, name, id); };
     const FileIntakeResult r = AddFilesToList(f.store, f.prefs, f.lists, files, host);
     QVERIFY2(r.Result, qPrintable(r.Error));
-    QCOMPARE(f.column("SELECT rename_files.row || '|' || rename_files.cleanfilename || '|' || "
-                      "COALESCE((SELECT episodes.airepisode || '@' || rename_episodes.row FROM rename_episodes "
-                      "JOIN episodes USING (episodeid) WHERE rename_episodes.fileid=rename_files.fileid), '-') "
-                      "FROM rename_files ORDER BY rename_files.row"),
-             QStringList({"0|The.Office.S02E01|1@0", "1|The.Office.S02E03|3@1", "2|The.Office.S02E04|4@2",
-                          "3|notes-without-episode|-"}));
+    QCOMPARE(
+        f.column("SELECT rename_files.row || '|' || rename_files.cleanfilename || '|' || "
+                 "COALESCE((SELECT episodes.airepisode || '@' || rename_episodes.row FROM rename_episodes "
+                 "JOIN episodes USING (episodeid) WHERE rename_episodes.fileid=rename_files.fileid), '-') "
+                 "FROM rename_files ORDER BY rename_files.row"),
+        QStringList({"0|The.Office.S02E01|1@0", "1|The.Office.S02E03|3@1", "2|The.Office.S02E04|4@2",
+                     "3|notes-without-episode|-"}));
     QVERIFY(f.searches.isEmpty());
 }
 
@@ -204,16 +214,17 @@ void TestIntakeBatch::autoDetectionPairsEachFile() {
 void TestIntakeBatch::renumberingWithAShowInTwoLanguages() {
     MatchFixture f;
     QVERIFY(f.ok());
-    QVERIFY(f.run({"INSERT INTO tvshows (providerid, provider, language, name, nameyear) VALUES "
-                   "(9, 'TVDB', 'en', 'Zeta', 'Zeta'), (9, 'TVDB', 'de', 'Alpha', 'Alpha')",
-                   "INSERT INTO episodes (episodeid, providerepisodeid, providerid, language, provider, airseason, "
-                   "airepisode, title) VALUES (10, 10, 9, 'en', 'TVDB', 1, 10, 'Ten'), "
-                   "(20, 20, 9, 'en', 'TVDB', 2, 20, 'Twenty'), (21, 21, 9, 'de', 'TVDB', 2, 21, 'Einundzwanzig')",
-                   "INSERT INTO rename_files (fileid, cleanfilename, fullfilename, sorttext, row) VALUES "
-                   "(1, 'one', '/v/1', '', 5), (2, 'two', '/v/2', '', 6), (3, 'three', '/v/3', '', 7), "
-                   "(4, 'alone', '/v/4', '', 1)",
-                   "INSERT INTO rename_episodes (episodeid, title, row, fileid) VALUES "
-                   "(21, 'x', 3, 3), (10, 'x', 9, 1), (20, 'x', 4, 2)"}));
+    QVERIFY(f.run(
+        {"INSERT INTO tvshows (providerid, provider, language, name, nameyear) VALUES "
+         "(9, 'TVDB', 'en', 'Zeta', 'Zeta'), (9, 'TVDB', 'de', 'Alpha', 'Alpha')",
+         "INSERT INTO episodes (episodeid, providerepisodeid, providerid, language, provider, airseason, "
+         "airepisode, title) VALUES (10, 10, 9, 'en', 'TVDB', 1, 10, 'Ten'), "
+         "(20, 20, 9, 'en', 'TVDB', 2, 20, 'Twenty'), (21, 21, 9, 'de', 'TVDB', 2, 21, 'Einundzwanzig')",
+         "INSERT INTO rename_files (fileid, cleanfilename, fullfilename, sorttext, row) VALUES "
+         "(1, 'one', '/v/1', '', 5), (2, 'two', '/v/2', '', 6), (3, 'three', '/v/3', '', 7), "
+         "(4, 'alone', '/v/4', '', 1)",
+         "INSERT INTO rename_episodes (episodeid, title, row, fileid) VALUES "
+         "(21, 'x', 3, 3), (10, 'x', 9, 1), (20, 'x', 4, 2)"}));
     QVERIFY2(RenumberListsAfterAutoDetect(f.store), qPrintable(f.store.lastError()));
     QCOMPARE(f.column("SELECT fileid || '@' || row FROM rename_files ORDER BY row"),
              QStringList({"3@0", "1@1", "2@2", "4@3"}));
@@ -243,10 +254,12 @@ void TestIntakeBatch::popupLinksAndHistory() {
     f.notifications.clear();
     QCOMPARE(AddAllCombosToHardlinks(f.store), 2);
     QCOMPARE(f.notifications, QStringList{"AutoDetect Hard Links | Added 2 AutoDetect hard links"});
-    QCOMPARE(f.column("SELECT detectedshowtitle || '|' || linked_showtitle || '|' || linked_provider || '|' || "
-                      "linked_providerid FROM autodetect_links ORDER BY 1"),
-             QStringList({"alpha|Old - TVMAZE:1|TVMAZE|1", "stargate sg1|Stargate SG-1 (1997) - TVDB:72449|TVDB|72449",
-                          "stargate|Stargate SG-1 (1997) - TVDB:72449|TVDB|72449"}));
+    QCOMPARE(
+        f.column("SELECT detectedshowtitle || '|' || linked_showtitle || '|' || linked_provider || '|' || "
+                 "linked_providerid FROM autodetect_links ORDER BY 1"),
+        QStringList({"alpha|Old - TVMAZE:1|TVMAZE|1",
+                     "stargate sg1|Stargate SG-1 (1997) - TVDB:72449|TVDB|72449",
+                     "stargate|Stargate SG-1 (1997) - TVDB:72449|TVDB|72449"}));
     f.notifications.clear();
     QCOMPARE(AddAllCombosToHardlinks(f.store), 0);
     QVERIFY(f.notifications.isEmpty());
@@ -267,9 +280,9 @@ void TestIntakeBatch::probeFailuresAreCounted() {
     f.prefs.EnableFFprobe = true;
     TempFolder tmp;
     FileIntakeHost host;
-    const FileIntakeResult r = AddFilesToList(
-        f.store, f.prefs, f.lists, {tmp.writeFile("v/a.mkv", "not media"), tmp.writeFile("v/b.mkv", "nor this")},
-        host);
+    const FileIntakeResult r =
+        AddFilesToList(f.store, f.prefs, f.lists,
+                       {tmp.writeFile("v/a.mkv", "not media"), tmp.writeFile("v/b.mkv", "nor this")}, host);
     QCOMPARE(r.NoMediaInfo, 2);
     QCOMPARE(f.notifications.value(0), "2 files added. | 2 had no media info.");
     QCOMPARE(f.column("SELECT error FROM rename_files"), QStringList({FFprobeFailedText, FFprobeFailedText}));
@@ -285,8 +298,8 @@ void TestIntakeBatch::scanProbesOnlyFilesWithoutFacts() {
     const QString third = tmp.path("v/third.mkv");
     QVERIFY(tmp.mkdir("v"));
     for (const QString& file : {first, third})
-        QVERIFY(testsupport::makeMedia(file, {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=5:duration=0.4",
-                                              "-c:v", "mpeg4"}));
+        QVERIFY(testsupport::makeMedia(
+            file, {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=5:duration=0.4", "-c:v", "mpeg4"}));
     const qint64 one = f.addFile(first);
     const qint64 two = f.addFile(tmp.writeFile("v/second.mkv", "not probed again"));
     const qint64 three = f.addFile(third);
@@ -295,9 +308,11 @@ void TestIntakeBatch::scanProbesOnlyFilesWithoutFacts() {
                        .arg(FFprobeFailedText)
                        .arg(three)}));
     QStringList progress;
-    QVERIFY(ScanMediaFacts(f.store, [&](int i, int n) { progress << QStringLiteral("%1/%2").arg(i).arg(n); }));
+    QVERIFY(
+        ScanMediaFacts(f.store, [&](int i, int n) { progress << QStringLiteral("%1/%2").arg(i).arg(n); }));
     QCOMPARE(progress, QStringList({"1/3", "2/3", "3/3"}));
-    QCOMPARE(f.column(QString("SELECT videocodec || '|' || COALESCE(videoresolution, '') || '|' || COALESCE(error, '') FROM rename_files "
+    QCOMPARE(f.column(QString("SELECT videocodec || '|' || COALESCE(videoresolution, '') || '|' || "
+                              "COALESCE(error, '') FROM rename_files "
                               "WHERE fileid IN (%1, %2, %3) ORDER BY row")
                           .arg(one)
                           .arg(two)
