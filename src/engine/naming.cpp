@@ -1,8 +1,8 @@
 #include "engine/naming.h"
 
 #include "catalogue/prefs.h"
-#include "engine/asciicase.h"
 #include "engine/cleantext.h"
+#include "services/asciicase.h"
 
 #include <algorithm>
 
@@ -266,16 +266,6 @@ QString recase(const QString& text, int mode) {
     }
 }
 
-// Leading zeros to at least width digits; a minus sign stays in front of them.
-QString padded(int number, int width) {
-    QString digits = QString::number(qAbs(qint64(number)));
-    if (digits.size() < width)
-        digits.prepend(QString(width - digits.size(), u'0'));
-    if (number < 0)
-        digits.prepend(u'-');
-    return digits;
-}
-
 // ParseCodeWidth over the format's own text: a code or digit that came with a value does not count.
 int parseCodeWidth(Marked& format, QLatin1StringView code) {
     const char* flags = format.fromValue.constData();
@@ -307,10 +297,10 @@ void replaceNumberCodes(Marked& r, Marked& localFormat, QLatin1StringView code, 
     const int n = parseCodeWidth(localFormat, code);
     if (n > 0) {
         const char withDigit[] = {code[0].toLatin1(), code[1].toLatin1(), char('0' + n)};
-        replaceCode(r, QLatin1StringView(withDigit, 3), padded(number, n));
+        replaceCode(r, QLatin1StringView(withDigit, 3), PadNumber(number, n));
     }
     const int width = (atLeast2 && maxLen < 2) ? 2 : maxLen;
-    replaceCode(r, zCode, padded(number, width));
+    replaceCode(r, zCode, PadNumber(number, width));
     replaceCode(r, code, QString::number(number));
 }
 
@@ -464,6 +454,15 @@ NamingSettings NamingSettingsFrom(const TPrefs& prefs) {
     s.SetCapsExtensions = prefs.SetCapsExtensions;
     s.ReplaceChars = prefs.ReplaceChars;
     return s;
+}
+
+QString PadNumber(int number, int width) {
+    QString digits = QString::number(qAbs(qint64(number)));
+    if (digits.size() < width)
+        digits.prepend(QString(width - digits.size(), u'0'));
+    if (number < 0)
+        digits.prepend(u'-');
+    return digits;
 }
 
 QString CapitalizeFirstLetter(const QString& text) {

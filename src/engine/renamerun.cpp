@@ -1,10 +1,10 @@
 #include "engine/renamerun.h"
 
 #include "engine/aftermove.h"
-#include "engine/asciicase.h"
 #include "engine/cleantext.h"
 #include "engine/companions.h"
 #include "engine/naming.h"
+#include "services/asciicase.h"
 #include "services/ffmpeg.h"
 #include "services/fileutils.h"
 
