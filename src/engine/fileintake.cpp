@@ -2,7 +2,7 @@
 
 #include "catalogue/prefs.h"
 #include "catalogue/store.h"
-#include "engine/renamerun.h"
+#include "engine/companions.h"
 #include "engine/selectedfilesmenu.h"
 #include "engine/selectedlists.h"
 #include "engine/sortkeys.h"
