@@ -6,11 +6,11 @@
 #include "app/mainwindow.h"
 #include "catalogue/prefs.h"
 #include "catalogue/store.h"
-#include "engine/autodetect.h"
 #include "engine/fileintake.h"
 #include "engine/mediascan.h"
 #include "engine/selectedfilesmenu.h"
 #include "engine/selectedlists.h"
+#include "engine/showmatch.h"
 #include "engine/sortkeys.h"
 #include "services/ffprobe.h"
 #include "services/notify.h"
@@ -201,14 +201,6 @@ bool TfmTLMR::AddFilesToList(const QStringList& FileNames) {
     sgSelectedFiles->DeleteRowsWithEmptyCell(0);
 
     AutoDetectMemo memo;
-    AutoDetectContext context{m_store, Prefs, DataLanguage()};
-    context.Memo = &memo;
-    context.CurrentShowID = CurrentShowID;
-    context.DVDOrder = rbDVDSortOrder->isChecked();
-    context.ContinuousNumbering = cbContinuousNumbering->isChecked();
-    context.Lists = &selectedLists();
-    context.WindowLog = selectedLists().Host.AddAutoDetectLog;
-
     FileIntakeHost host;
     host.Progress = [this](int index, int count) {
         HeaderSelectedFiles->SetBusy(QStringLiteral("Importing File %1 of %2").arg(index).arg(count));
@@ -221,7 +213,7 @@ bool TfmTLMR::AddFilesToList(const QStringList& FileNames) {
         sgSelectedFiles->ClearRows();
         return true;
     };
-    host.AutoDetectFile = [&context](const QString& name, qint64 id) { AutoDetectFile(context, name, id); };
+    host.AutoDetectFile = [this, &memo](const QString& name, qint64 id) { AutoDetectFile(name, id, &memo); };
     host.BuildHistoryMenus = [this] { BuildHistoryMenus(); };
     const FileIntakeResult result = ::AddFilesToList(m_store, Prefs, selectedLists(), FileNames, host);
 
