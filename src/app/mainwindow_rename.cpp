@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QThread>
@@ -57,7 +58,8 @@ private:
 };
 
 // While the window is busy, user input aimed at it (its widgets, menus and shortcuts) is dropped, so
-// that nothing starts another run or changes the lists while the run pumps messages.
+// that nothing starts another run or changes the lists while the run pumps messages. A Quit (button,
+// menu key or closing the window) is noted for the actions that honour it once they are done.
 class BusyInputFilter : public QObject {
 public:
     explicit BusyInputFilter(TfmTLMR& window) : QObject(&window), w(window) {}
@@ -67,11 +69,14 @@ protected:
         if (!w.IsBusy())
             return false;
         if (watched == &w && event->type() == QEvent::Close) {
+            w.NoteQuitRequest();
             event->ignore();
             return true;
         }
         if (!isUserInput(event->type()))
             return false;
+        if (isQuit(watched, event))
+            w.NoteQuitRequest();
         for (QObject* o = watched; o; o = o->parent())
             if (o == &w)
                 return true;
@@ -79,6 +84,16 @@ protected:
     }
 
 private:
+    bool isQuit(QObject* watched, QEvent* event) const {
+        if (watched == w.btnQuit && event->type() == QEvent::MouseButtonRelease)
+            return true;
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        return !w.NotApple_Exit->shortcut().isEmpty() &&
+               QKeySequence(key->keyCombination()) == w.NotApple_Exit->shortcut();
+    }
+
     static bool isUserInput(QEvent::Type type) {
         switch (type) {
         case QEvent::MouseButtonPress:
