@@ -58,6 +58,7 @@ TfmTLMR::TfmTLMR(const StartupEnvironment& startup, TPrefs& prefs, QWidget* pare
             [this] { ClearEpisodeOrFileList(btnClearAllSelectedItems); });
     connectSelectedLists();
     connectSearch();
+    connectGrids();
     FormCreate();
 }
 
