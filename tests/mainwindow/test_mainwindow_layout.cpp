@@ -252,10 +252,10 @@ private slots:
 
     void screenshot() {
         showWindow();
-        QVERIFY(w->grab().save(QStringLiteral("mainwindow.png")));
+        QVERIFY(w->grab().save(m_tmp->path("mainwindow.png")));
         QTest::keyClick(w, Qt::Key_Alt);
         QTest::qWait(20);
-        QVERIFY(w->grab().save(QStringLiteral("mainwindow_menu.png")));
+        QVERIFY(w->grab().save(m_tmp->path("mainwindow_menu.png")));
     }
 };
 
