@@ -58,6 +58,7 @@ TfmTLMR::TfmTLMR(const StartupEnvironment& startup, TPrefs& prefs, QWidget* pare
     connect(btnClearAllSelectedItems, &QPushButton::clicked, this,
             [this] { ClearEpisodeOrFileList(btnClearAllSelectedItems); });
     connectSelectedLists();
+    connectEpisodes();
     FormCreate();
 }
 
@@ -331,9 +332,7 @@ void TfmTLMR::btnAboutClick() {
     emit aboutRequested();
 }
 
-// Filled by the Selected lists and show details.
-void TfmTLMR::UpdateEpisodesSelectedLabel() {}
-
+// Filled by the show details.
 void TfmTLMR::ClearTVShowDetails() {
     CurrentShowID = -1;
 }

@@ -23,9 +23,15 @@ ProgramWindows::ProgramWindows(const StartupEnvironment& startup) {
     m_fmFormatHelp = std::make_unique<TfmFormatHelp>();
     m_fmEpisodeDetails = std::make_unique<TfmEpisodeDetails>();
     m_fmAutoDetectLog = std::make_unique<TfmAutoDetectLog>();
+    m_fmTLMR->fmEpisodeDetails = m_fmEpisodeDetails.get();
+    m_fmTLMR->fmAutoDetectLog = m_fmAutoDetectLog.get();
 }
 
 ProgramWindows::~ProgramWindows() {
+    if (m_fmTLMR) {
+        m_fmTLMR->fmAutoDetectLog = nullptr;
+        m_fmTLMR->fmEpisodeDetails = nullptr;
+    }
     m_fmAutoDetectLog.reset();
     m_fmEpisodeDetails.reset();
     m_fmFormatHelp.reset();

@@ -17,6 +17,20 @@ QString DefaultStoreQueryText(StoreQuery id) {
         return QStringLiteral("SELECT * FROM tvshows WHERE providerid=:providerid AND provider=:provider "
                               "AND language=:language AND date(lastupdated_local)>date('now','-7 days')");
 
+    case StoreQuery::SQLForceRefreshEpisodes:
+        return QStringLiteral("UPDATE tvshows SET lastupdated_episodes=0, lastupdated_local=0, "
+                              "lastupdated_provider=0 WHERE provider=:provider AND providerid=:providerid "
+                              "AND language=:language");
+
+    case StoreQuery::SQLUpdateHistory:
+        // The text of the show's first stored row in any language; a show without one writes nothing.
+        return QStringLiteral("REPLACE INTO history (nameyear, provider, providerid) "
+                              "SELECT nameyear || ' [' || provider || ']', provider, providerid FROM tvshows "
+                              "WHERE provider=:provider AND providerid=:providerid ORDER BY rowid LIMIT 1");
+
+    case StoreQuery::SQLGetSingleEpisode:
+        return QStringLiteral("SELECT * FROM episodes WHERE episodeid=:episodeid");
+
     case StoreQuery::SQLGetMediaFiles:
         return QStringLiteral("SELECT fullfilename, cleanfilename, fileid, error, audiocodec, videocodec, "
                               "row FROM rename_files ORDER BY row");
