@@ -45,9 +45,11 @@ qint64 itemID(const QListWidgetItem* item) {
 // Both lists are drawn by the window's ListBoxDrawItem, each item a fixed height.
 class ListBoxDelegate : public QStyledItemDelegate {
 public:
-    ListBoxDelegate(TfmTLMR& window, QListWidget* list) : QStyledItemDelegate(list), w(window), m_list(list) {}
+    ListBoxDelegate(TfmTLMR& window, QListWidget* list)
+        : QStyledItemDelegate(list), w(window), m_list(list) {}
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         painter->save();
         painter->setFont(option.font);
         w.ListBoxDrawItem(m_list, *painter, index.row(), option.rect, option.state & QStyle::State_Selected);
@@ -143,8 +145,10 @@ void TfmTLMR::createEpisodeMenu() {
 
     connect(menuEpisodesAdd, &QAction::triggered, this, &TfmTLMR::btnAddEpisodesClick);
     connect(menuEpisodesDetails, &QAction::triggered, this, &TfmTLMR::ShowEpisodeDetails);
-    connect(menuEpisodesSelectThisSeason, &QAction::triggered, this, &TfmTLMR::menuEpisodesSelectThisSeasonNow);
-    connect(menuEpisodesSelectAll, &QAction::triggered, this, &TfmTLMR::CommonMenu_SelectAllFoundEpisodesClick);
+    connect(menuEpisodesSelectThisSeason, &QAction::triggered, this,
+            &TfmTLMR::menuEpisodesSelectThisSeasonNow);
+    connect(menuEpisodesSelectAll, &QAction::triggered, this,
+            &TfmTLMR::CommonMenu_SelectAllFoundEpisodesClick);
     connect(menuEpisodesSelectAllNormal, &QAction::triggered, this,
             &TfmTLMR::CommonMenu_SelectAllNormalEpisodesClick);
     connect(menuEpisodesSelectInverse, &QAction::triggered, this,
@@ -164,7 +168,8 @@ void TfmTLMR::connectEpisodeList() {
     lbEpisodesFound->installEventFilter(input);
     lbEpisodesFound->viewport()->installEventFilter(input);
 
-    connect(lbEpisodesFound, &QListWidget::itemSelectionChanged, this, &TfmTLMR::lbEpisodesFoundSelectionChange);
+    connect(lbEpisodesFound, &QListWidget::itemSelectionChanged, this,
+            &TfmTLMR::lbEpisodesFoundSelectionChange);
     connect(lbEpisodesFound, &QListWidget::itemDoubleClicked, this, &TfmTLMR::btnAddEpisodesClick);
     connect(edFind, &QLineEdit::textChanged, this, &TfmTLMR::edFindChange);
     connect(btnClearFind, &QPushButton::clicked, this, &TfmTLMR::btnClearFindClick);
@@ -307,8 +312,8 @@ void TfmTLMR::applyEpisodeSelection(const QList<bool>& Selected) {
 }
 
 void TfmTLMR::CommonMenu_SelectAllFoundEpisodesClick() {
-    applyEpisodeSelection(ApplyEpisodeSelection(EpisodeSelectionCommand::SelectAll, listItems(lbEpisodesFound),
-                                                listSelection(lbEpisodesFound)));
+    applyEpisodeSelection(ApplyEpisodeSelection(EpisodeSelectionCommand::SelectAll,
+                                                listItems(lbEpisodesFound), listSelection(lbEpisodesFound)));
 }
 
 void TfmTLMR::CommonMenu_SelectAllNormalEpisodesClick() {
@@ -331,7 +336,8 @@ void TfmTLMR::menuEpisodesSelectThisSeasonNow() {
     QSet<qint64> season;
     if (lbEpisodesFoundTag >= 0 && id >= 0)
         season = SeasonEpisodeIDs(m_store, id, rbDVDSortOrder->isChecked());
-    applyEpisodeSelection(SelectSeasonItems(listItems(lbEpisodesFound), listSelection(lbEpisodesFound), season));
+    applyEpisodeSelection(
+        SelectSeasonItems(listItems(lbEpisodesFound), listSelection(lbEpisodesFound), season));
 }
 
 void TfmTLMR::CommonMenu_AddAllEpisodesClick() {

@@ -25,8 +25,7 @@ constexpr int EpisodeIDRole = Qt::UserRole;
 // leaves the header idle and the window as busy as it was before.
 class EpisodesBusy {
 public:
-    EpisodesBusy(TfmTLMR& window, const QString& message)
-        : w(window), m_wasBusy(window.IsBusy()) {
+    EpisodesBusy(TfmTLMR& window, const QString& message) : w(window), m_wasBusy(window.IsBusy()) {
         w.SetBusyState(true);
         StyleHeaderLabel(*w.HeaderEpisodes, w.DarkTheme, true);
         w.HeaderEpisodes->SetBusy(message);
@@ -119,9 +118,9 @@ void TfmTLMR::FillEpisodesList(qint64 ShowID) {
     if (!tvdb)
         rbAirDateSort->setChecked(true);
 
-    const QList<EpisodeListItem> items = LoadEpisodeListItems(
-        m_store, {provider, providerID, DataLanguage(), !rbAirDateSort->isChecked(),
-                  cbContinuousNumbering->isChecked()});
+    const QList<EpisodeListItem> items =
+        LoadEpisodeListItems(m_store, {provider, providerID, DataLanguage(), !rbAirDateSort->isChecked(),
+                                       cbContinuousNumbering->isChecked()});
     lbEpisodesFound->setUpdatesEnabled(false);
     for (const EpisodeListItem& entry : items) {
         auto* item = new QListWidgetItem(entry.Text);

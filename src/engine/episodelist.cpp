@@ -16,8 +16,8 @@ bool EpisodeListItem::isHeader() const {
 
 QString ZeroPadded(qint64 Number, int Width) {
     const QString digits = QString::number(qAbs(Number));
-    const QString padded = digits.size() < Width ? QString(Width - digits.size(), QLatin1Char('0')) + digits
-                                                 : digits;
+    const QString padded =
+        digits.size() < Width ? QString(Width - digits.size(), QLatin1Char('0')) + digits : digits;
     return Number < 0 ? QLatin1Char('-') + padded : padded;
 }
 
@@ -129,7 +129,8 @@ QString EpisodesSelectedCaption(int Selected) {
 QString MatchingEpisodesCaption(const QString& Filter, int Matches) {
     if (Filter.isEmpty())
         return QString();
-    return QString::number(Matches) + QStringLiteral(" match") + (Matches == 1 ? QString() : QStringLiteral("es"));
+    return QString::number(Matches) + QStringLiteral(" match") +
+           (Matches == 1 ? QString() : QStringLiteral("es"));
 }
 
 QList<bool> ApplyEpisodeSelection(EpisodeSelectionCommand Command, const QList<EpisodeListItem>& Items,

@@ -29,7 +29,8 @@ const QString ContinuousNumbersSQL =
     QStringLiteral("UPDATE episodes SET %1episode_cont=numbered.number FROM "
                    "(SELECT episodeid, ROW_NUMBER() OVER (ORDER BY %1season, %1episode_float, episodeid) "
                    "AS number FROM episodes WHERE ") +
-    ShowEpisodes + QStringLiteral(" AND %1season<>0) AS numbered WHERE episodes.episodeid=numbered.episodeid");
+    ShowEpisodes +
+    QStringLiteral(" AND %1season<>0) AS numbered WHERE episodes.episodeid=numbered.episodeid");
 
 // Widths: the number of characters of the largest value, 1 when no episode counts.
 const QString WidthsSQL =
@@ -52,12 +53,12 @@ const QString WidthsSQL =
 
 // An unknown first air date of the show (any language) becomes the earliest date of its episodes
 // (any language); episodes without a date leave it alone.
-const QString FirstAiredSQL = QStringLiteral(
-    "UPDATE tvshows SET firstaired=m.firstaired, firstairedyear=substr(m.firstaired, 1, 4) "
-    "FROM (SELECT MIN(firstaired) AS firstaired FROM episodes WHERE provider=:provider "
-    "AND providerid=:providerid AND firstaired<>'unknown' AND firstaired<>'') AS m "
-    "WHERE tvshows.provider=:provider AND tvshows.providerid=:providerid "
-    "AND tvshows.firstaired='unknown' AND m.firstaired IS NOT NULL");
+const QString FirstAiredSQL =
+    QStringLiteral("UPDATE tvshows SET firstaired=m.firstaired, firstairedyear=substr(m.firstaired, 1, 4) "
+                   "FROM (SELECT MIN(firstaired) AS firstaired FROM episodes WHERE provider=:provider "
+                   "AND providerid=:providerid AND firstaired<>'unknown' AND firstaired<>'') AS m "
+                   "WHERE tvshows.provider=:provider AND tvshows.providerid=:providerid "
+                   "AND tvshows.firstaired='unknown' AND m.firstaired IS NOT NULL");
 
 void bindShow(QSqlQuery& q, const QString& provider, qint64 providerID, const QString& language) {
     q.bindValue(QStringLiteral(":provider"), provider);

@@ -70,7 +70,7 @@ TfmEpisodeDetails::TfmEpisodeDetails(QWidget* parent) : QDialog(parent) {
     Image1 = makeLabel(this, "Image1", QString());
     Image1->setFixedSize(ImageSide, ImageSide);
     const QIcon icon = QApplication::windowIcon().isNull()
-                           ? style()->standardIcon(QStyle::SP_FileDialogInfoView)
+                           ? style()->standardIcon(QStyle::SP_MessageBoxInformation)
                            : QApplication::windowIcon();
     Image1->setPixmap(icon.pixmap(ImageSide, ImageSide));
     shapeFrame = new QFrame(this);
