@@ -264,6 +264,7 @@ int SelectedLists::AddEpisodes(const QList<qint64>& episodeIds, bool dvdOrder, b
         insert.bindValue(QStringLiteral(":cleanfilename"), QString(""));
         const bool inserted = insert.exec();
         const int rows = insert.numRowsAffected();
+        const QVariant entry = insert.lastInsertId();
         insert.finish();
         if (!inserted)
             return -1;
@@ -272,14 +273,14 @@ int SelectedLists::AddEpisodes(const QList<qint64>& episodeIds, bool dvdOrder, b
         // The new entry pairs with the file at its row before its name is built.
         if (!m_store.exec(QStringLiteral("UPDATE rename_episodes SET fileid=COALESCE((SELECT fileid FROM "
                                          "rename_files WHERE rename_files.row=rename_episodes.row),0) "
-                                         "WHERE episodeid=?"),
-                          {id}))
+                                         "WHERE rowid=?"),
+                          {entry}))
             return -1;
 
         const QString gridText =
             Host.BuildGridText ? Host.BuildGridText(id, dvdOrder, continuous) : QString();
-        if (!m_store.exec(QStringLiteral("UPDATE rename_episodes SET gridtext=? WHERE episodeid=?"),
-                          {gridText, id}))
+        if (!m_store.exec(QStringLiteral("UPDATE rename_episodes SET gridtext=? WHERE rowid=?"),
+                          {gridText, entry}))
             return -1;
         ++added;
     }

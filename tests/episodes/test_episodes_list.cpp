@@ -52,10 +52,9 @@ QString marks(const QList<bool>& selected) {
 }
 
 // __Specials, 2 specials, __Season 1, 3 episodes, __Season 2, 2 episodes.
-const QStringList SmallList{"__Specials|H",  "1>Pilot promo|11", "2>Blooper reel|12",
-                            "__Season 1|H",  "1>One|1",          "2>Two|2",
-                            "3>Three|3",     "__Season 2|H",     "1>Four|4",
-                            "2>Part__2|5"};
+const QStringList SmallList{"__Specials|H", "1>Pilot promo|11", "2>Blooper reel|12", "__Season 1|H",
+                            "1>One|1",      "2>Two|2",          "3>Three|3",         "__Season 2|H",
+                            "1>Four|4",     "2>Part__2|5"};
 
 } // namespace
 
@@ -189,8 +188,9 @@ void TestEpisodesList::selectionCommands() {
     QFETCH(int, command);
     QFETCH(QString, before);
     QFETCH(QString, after);
-    QCOMPARE(marks(ApplyEpisodeSelection(EpisodeSelectionCommand(command), itemsOf(SmallList), flags(before))),
-             after);
+    QCOMPARE(
+        marks(ApplyEpisodeSelection(EpisodeSelectionCommand(command), itemsOf(SmallList), flags(before))),
+        after);
 
     // Select this season adds its items and keeps the rest; an unknown season adds nothing.
     QCOMPARE(marks(SelectSeasonItems(itemsOf(SmallList), flags(".x........"), {4, 5})), ".x......xx");
@@ -204,11 +204,17 @@ void TestEpisodesList::selectionCommands() {
 void TestEpisodesList::menuVisibility() {
     const auto shown = [](const EpisodeMenuVisibility& v) {
         QStringList out;
-        const std::pair<bool, const char*> items[] = {
-            {v.Add, "add"},       {v.Line1, "-"},     {v.Details, "details"},          {v.Line2, "-"},
-            {v.SelectThisSeason, "season"}, {v.SelectAllNormal, "normal"}, {v.SelectAll, "all"},
-            {v.SelectInverse, "inverse"},   {v.Line3, "-"},            {v.DeselectAll, "none"},
-            {v.EmptyList, "empty"}};
+        const std::pair<bool, const char*> items[] = {{v.Add, "add"},
+                                                      {v.Line1, "-"},
+                                                      {v.Details, "details"},
+                                                      {v.Line2, "-"},
+                                                      {v.SelectThisSeason, "season"},
+                                                      {v.SelectAllNormal, "normal"},
+                                                      {v.SelectAll, "all"},
+                                                      {v.SelectInverse, "inverse"},
+                                                      {v.Line3, "-"},
+                                                      {v.DeselectAll, "none"},
+                                                      {v.EmptyList, "empty"}};
         for (const auto& [visible, name] : items)
             if (visible)
                 out << name;
@@ -247,17 +253,16 @@ void TestEpisodesList::detailsPlacement_data() {
     QTest::addColumn<QRect>("screen");
     QTest::addColumn<QRect>("expected");
     const QRect screen(0, 0, 1920, 1080);
-    QTest::newRow("right of the mouse") << QSize(486, 250) << QPoint(100, 200) << 900 << screen
-                                        << QRect(120, 200, 486, 250);
+    QTest::newRow("right of the mouse")
+        << QSize(486, 250) << QPoint(100, 200) << 900 << screen << QRect(120, 200, 486, 250);
     QTest::newRow("up to end 4 above the window's bottom")
         << QSize(486, 250) << QPoint(100, 800) << 900 << screen << QRect(120, 646, 486, 250);
     QTest::newRow("kept on a small screen")
         << QSize(600, 300) << QPoint(700, 500) << 700 << QRect(0, 0, 800, 600) << QRect(200, 300, 600, 300);
     QTest::newRow("shrunk to a tiny screen")
         << QSize(900, 700) << QPoint(10, 10) << 2000 << QRect(0, 0, 640, 480) << QRect(0, 0, 640, 480);
-    QTest::newRow("screen not at the origin")
-        << QSize(486, 250) << QPoint(1900, 50) << 900 << QRect(1920, 0, 1280, 1024)
-        << QRect(1920, 50, 486, 250);
+    QTest::newRow("screen not at the origin") << QSize(486, 250) << QPoint(1900, 50) << 900
+                                              << QRect(1920, 0, 1280, 1024) << QRect(1920, 50, 486, 250);
 }
 
 void TestEpisodesList::detailsPlacement() {

@@ -50,7 +50,8 @@ void TestEpisodesNumbering::continuousNumbersAndWidths() {
     QVERIFY(c.open());
     QVERIFY(ReplaceTVShow(c.store, staleEpisodesShow("TVDB", 72449, "en", "Stargate SG-1")));
     // Stored out of order, so that only the numbering's own ordering can give 1..23.
-    QVERIFY(ReplaceEpisodes(c.store, plannedEpisodes("TVDB", 72449, "en", {{3, 1}, {1, 10}, {0, 2}, {2, 12}})));
+    QVERIFY(
+        ReplaceEpisodes(c.store, plannedEpisodes("TVDB", 72449, "en", {{3, 1}, {1, 10}, {0, 2}, {2, 12}})));
     // Another language of the same show, and another show, are left alone.
     QVERIFY(ReplaceEpisodes(c.store, plannedEpisodes("TVDB", 72449, "de", {{1, 3}}, 5000)));
     QVERIFY(ReplaceEpisodes(c.store, plannedEpisodes("TMDB", 72449, "en", {{1, 3}}, 6000)));
@@ -63,13 +64,15 @@ void TestEpisodesNumbering::continuousNumbersAndWidths() {
         for (int n = 1; n <= p.episodes; ++n)
             expected << QStringLiteral("%1:%2:%3").arg(p.season).arg(n).arg(++cont);
     QCOMPARE(airedNumbers(c), expected);
-    QCOMPARE(c.value("SELECT group_concat(dvdepisode_cont) FROM (SELECT dvdepisode_cont FROM episodes WHERE " +
-                     Show + " AND language='en' AND dvdseason=3)"),
-             QVariant("23"));
+    QCOMPARE(
+        c.value("SELECT group_concat(dvdepisode_cont) FROM (SELECT dvdepisode_cont FROM episodes WHERE " +
+                Show + " AND language='en' AND dvdseason=3)"),
+        QVariant("23"));
     // Seasons up to 3 (one digit), episodes up to 12, continuous up to 23.
     QCOMPARE(widths(c), (QVariantList{1, 2, 2, 1, 2, 2}));
     QCOMPARE(c.value("SELECT count(*) FROM episodes WHERE language='de' AND airepisode_cont=-9").toInt(), 3);
-    QCOMPARE(c.value("SELECT count(*) FROM episodes WHERE provider='TMDB' AND airepisode_cont=-9").toInt(), 3);
+    QCOMPARE(c.value("SELECT count(*) FROM episodes WHERE provider='TMDB' AND airepisode_cont=-9").toInt(),
+             3);
 
     // A special numbered 100 widens the plain numbers only.
     EpisodeRow special = plannedEpisodes("TVDB", 72449, "en", {{0, 1}}, 9000).first();
@@ -99,14 +102,14 @@ void TestEpisodesNumbering::fractionsTiesAndDvdOrder() {
     QVERIFY(PostProcessEpisodes(c.store, "TVDB", 72449, "en", {}));
     QVERIFY(PostProcessEpisodes(c.store, "TVDB", 72449, "en", {}));
 
-    const QList<QVariantList> numbers =
-        c.rows("SELECT providerepisodeid, airepisode, airepisode_cont, dvdseason, dvdepisode, dvdepisode_cont "
-               "FROM episodes WHERE " +
-               Show + " ORDER BY providerepisodeid");
-    QCOMPARE(numbers, (QList<QVariantList>{{1000, 7, 4, 2, 1, 4},
-                                           {1001, 3, 1, 1, 2, 1},
-                                           {1002, 3, 2, 1, 4, 3},
-                                           {1003, 4, 3, 1, 3, 2}}));
+    const QList<QVariantList> numbers = c.rows(
+        "SELECT providerepisodeid, airepisode, airepisode_cont, dvdseason, dvdepisode, dvdepisode_cont "
+        "FROM episodes WHERE " +
+        Show + " ORDER BY providerepisodeid");
+    QCOMPARE(
+        numbers,
+        (QList<QVariantList>{
+            {1000, 7, 4, 2, 1, 4}, {1001, 3, 1, 1, 2, 1}, {1002, 3, 2, 1, 4, 3}, {1003, 4, 3, 1, 3, 2}}));
 }
 
 void TestEpisodesNumbering::ignoreSeason0Widths() {

@@ -44,10 +44,10 @@ bool storeShows(Store& store) {
     stargate.nameyear = "Stargate SG-1 (1997)";
     stargate.lastupdated_episodes = "2020-05-01 10:00:00";
     QList<EpisodeRow> rows = plannedEpisodes("TVDB", 72449, "en", {{0, 2}, {1, 10}, {2, 12}, {3, 1}});
-    rows[4].title = "Part__2";                   // S1E3
-    rows[5].title = "";                          // S1E4
-    rows[18].title = "Message in a Bottle";      // S2E7
-    rows[24].title = "Bottle Rocket";            // S3E1
+    rows[4].title = "Part__2";              // S1E3
+    rows[5].title = "";                     // S1E4
+    rows[18].title = "Message in a Bottle"; // S2E7
+    rows[24].title = "Bottle Rocket";       // S3E1
     rows[24].overview = "<i>A plot</i> & more";
     ShowRow other = staleEpisodesShow("TMDB", 1399, "en", "Other");
     other.lastupdated_episodes = "2020-05-01 10:00:00";
@@ -113,8 +113,9 @@ private:
 
 void TestEpisodesWindow::init() {
     m_notifications.clear();
-    SetNotificationHandler(
-        [this](const NotificationRequest& r) { m_notifications << r.title + QStringLiteral(" | ") + r.message; });
+    SetNotificationHandler([this](const NotificationRequest& r) {
+        m_notifications << r.title + QStringLiteral(" | ") + r.message;
+    });
     m_tmp = std::make_unique<testsupport::TempFolder>();
     m_windows = std::make_unique<ProgramWindows>(testsupport::portableStartup(*m_tmp));
     QVERIFY(m_windows->startedOk());
@@ -324,9 +325,10 @@ void TestEpisodesWindow::selectionLabelAndMenus() {
     QTest::mouseClick(list->viewport(), Qt::RightButton, {}, QPoint(20, last.bottom() + 5));
     QCOMPARE(w->lbEpisodesFoundTag, -1);
     QTRY_VERIFY(w->menuEpisodes->isVisible());
-    QCOMPARE(visibleItems(w->menuEpisodes),
-             (QStringList{"Add Selected Episode(s)", "-", "-", "Select this Season", "Select All Normal Episodes",
-                          "Select All Episodes", "Select Inverse", "-", "Deselect All"}));
+    QCOMPARE(
+        visibleItems(w->menuEpisodes),
+        (QStringList{"Add Selected Episode(s)", "-", "-", "Select this Season", "Select All Normal Episodes",
+                     "Select All Episodes", "Select Inverse", "-", "Deselect All"}));
     w->menuEpisodes->close();
     QCOMPARE(selectedCount(), 2);
 
@@ -384,7 +386,8 @@ void TestEpisodesWindow::addingEpisodes() {
     QCOMPARE(column(w->store(), "SELECT title FROM rename_episodes ORDER BY row"),
              (QStringList{"S1E1", "Part__2", "Message in a Bottle"}));
     QCOMPARE(w->sgSelectedEpisodes->rowCount(), 3);
-    QCOMPARE(w->sgSelectedEpisodes->Cells(0, 2), QString("Stargate SG-1 (1997) - 02x07 - Message in a Bottle"));
+    QCOMPARE(w->sgSelectedEpisodes->Cells(0, 2),
+             QString("Stargate SG-1 (1997) - 02x07 - Message in a Bottle"));
     QCOMPARE(w->LabelSelectedItems->text(), QString("(3 Episodes, 0 Files)"));
     QCOMPARE(w->LabelSelectedItemsWarning->text(), QString("3 Files Missing  "));
     QCOMPARE(selectedCount(), 0);
@@ -396,6 +399,15 @@ void TestEpisodesWindow::addingEpisodes() {
     QVERIFY(log.first().endsWith("  -- Direct:0  -- Linked:0"));
 
     // Enter adds the selection too; one already listed is refused with a notification.
+    // All or nothing: a selection whose last episode cannot be stored adds none of them.
+    QVERIFY(w->store().exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON rename_episodes "
+                            "WHEN NEW.title='S1E6' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    clickItem("S1E5");
+    clickItem("S1E6", Qt::ControlModifier);
+    QTest::mouseClick(w->btnAddEpisodes, Qt::LeftButton);
+    QCOMPARE(column(w->store(), "SELECT count(*) FROM rename_episodes"), QStringList{"3"});
+    QVERIFY(w->store().exec("DROP TRIGGER refuse"));
+
     clickItem("Message in a Bottle");
     clickItem("S1E2", Qt::ControlModifier);
     QTest::keyClick(w->lbEpisodesFound, Qt::Key_Return);
@@ -410,7 +422,8 @@ void TestEpisodesWindow::addingEpisodes() {
     clickItem("Bottle Rocket"); // the first click of the double click
     QTest::mouseDClick(w->lbEpisodesFound->viewport(), Qt::LeftButton, {},
                        w->lbEpisodesFound->visualItemRect(rocket).center());
-    QCOMPARE(column(w->store(), "SELECT title FROM rename_episodes ORDER BY row").last(), QString("Bottle Rocket"));
+    QCOMPARE(column(w->store(), "SELECT title FROM rename_episodes ORDER BY row").last(),
+             QString("Bottle Rocket"));
 
     // Add All Normal Episodes: every episode not yet listed, the specials left out.
     m_notifications.clear();
@@ -454,11 +467,10 @@ void TestEpisodesWindow::detailsPopup() {
                            false, false, false));
     QCOMPARE(popup->lblProjectedFilename->text(), QString("Stargate SG-1 (1997) - 03x01 - Bottle Rocket"));
     // Placed by the rule, then kept on the screen, and not resizable.
-    QVERIFY2(screen.contains(popup->geometry()), qPrintable(QString("%1,%2 %3x%4")
-                                                                .arg(popup->x())
-                                                                .arg(popup->y())
-                                                                .arg(popup->width())
-                                                                .arg(popup->height())));
+    QVERIFY2(
+        screen.contains(popup->geometry()),
+        qPrintable(
+            QString("%1,%2 %3x%4").arg(popup->x()).arg(popup->y()).arg(popup->width()).arg(popup->height())));
     QCOMPARE(popup->minimumSize(), popup->size());
     QCOMPARE(popup->maximumSize(), popup->size());
     shot(popup, "episode-details");
@@ -478,8 +490,8 @@ void TestEpisodesWindow::detailsPopup() {
 
 void TestEpisodesWindow::detailsPopupDefaultsAndSize() {
     TfmEpisodeDetails popup;
-    for (QLabel* label :
-         {popup.lblAired, popup.lblAiredSeason, popup.lblAiredEpisode, popup.lblDVDSeason, popup.lblDVDEpisode})
+    for (QLabel* label : {popup.lblAired, popup.lblAiredSeason, popup.lblAiredEpisode, popup.lblDVDSeason,
+                          popup.lblDVDEpisode})
         QCOMPARE(label->text(), QString("N/A"));
     QCOMPARE(popup.lblProjectedFilenameLabel->text(), QString("Projected Filename (dummy data):"));
     QCOMPARE(popup.lblPlotLabel->text(), QString("Plot/Overview:"));
