@@ -31,7 +31,8 @@ bool fillStore(Store& store, int n) {
             "WITH RECURSIVE k(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM k WHERE i + 1 < ?) "
             "INSERT INTO episodes (episodeid, providerepisodeid, providerid, language, provider, firstaired, "
             "airseason, airepisode_float, dvdseason, dvdepisode_float, overview, title) "
-            "SELECT ? + i, 1000 + i, ?, 'en', 'TVDB', '1998-08-07', CASE WHEN i < 5 THEN 0 ELSE 1 + i / 22 END, "
+            "SELECT ? + i, 1000 + i, ?, 'en', 'TVDB', '1998-08-07', CASE WHEN i < 5 THEN 0 ELSE 1 + i / 22 "
+            "END, "
             "1 + i % 22, CASE WHEN i < 5 THEN 0 ELSE 1 + i / 20 END, 1 + i % 20, "
             "'An overview of some length for episode ' || i, 'Episode number ' || i FROM k",
             {count, firstId, show});
@@ -59,8 +60,8 @@ struct WindowFixture {
         env.insert("HOME", dir.filePath("home"));
         env.insert("XDG_DATA_HOME", dir.filePath("home/.local/share"));
         window = std::make_unique<TfmTLMR>(StartupEnvironment{exe, "/usr/local", env}, prefs);
-        if (!window->startedOk() || !LoadPreferences(window->store(), prefs) || !fillStore(window->store(), n) ||
-            !PostProcessEpisodes(window->store(), "TVDB", 72449, "en", {}))
+        if (!window->startedOk() || !LoadPreferences(window->store(), prefs) ||
+            !fillStore(window->store(), n) || !PostProcessEpisodes(window->store(), "TVDB", 72449, "en", {}))
             return false;
         prefs.FileNameFormatString = QStringLiteral("%NFY - %SZx%EZ - %T");
         window->SetLanguageButton(window->FindLanguageIndex("en"));
@@ -87,7 +88,12 @@ static void BM_PostProcessEpisodes(benchmark::State& state) {
         }
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_PostProcessEpisodes)->ArgName("episodes")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PostProcessEpisodes)
+    ->ArgName("episodes")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 static void BM_FillEpisodesList(benchmark::State& state) {
     const int n = int(state.range(0));
@@ -104,7 +110,12 @@ static void BM_FillEpisodesList(benchmark::State& state) {
         state.SkipWithError("list not filled");
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_FillEpisodesList)->ArgName("episodes")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FillEpisodesList)
+    ->ArgName("episodes")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 static void BM_AddAllEpisodes(benchmark::State& state) {
     const int n = int(state.range(0));

@@ -50,6 +50,11 @@ QString DefaultStoreQueryText(StoreQuery id) {
             "(SELECT COALESCE(MAX(row) + 1, 0) FROM rename_episodes), :cleanfilename, :dvdorder, "
             ":continiousnumbering FROM episodes WHERE episodes.episodeid=:episodeid");
 
+    case StoreQuery::SQLUpdateEpisodeMergeCount:
+        return QStringLiteral("UPDATE rename_episodes SET linked_episode_count = "
+                              "(SELECT COUNT(rename_linked.episodeid) FROM rename_linked "
+                              "WHERE rename_linked.episodeid=rename_episodes.episodeid)");
+
     case StoreQuery::SQLGetAllRenameEpisodes:
         return QStringLiteral("SELECT * FROM rename_episodes ORDER BY row");
 
@@ -105,6 +110,11 @@ QString DefaultStoreQueryText(StoreQuery id) {
     case StoreQuery::SQLUpdateMediaFile:
         return QStringLiteral("UPDATE rename_files SET cleanfilename=:cleanfilename, "
                               "fullfilename=:fullfilename WHERE fileid=:fileid");
+
+    case StoreQuery::SQLGetTVShowtitle:
+        return QStringLiteral(
+            "SELECT name FROM tvshows  WHERE providerid=:providerid    AND provider=:provider    "
+            "AND language=:language  LIMIT 1;");
 
     case StoreQuery::SQLSyncEpisodeAndFileRows:
         return QString(); // each user sets its own text
