@@ -16,11 +16,11 @@
 #include "services/styledcontrols.h"
 #include "services/sysinfo.h"
 #include "services/theme.h"
+#include "services/webopen.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
@@ -33,7 +33,6 @@
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QToolTip>
-#include <QUrl>
 
 namespace {
 void step(const char* call) {
@@ -60,6 +59,7 @@ TfmTLMR::TfmTLMR(const StartupEnvironment& startup, TPrefs& prefs, QWidget* pare
     connect(btnClearAllSelectedItems, &QPushButton::clicked, this,
             [this] { ClearEpisodeOrFileList(btnClearAllSelectedItems); });
     connectSelectedLists();
+    connectSearch();
     connectGrids();
     connectEpisodes();
     FormCreate();
@@ -336,7 +336,7 @@ void TfmTLMR::btnQuitClick() {
 }
 
 void TfmTLMR::btnWebsiteClick() {
-    QDesktopServices::openUrl(QUrl(QStringLiteral("https://tallowmere.example.org/")));
+    OpenWebAddress(QStringLiteral("https://tallowmere.example.org/"));
 }
 
 void TfmTLMR::btnSettingsClick() {
@@ -346,10 +346,3 @@ void TfmTLMR::btnSettingsClick() {
 void TfmTLMR::btnAboutClick() {
     emit aboutRequested();
 }
-
-// Filled by the show details.
-void TfmTLMR::ClearTVShowDetails() {
-    CurrentShowID = -1;
-}
-
-void TfmTLMR::btnSearchSeriesClick() {}

@@ -1,14 +1,14 @@
 // Episode loading: Get Episodes, Force Refresh, the order switches and the filling of the episode
 // list from the store.
 
-#include "app/bclabel.h"
 #include "app/mainwindow.h"
+#include "app/mainwindow_showaction.h"
 #include "catalogue/identities.h"
 #include "catalogue/prefs.h"
 #include "engine/episodelist.h"
 #include "engine/episodeloading.h"
 #include "engine/selectedlists.h"
-#include "services/theme.h"
+#include "engine/showsearch.h"
 
 #include <QCheckBox>
 #include <QListWidget>
@@ -18,31 +18,8 @@
 
 namespace {
 
-// The id object of an episode list item (and of a show list item) lives in its data.
-constexpr int EpisodeIDRole = Qt::UserRole;
-
-// The episode box busy for the scope: the window drops user input meanwhile, and every way out
-// leaves the header idle and the window as busy as it was before.
-class EpisodesBusy {
-public:
-    EpisodesBusy(TfmTLMR& window, const QString& message) : w(window), m_wasBusy(window.IsBusy()) {
-        w.SetBusyState(true);
-        StyleHeaderLabel(*w.HeaderEpisodes, w.DarkTheme, true);
-        w.HeaderEpisodes->SetBusy(message);
-    }
-    ~EpisodesBusy() {
-        w.HeaderEpisodes->SetIdle();
-        StyleHeaderLabel(*w.HeaderEpisodes, w.DarkTheme, false);
-        if (!m_wasBusy)
-            w.SetBusyState(false);
-    }
-    EpisodesBusy(const EpisodesBusy&) = delete;
-    EpisodesBusy& operator=(const EpisodesBusy&) = delete;
-
-private:
-    TfmTLMR& w;
-    bool m_wasBusy;
-};
+// The id object of an episode list item lives in its data, as a show list item's does.
+constexpr int EpisodeIDRole = TfmTLMR::ShowIDRole;
 
 } // namespace
 
@@ -60,6 +37,7 @@ void TfmTLMR::btnGetEpisodesClick(QObject* Sender) {
     if (m_loadingEpisodes)
         return;
     const QScopedValueRollback<bool> loading(m_loadingEpisodes, true);
+    emit episodesRequested(CurrentShowID);
 
     lbEpisodesFound->clear();
     if (lbSeriesFound->selectedItems().isEmpty() && !OpeningFromHistory) {
@@ -67,10 +45,11 @@ void TfmTLMR::btnGetEpisodesClick(QObject* Sender) {
         return;
     }
     // Only another show empties the Selected lists, not a reload or a forced refresh of the same one.
-    if (Prefs.ClearListsOnNewShow && CurrentShowID != m_listedShowID)
+    if (Prefs.ClearListsOnNewShow && CurrentShowID != -1 && CurrentShowID != m_listedShowID)
         selectedLists().ClearEpisodeOrFileList(SelectedListsClear::Both);
     {
-        const EpisodesBusy busy(*this, QString());
+        const WindowBusy busy(*this);
+        const HeaderBusy header(*this, HeaderEpisodes);
         UpdateEpisodesIfNeeded(CurrentShowID);
         FillEpisodesList(CurrentShowID);
         m_listedShowID = CurrentShowID;
@@ -98,10 +77,9 @@ void TfmTLMR::reCaptionShowItem(const QString& Provider, qint64 ProviderID) {
         return;
     for (int i = 0; i < lbSeriesFound->count(); ++i) {
         QListWidgetItem* item = lbSeriesFound->item(i);
-        if (item->data(EpisodeIDRole).toLongLong() != showID)
+        if (item->data(ShowIDRole).toLongLong() != showID)
             continue;
-        if (const auto text =
-                ShowItemTextFromSearchResults(m_store, Provider, ProviderID, Prefs.DataProviderCount))
+        if (const auto text = SearchResultItemText(m_store, Provider, ProviderID, Prefs.DataProviderCount))
             item->setText(*text);
         return;
     }
@@ -133,18 +111,24 @@ void TfmTLMR::FillEpisodesList(qint64 ShowID) {
 void TfmTLMR::ChangeSortOrderClick() {
     if (lbEpisodesFound->count() == 0)
         return;
-    const EpisodesBusy busy(*this, QStringLiteral("Sorting Episodes"));
+    const WindowBusy busy(*this);
+    const HeaderBusy header(*this, HeaderEpisodes, QStringLiteral("Sorting Episodes"));
     lbEpisodesFound->clear();
     if (CurrentShowID != -1)
         FillEpisodesList(CurrentShowID);
 }
 
 void TfmTLMR::btnForceRefreshClick() {
-    if (lbSeriesFound->selectedItems().size() != 1 || CurrentShowID == -1)
+    if (IsBusy() || lbSeriesFound->selectedItems().size() != 1 || CurrentShowID == -1)
         return;
     QString provider;
     qint64 providerID = -1;
     if (LongShowIDToProvider(CurrentShowID, provider, providerID))
         ForceRefreshEpisodes(m_store, provider, providerID, DataLanguage());
+    {
+        const WindowBusy busy(*this);
+        const HeaderBusy header(*this, HeaderTVShowDetails);
+        ShowTVShowDetails(true);
+    }
     btnGetEpisodesClick(btnForceRefresh);
 }

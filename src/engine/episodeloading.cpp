@@ -152,22 +152,3 @@ bool WriteHistoryRow(Store& store, const QString& Provider, qint64 ProviderID) {
     q.finish();
     return store.commit() && written;
 }
-
-std::optional<QString> ShowItemTextFromSearchResults(Store& store, const QString& Provider, qint64 ProviderID,
-                                                     int DataProviderCount) {
-    QSqlQuery q = store.newQuery();
-    if (!q.prepare(QStringLiteral("SELECT title, premiereyear, provider FROM searchresults WHERE "
-                                  "provider=:provider AND providerid=:providerid "
-                                  "ORDER BY title, premiereyear, provider LIMIT 1")))
-        return std::nullopt;
-    bindShow(q, Provider, ProviderID, QString());
-    if (!q.exec() || !q.next())
-        return std::nullopt;
-    QString text = q.value(0).toString();
-    const QString year = q.value(1).toString();
-    if (!year.isEmpty())
-        text += QStringLiteral(" (") + year + QLatin1Char(')');
-    if (DataProviderCount >= 2)
-        text += QStringLiteral(" [") + q.value(2).toString() + QLatin1Char(']');
-    return text;
-}

@@ -6,8 +6,6 @@
 #include <QString>
 #include <QtGlobal>
 
-#include <optional>
-
 class Store;
 
 struct NumberingOptions {
@@ -58,8 +56,3 @@ bool ForceRefreshEpisodes(Store& store, const QString& Provider, qint64 Provider
 // Writes the show's history row (its name with year + " [" + provider + "]") and commits. False when
 // the show has no stored row or the store fails; the callers ignore it.
 bool WriteHistoryRow(Store& store, const QString& Provider, qint64 ProviderID);
-
-// The show list's item text of the show's first search result: title, " (" + year + ")" when there is
-// a year, " [" + provider + "]" when more than one provider is enabled. Nothing without a result.
-std::optional<QString> ShowItemTextFromSearchResults(Store& store, const QString& Provider, qint64 ProviderID,
-                                                     int DataProviderCount);

@@ -244,15 +244,11 @@ void TestEpisodesWindow::listsClearedOnlyForAnotherShow() {
     QTest::mouseClick(w->btnAddEpisodes, Qt::LeftButton);
     QCOMPARE(column(w->store(), "SELECT count(*) FROM rename_episodes"), QStringList{"2"});
 
-    // The same show again, and its forced refresh, keep the lists.
+    // The same show again keeps the lists (its forced refresh too: see the online test).
     QTest::mouseClick(w->btnGetEpisodes, Qt::LeftButton);
-    QTest::mouseClick(w->btnForceRefresh, Qt::LeftButton);
     QCOMPARE(column(w->store(), "SELECT count(*) FROM rename_episodes"), QStringList{"2"});
     QCOMPARE(w->sgSelectedEpisodes->rowCount(), 2);
     QCOMPARE(w->lbEpisodesFound->count(), 28);
-    // The refresh marked the show outdated: it was fetched (nobody answers here) and numbered again.
-    QCOMPARE(column(w->store(), "SELECT lastupdated_provider FROM tvshows WHERE provider='TVDB'"),
-             QStringList{"0"});
 
     openShow(Other, "Other");
     QTest::mouseClick(w->btnGetEpisodes, Qt::LeftButton);
