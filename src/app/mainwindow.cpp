@@ -96,7 +96,7 @@ void TfmTLMR::FormCreate() {
     ScaleFontsAndHeaders();
     step("FormCreate: ScaleFontsAndHeaders");
 
-    QString caption = GetTitleLine(QStringLiteral("2013"), QString(), false, false);
+    QString caption = GetTitleLine(ProgramStartYear, QString(), false, false);
     if (m_portable)
         caption += QStringLiteral(" - Running in Portable mode");
     setWindowTitle(caption);
@@ -320,7 +320,7 @@ void TfmTLMR::btnQuitClick() {
 }
 
 void TfmTLMR::btnWebsiteClick() {
-    QDesktopServices::openUrl(QUrl(QStringLiteral("https://tallowmere.example.org/")));
+    QDesktopServices::openUrl(QUrl(ProductWebsite));
 }
 
 void TfmTLMR::btnSettingsClick() {

@@ -91,9 +91,17 @@ private slots:
                                  "SetFFprobePath",
                                  "SetFFmpegPath"};
         QCOMPARE(rec.of("TfmTLMR.FormCreate: "), create);
-        const QStringList prefsCreate{"Caption",          "ControlSizes",     "Fonts",
-                                      "ApplyTheme",       "LoadPreferences",  "FillLanguageCombo",
-                                      "ApplyPreferences", "LoadReplaceChars", "RegisterActivation",
+        const QStringList prefsCreate{"Caption",
+                                      "ControlSizes",
+                                      "Fonts",
+                                      "ApplyTheme",
+                                      "LoadPreferences",
+                                      "FillLanguageCombo",
+                                      "ApplyPreferences",
+                                      "LoadReplaceChars",
+                                      "BuildFileFormatMenu",
+                                      "BuildFolderFormatMenu",
+                                      "RegisterActivation",
                                       "GenericCaption"};
         QCOMPARE(rec.of("TfmPreferences.FormCreate: "), prefsCreate);
         QCOMPARE(rec.of("TfmPreferences.FormDestroy: "),

@@ -16,7 +16,7 @@ void isolateTestEnvironment(bool keepSessionBus = false);
 
 } // namespace testsupport
 
-#define TALLOWMERE_TEST_MAIN_IMPL(TestObject, AppClass, keepBus)                                              \
+#define TALLOWMERE_TEST_MAIN_IMPL(TestObject, AppClass, keepBus)                                             \
     int main(int argc, char** argv) {                                                                        \
         testsupport::isolateTestEnvironment(keepBus);                                                        \
         AppClass app(argc, argv);                                                                            \
@@ -26,5 +26,6 @@ void isolateTestEnvironment(bool keepSessionBus = false);
     }
 
 #define TALLOWMERE_TEST_MAIN(TestObject) TALLOWMERE_TEST_MAIN_IMPL(TestObject, QApplication, false)
-#define TALLOWMERE_TEST_GUILESS_MAIN(TestObject) TALLOWMERE_TEST_MAIN_IMPL(TestObject, QCoreApplication, false)
+#define TALLOWMERE_TEST_GUILESS_MAIN(TestObject)                                                             \
+    TALLOWMERE_TEST_MAIN_IMPL(TestObject, QCoreApplication, false)
 #define TALLOWMERE_TEST_MAIN_OWN_BUS(TestObject) TALLOWMERE_TEST_MAIN_IMPL(TestObject, QApplication, true)
