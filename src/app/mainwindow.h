@@ -313,6 +313,8 @@ public:
     void btnRemoveEpisodesClick();
     void btnRemoveFileClick();
     void btnSortEpisodesClick();
+    void btnSortFilesClick();
+    void CommonMenu_SortFilesClick();
 
 signals:
     // The settings and about buttons; the program's window set shows the windows.

@@ -8,6 +8,7 @@
 #include "catalogue/showcache.h"
 #include "engine/episodenames.h"
 #include "engine/selectedlists.h"
+#include "engine/sortkeys.h"
 #include "services/theme.h"
 
 #include <QAction>
@@ -134,6 +135,16 @@ void TfmTLMR::btnSortEpisodesClick() {
     selectedLists().SortEpisodes();
 }
 
+void TfmTLMR::btnSortFilesClick() {
+    if (IsBusy() || sgSelectedFiles->rowCount() <= sgSelectedFiles->FixedRows())
+        return;
+    SortFilesByText(m_store, selectedLists());
+}
+
+void TfmTLMR::CommonMenu_SortFilesClick() {
+    btnSortFilesClick();
+}
+
 void TfmTLMR::connectSelectedLists() {
     connect(btnRemoveEpisodes, &QPushButton::clicked, this, &TfmTLMR::btnRemoveEpisodesClick);
     connect(CommonMenu_RemoveSelectedEpisodes, &QAction::triggered, this, &TfmTLMR::btnRemoveEpisodesClick);
@@ -141,4 +152,6 @@ void TfmTLMR::connectSelectedLists() {
     connect(CommonMenu_RemoveSelectedFiles, &QAction::triggered, this, &TfmTLMR::btnRemoveFileClick);
     connect(btnSortEpisodes, &QPushButton::clicked, this, &TfmTLMR::btnSortEpisodesClick);
     connect(CommonMenu_SortEpisodes, &QAction::triggered, this, &TfmTLMR::btnSortEpisodesClick);
+    connect(btnSortFiles, &QPushButton::clicked, this, &TfmTLMR::btnSortFilesClick);
+    connect(CommonMenu_SortFiles, &QAction::triggered, this, &TfmTLMR::CommonMenu_SortFilesClick);
 }

@@ -8,7 +8,6 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <array>
 #include <type_traits>
 #include <variant>
 
@@ -22,66 +21,9 @@ struct Column {
 };
 
 // Every column of "preferences" with its field; load and save are both built from this list.
-const std::array<Column, 58> Columns{{
-    {"EnableFFprobe", &TPrefs::EnableFFprobe},
-    {"AutoDetectShow", &TPrefs::AutoDetectShow},
-    {"AutodetectAddToHistory", &TPrefs::AutodetectAddToHistory},
-    {"AutodetectAddToHardLinks", &TPrefs::AutodetectAddToHardLinks},
-    {"AutoDetectCurrentShowOnly", &TPrefs::AutoDetectCurrentShowOnly},
-    {"AllwaysOverwrite", &TPrefs::AllwaysOverwrite},
-    {"NeverOverwriteNFOandIMG", &TPrefs::NeverOverwriteNFOandIMG},
-    {"AutoSortAddedFiles", &TPrefs::AutoSortAddedFiles},
-    {"ClearListsOnNewShow", &TPrefs::ClearListsOnNewShow},
-    {"EnableHints", &TPrefs::EnableHints},
-    {"ShowNotifications", &TPrefs::ShowNotifications},
-    {"EnhancedSearch", &TPrefs::EnhancedSearch},
-    {"DateExpirationDays", &TPrefs::DateExpirationDays},
-    {"ShowNameStripColon", &TPrefs::ShowNameStripColon},
-    {"SaveWindowsSizePosition", &TPrefs::SaveWindowsSizePosition},
-    {"WindowLeft", &TPrefs::WindowLeft},
-    {"WindowTop", &TPrefs::WindowTop},
-    {"WindowWidth", &TPrefs::WindowWidth},
-    {"WindowHeight", &TPrefs::WindowHeight},
-    {"DefaultLanguage", &TPrefs::DefaultLanguage},
-    {"AutoDownloadEpisodes", &TPrefs::AutoDownloadEpisodes},
-    {"DefaultDVDSort", &TPrefs::DefaultDVDSort},
-    {"DefaultContinousNumbering", &TPrefs::DefaultContinousNumbering},
-    {"AllowAudioFiles", &TPrefs::AllowAudioFiles},
-    {"DisplayEpisodeInListAs", &TPrefs::DisplayEpisodeInListAs},
-    {"OpenSettingsWith", &TPrefs::OpenSettingsWith},
-    {"EnableInlineFilenameEditing", &TPrefs::EnableInlineFilenameEditing},
-    {"FileNameFormatString", &TPrefs::FileNameFormatString},
-    {"MetaDataTitleFormatString", &TPrefs::MetaDataTitleFormatString},
-    {"MetaDataTitleIsFilename", &TPrefs::MetaDataTitleIsFilename},
-    {"AddMetaData", &TPrefs::AddMetaData},
-    {"ShowRenameWarning", &TPrefs::ShowRenameWarning},
-    {"ShowRenameSummary", &TPrefs::ShowRenameSummary},
-    {"CreateLogFile", &TPrefs::CreateLogFile},
-    {"AutoLog", &TPrefs::AutoLog},
-    {"AutoLogPath", &TPrefs::AutoLogPath},
-    {"AutoLogPath_ShortPathEfficient", &TPrefs::AutoLogPath_ShortPathEfficient},
-    {"TVShowYearFirstSeasonFirstEpisode", &TPrefs::TVShowYearFirstSeasonFirstEpisode},
-    {"RenameSimilarNamedFiles", &TPrefs::RenameSimilarNamedFiles},
-    {"SeasonNrAtLeast2Chars", &TPrefs::SeasonNrAtLeast2Chars},
-    {"NoZerosForSeason0", &TPrefs::NoZerosForSeason0},
-    {"IgnoreSeason0ForEpisodes", &TPrefs::IgnoreSeason0ForEpisodes},
-    {"ReplaceH264", &TPrefs::ReplaceH264},
-    {"ClearListsAfterRename", &TPrefs::ClearListsAfterRename},
-    {"SetCapsTitles", &TPrefs::SetCapsTitles},
-    {"SetCapsExtensions", &TPrefs::SetCapsExtensions},
-    {"CreationDate_EspisodeFirstAired", &TPrefs::CreationDate_EspisodeFirstAired},
-    {"MoveToFolder", &TPrefs::MoveToFolder},
-    {"MoveToFolder_PathFormat", &TPrefs::MoveToFolder_PathFormat},
-    {"MoveToFolder_Base", &TPrefs::MoveToFolder_Base},
-    {"CheckForUpdates", &TPrefs::CheckForUpdates},
-    {"MoveToFolder_ShortPathEfficient", &TPrefs::MoveToFolder_ShortPathEfficient},
-    {"CompactDBOnClose", &TPrefs::CompactDBOnClose},
-    {"DataProviders", &TPrefs::DataProviders},
-    {"AfterFileMove", &TPrefs::AfterFileMove},
-    {"SaveExtra_ShowBannerAndNFO", &TPrefs::SaveExtra_ShowBannerAndNFO},
-    {"GrabMissingFromTVDB", &TPrefs::GrabMissingFromTVDB},
-    {"SaveExtra_EpsiodeNFO", &TPrefs::SaveExtra_EpsiodeNFO},
-}};
+#define TALLOWMERE_PREFERENCE_MEMBER(type, name, ...) Column{#name, &TPrefs::name},
+const Column Columns[] = {TALLOWMERE_PREFERENCE_COLUMNS(TALLOWMERE_PREFERENCE_MEMBER)};
+#undef TALLOWMERE_PREFERENCE_MEMBER
 
 QString columnList() {
     QStringList names;

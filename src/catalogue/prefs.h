@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/identities.h"
+#include "catalogue/prefcolumns.h"
 #include "catalogue/replacechars.h"
 
 #include <QList>
@@ -14,67 +15,14 @@ class Store;
 // replacement list and the provider set. One instance lives for the whole run.
 // A record that was never loaded holds what a table without a row loads as: false, 0 and empty text.
 struct TPrefs {
-    bool EnableFFprobe = false;
-    bool AutoDetectShow = false;
-    bool AutodetectAddToHistory = false;
-    bool AutodetectAddToHardLinks = false;
-    bool AutoDetectCurrentShowOnly = false;
-    bool AllwaysOverwrite = false;
-    bool NeverOverwriteNFOandIMG = false;
-    bool EnableHints = false;
-    bool ShowNotifications = false;
-    bool EnhancedSearch = false;
-    bool SaveWindowsSizePosition = false;
-    int WindowLeft = 0;
-    int WindowTop = 0;
-    int WindowWidth = 0;
-    int WindowHeight = 0;
-    bool AutoSortAddedFiles = false;
-    bool ClearListsOnNewShow = false;
-    QString DefaultLanguage;
-    bool AutoDownloadEpisodes = false;
-    bool DefaultDVDSort = false;
-    bool DefaultContinousNumbering = false;
-    bool AllowAudioFiles = false;
-    int DisplayEpisodeInListAs = 0; // 0 new file name, 1 show/season/episode/title, 2 season/episode/title
-    int OpenSettingsWith = 0;       // 1 data page, 2 renaming page, else the generic page
-    bool EnableInlineFilenameEditing = false;
-    bool AddMetaData = false;
-    bool MetaDataTitleIsFilename = false;
-    QString MetaDataTitleFormatString;
-    QString FileNameFormatString;
-    bool TVShowYearFirstSeasonFirstEpisode = false;
-    bool ShowRenameWarning = false;
-    bool ShowRenameSummary = false;
-    bool CreateLogFile = false;
-    bool AutoLog = false;
-    QString AutoLogPath;
-    bool AutoLogPath_ShortPathEfficient = false;
-    bool RenameSimilarNamedFiles = false;
-    bool SeasonNrAtLeast2Chars = false;
-    bool NoZerosForSeason0 = false;
-    bool IgnoreSeason0ForEpisodes = false;
-    bool ReplaceH264 = false;
-    bool ClearListsAfterRename = false;
-    int SetCapsTitles = 0;     // 0..4
-    int SetCapsExtensions = 0; // 0 lower case, 1 upper case
-    bool CreationDate_EspisodeFirstAired = false;
-    bool MoveToFolder = false;
-    QString MoveToFolder_PathFormat;
-    QString MoveToFolder_Base; // a folder, or "(currentdir)"
-    bool MoveToFolder_ShortPathEfficient = false;
-    bool SaveExtra_ShowBannerAndNFO = false;
-    bool SaveExtra_EpsiodeNFO = false;
-    int DateExpirationDays = 0; // -1 never stale, 0 only today's data are fresh
-    bool ShowNameStripColon = false;
+    // One field per column of "preferences", in table order.
+#define TALLOWMERE_PREFERENCE_FIELD(type, name, ...) type name{};
+    TALLOWMERE_PREFERENCE_COLUMNS(TALLOWMERE_PREFERENCE_FIELD)
+#undef TALLOWMERE_PREFERENCE_FIELD
+
     QList<TReplaceChars> ReplaceChars; // no column: rows of "replacechars"
-    bool CompactDBOnClose = false;
-    int AfterFileMove = 0;        // 0..4
-    int DataProviders = 0;        // the provider set as stored
-    TProviderSet DataProviderSet; // no column
-    quint8 DataProviderCount = 0; // no column: TVDB, TMDB and TVMAZE in DataProviderSet
-    bool CheckForUpdates = false;
-    bool GrabMissingFromTVDB = false;
+    TProviderSet DataProviderSet;      // no column: DataProviders as a set
+    quint8 DataProviderCount = 0;      // no column: TVDB, TMDB and TVMAZE in DataProviderSet
 
     friend bool operator==(const TPrefs&, const TPrefs&) = default;
 };

@@ -1,68 +1,15 @@
 #include "catalogue/schema.h"
 
+#include "catalogue/prefcolumns.h"
+
+#include <type_traits>
+
 namespace {
 
-// name, type, NOT NULL, table default, text, default row
-constexpr PreferenceColumn Preferences[] = {
-    {"EnableFFprobe", "Boolean", true, "0", false, "0"},
-    {"AutoDetectShow", "Boolean", true, "1", false, "1"},
-    {"AutodetectAddToHistory", "Boolean", true, "1", false, "1"},
-    {"AutodetectAddToHardLinks", "Boolean", true, "1", false, "1"},
-    {"AutoDetectCurrentShowOnly", "Boolean", true, "0", false, "0"},
-    {"AllwaysOverwrite", "BOOLEAN", true, "0", false, "0"},
-    {"NeverOverwriteNFOandIMG", "BOOLEAN", true, "0", false, "0"},
-    {"AutoSortAddedFiles", "Boolean", true, "0", false, "0"},
-    {"ClearListsOnNewShow", "Boolean", true, "1", false, "1"},
-    {"EnableHints", "Boolean", true, "1", false, "1"},
-    {"ShowNotifications", "Boolean", true, "1", false, "1"},
-    {"EnhancedSearch", "Boolean", true, "1", false, "1"},
-    {"DateExpirationDays", "Integer", true, "7", false, "7"},
-    {"ShowNameStripColon", "Boolean", true, "0", false, "0"},
-    {"SaveWindowsSizePosition", "Boolean", true, "1", false, "0"},
-    {"WindowLeft", "Integer", false, nullptr, false, nullptr},
-    {"WindowTop", "Integer", false, nullptr, false, nullptr},
-    {"WindowWidth", "Integer", false, nullptr, false, nullptr},
-    {"WindowHeight", "Integer", false, nullptr, false, nullptr},
-    {"DefaultLanguage", "Text", false, nullptr, true, "en"},
-    {"AutoDownloadEpisodes", "Boolean", true, "1", false, "1"},
-    {"DefaultDVDSort", "Boolean", true, "0", false, "0"},
-    {"DefaultContinousNumbering", "Boolean", true, "0", false, "0"},
-    {"AllowAudioFiles", "Boolean", true, "0", false, "0"},
-    {"DisplayEpisodeInListAs", "Integer", true, "0", false, "0"},
-    {"OpenSettingsWith", "Integer", true, "0", false, "0"},
-    {"EnableInlineFilenameEditing", "Boolean", true, "0", false, "0"},
-    {"FileNameFormatString", "Text", true, nullptr, true, "%NFY - %SZx%EZ[x%EZ] - %T"},
-    {"MetaDataTitleFormatString", "Text", true, nullptr, true, "%NFY - %SZx%EZ[x%EZ] - %T"},
-    {"MetaDataTitleIsFilename", "Boolean", true, "1", false, "1"},
-    {"AddMetaData", "Boolean", true, "0", false, "0"},
-    {"ShowRenameWarning", "Boolean", true, "1", false, "1"},
-    {"ShowRenameSummary", "Boolean", true, "1", false, "1"},
-    {"CreateLogFile", "Boolean", true, "0", false, "0"},
-    {"AutoLog", "Boolean", true, "0", false, "0"},
-    {"AutoLogPath", "Text", false, nullptr, true, ""},
-    {"AutoLogPath_ShortPathEfficient", "Boolean", true, "0", false, "0"},
-    {"TVShowYearFirstSeasonFirstEpisode", "Boolean", true, "1", false, "1"},
-    {"RenameSimilarNamedFiles", "Boolean", true, "1", false, "1"},
-    {"SeasonNrAtLeast2Chars", "Boolean", true, "1", false, "1"},
-    {"NoZerosForSeason0", "Boolean", true, "0", false, "0"},
-    {"IgnoreSeason0ForEpisodes", "Boolean", true, "1", false, "1"},
-    {"ReplaceH264", "Boolean", true, "0", false, "0"},
-    {"ClearListsAfterRename", "Boolean", true, "0", false, "0"},
-    {"SetCapsTitles", "Integer", true, "0", false, "0"},
-    {"SetCapsExtensions", "Integer", true, "0", false, "0"},
-    {"CreationDate_EspisodeFirstAired", "Boolean", true, "1", false, "1"},
-    {"MoveToFolder", "Boolean", true, "0", false, "0"},
-    {"MoveToFolder_PathFormat", "Text", true, nullptr, true, "%N (%Y)\\Season %SZ\\"},
-    {"MoveToFolder_Base", "Text", true, nullptr, true, "(currentdir)"},
-    {"CheckForUpdates", "Boolean", true, "0", false, "0"},
-    {"MoveToFolder_ShortPathEfficient", "Boolean", true, "1", false, "1"},
-    {"CompactDBOnClose", "Boolean", true, "0", false, "0"},
-    {"DataProviders", "Integer", true, "31", false, "31"},
-    {"AfterFileMove", "Integer", true, "0", false, "0"},
-    {"SaveExtra_ShowBannerAndNFO", "Boolean", true, "0", false, "0"},
-    {"GrabMissingFromTVDB", "Boolean", true, "1", false, "1"},
-    {"SaveExtra_EpsiodeNFO", "Boolean", true, "0", false, "0"},
-};
+#define TALLOWMERE_PREFERENCE_COLUMN(type, name, declared, notNull, tableDefault, defaultRow)                \
+    PreferenceColumn{#name, declared, notNull, tableDefault, std::is_same_v<type, QString>, defaultRow},
+constexpr PreferenceColumn Preferences[] = {TALLOWMERE_PREFERENCE_COLUMNS(TALLOWMERE_PREFERENCE_COLUMN)};
+#undef TALLOWMERE_PREFERENCE_COLUMN
 static_assert(std::size(Preferences) == 58);
 
 constexpr DefaultReplacement ReplaceChars[] = {

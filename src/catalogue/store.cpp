@@ -73,9 +73,18 @@ bool Store::run(QSqlQuery& q, const QString& sql) {
 
 bool Store::commit() {
     QSqlQuery q(m_db);
-    if (!run(q, QStringLiteral("COMMIT")))
-        return false;
-    return run(q, QStringLiteral("BEGIN"));
+    if (run(q, QStringLiteral("COMMIT"))) {
+        run(q, QStringLiteral("BEGIN"));
+        return true;
+    }
+    // A full disk or an I/O error has made SQLite roll the transaction back: BEGIN starts the one the
+    // store keeps open. A lock of another connection (busy) leaves the transaction open with its work,
+    // and BEGIN fails inside it.
+    const QString why = m_lastError;
+    if (run(q, QStringLiteral("BEGIN")))
+        m_savepointDepth = 0;
+    m_lastError = why;
+    return false;
 }
 
 bool Store::exec(const QString& sql) {

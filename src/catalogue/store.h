@@ -93,7 +93,9 @@ public:
     bool isOpen() const;
     QSqlDatabase database() const { return m_db; }
 
-    // COMMIT, then BEGIN again. False (transaction still open) when the commit fails.
+    // COMMIT, then BEGIN again. False exactly when the pending work was not saved: after a failure
+    // that rolled it back (disk full, I/O error) a new transaction is open; when the transaction is
+    // still open (busy: another connection holds a lock) it keeps the work for the next commit.
     bool commit();
 
     // Runs one statement that takes no values directly on the connection.

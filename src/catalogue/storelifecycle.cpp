@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlError>
 #include <QSqlRecord>
 #include <QtEndian>
 
@@ -42,8 +43,9 @@ bool moveAside(const QString& from, const QString& to) {
     return !QFileInfo::exists(to) && QFile::rename(from, to);
 }
 
-StoreStatus fatal(Store& store, const QString& text) {
-    qWarning().noquote() << "Store failure:" << store.lastError();
+// why: what failed, for the log; the store's last error when empty.
+StoreStatus fatal(Store& store, const QString& text, const QString& why = QString()) {
+    qWarning().noquote() << "Store failure:" << (why.isEmpty() ? store.lastError() : why);
     store.close();
     ShowMessageBox(text, mkError);
     return StoreStatus::Fatal;
@@ -81,15 +83,22 @@ QVariant settingValue(const PreferenceColumn& c, const QVariant& old) {
     return old.toLongLong();
 }
 
-bool readOlderLine(Store& store, const QString& file, OlderLineData& data) {
+// False when the store cannot be read; error then tells why.
+bool readOlderLine(Store& store, const QString& file, OlderLineData& data, QString& error) {
     store.close();
     store.setDatabaseName(file);
-    if (!store.open())
+    if (!store.open()) {
+        error = store.lastError();
         return false;
+    }
     QSqlQuery q = store.newQuery();
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT * FROM preferences")))
+    const auto failed = [&] {
+        error = q.lastQuery() + QStringLiteral(": ") + q.lastError().text();
         return false;
+    };
+    if (!q.exec(QStringLiteral("SELECT * FROM preferences")))
+        return failed();
     if (q.next()) {
         const QSqlRecord r = q.record();
         for (int i = 0; i < r.count(); ++i) {
@@ -100,15 +109,15 @@ bool readOlderLine(Store& store, const QString& file, OlderLineData& data) {
             data.settingsValues << settingValue(*c, r.value(i));
         }
     }
-    if (!q.exec(QStringLiteral("SELECT original, replacement FROM replacechars")))
-        return false;
+    if (q.lastError().isValid() || !q.exec(QStringLiteral("SELECT original, replacement FROM replacechars")))
+        return failed();
     while (q.next())
         data.replacements.append({nonNullText(q.value(0)), nonNullText(q.value(1))});
-    if (!q.exec(QStringLiteral("SELECT tvdbid, nameyear FROM history")))
-        return false;
+    if (q.lastError().isValid() || !q.exec(QStringLiteral("SELECT tvdbid, nameyear FROM history")))
+        return failed();
     while (q.next())
         data.history.append({q.value(0).toLongLong(), nonNullText(q.value(1))});
-    return true;
+    return !q.lastError().isValid() || failed();
 }
 
 bool importOlderLine(Store& store, const OlderLineData& data) {
@@ -144,8 +153,9 @@ bool importOlderLine(Store& store, const OlderLineData& data) {
 StoreStatus migrateOlderLine(Store& store, const QString& folder, const QRect& window) {
     const QString file = folder + QLatin1String(DatabaseFileName);
     OlderLineData data;
-    if (!readOlderLine(store, file, data))
-        return fatal(store, CannotConnectDatabaseText);
+    QString why;
+    if (!readOlderLine(store, file, data, why))
+        return fatal(store, CannotConnectDatabaseText, QStringLiteral("cannot read the older store: ") + why);
     store.close();
 
     const QString backup = asideName(file, QStringLiteral(".backup-"));
@@ -176,7 +186,7 @@ StoreStatus migrateOlderLine(Store& store, const QString& folder, const QRect& w
 
 } // namespace
 
-int ReadDatabaseUserVersion(const QString& fileName) {
+qint64 ReadDatabaseUserVersion(const QString& fileName) {
     const QFileInfo info(fileName);
     if (!info.exists() || (info.isFile() && info.size() == 0))
         return DatabaseFileMissing;
@@ -216,7 +226,7 @@ StoreStatus CreateDatabase(Store& store, const QString& DataFolder, const QRect&
     return StoreStatus::Ok;
 }
 
-StoreStatus UpgradeDatabase(Store& store, int UserVersion, const QString& DataFolder,
+StoreStatus UpgradeDatabase(Store& store, qint64 UserVersion, const QString& DataFolder,
                             const QRect& DefaultWindow) {
     const QString folder = AddTrailingPathDelimiter(DataFolder);
     const QString file = folder + QLatin1String(DatabaseFileName);
@@ -232,7 +242,7 @@ StoreStatus UpgradeDatabase(Store& store, int UserVersion, const QString& DataFo
                                 QStringLiteral("; a new database was created."));
         return StoreStatus::Ok;
     }
-    if (UserVersion < 0)
+    if (UserVersion == DatabaseFileMissing)
         return CreateDatabase(store, folder, DefaultWindow);
     if (UserVersion == 0) {
         if (migrateOlderLine(store, folder, DefaultWindow) == StoreStatus::Fatal)
@@ -246,7 +256,7 @@ StoreStatus UpgradeDatabase(Store& store, int UserVersion, const QString& DataFo
             !store.exec(UserVersion211))
             return fatal(store, CannotConnectDatabaseText);
     } else {
-        return StoreStatus::Ok; // 1 to 209: nothing to upgrade
+        return StoreStatus::Ok; // a version without an upgrade: left as it is
     }
     Notify(NotifyTitle, QStringLiteral("Upgraded Database to version 2.1.1."));
     return StoreStatus::Ok;
@@ -258,7 +268,7 @@ StoreStatus OpenDatabase(Store& store, const QString& DataFolder, const QRect& D
     store.setDatabaseName(file);
     InitDatabaseHelper(store, folder);
 
-    const int version = ReadDatabaseUserVersion(file);
+    const qint64 version = ReadDatabaseUserVersion(file);
     if (version < DatabaseSchemaVersion &&
         UpgradeDatabase(store, version, folder, DefaultWindow) == StoreStatus::Fatal)
         return StoreStatus::Fatal;

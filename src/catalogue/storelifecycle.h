@@ -5,17 +5,20 @@
 #include <QRect>
 #include <QString>
 
+#include <cstdint>
+
 // Opening, creating and upgrading the local store. DataFolder is the data folder (a missing
 // trailing "/" is added); DefaultWindow is the main window's left and top edge with its minimum
 // size, taken into a new settings row. Notifications go through Notify (title "SQLite"), fatal
 // failures through an error box, after which the caller ends the program with exit status 1.
 
-// ReadDatabaseUserVersion results that are not a header value.
-constexpr int DatabaseFileMissing = -1;    // no file, or an empty one
-constexpr int DatabaseFileUnreadable = -2; // not an SQLite 3 file (or it cannot be read)
+// ReadDatabaseUserVersion results that are not a header value. They lie outside the header's 32-bit
+// range, so that no version a store holds (a negative one included) is taken for them.
+constexpr qint64 DatabaseFileMissing = qint64(INT32_MIN) - 1;    // no file, or an empty one
+constexpr qint64 DatabaseFileUnreadable = qint64(INT32_MIN) - 2; // not an SQLite 3 file (or unreadable)
 
-// The user version from the file header (big-endian 32 bits at offset 60), read without SQLite.
-int ReadDatabaseUserVersion(const QString& fileName);
+// The user version from the file header (big-endian signed 32 bits at offset 60), read without SQLite.
+qint64 ReadDatabaseUserVersion(const QString& fileName);
 
 // Creates or upgrades the store when needed, opens it, empties the rename tables and sets the
 // query texts. A store that fails to open is never deleted.
@@ -23,8 +26,8 @@ StoreStatus OpenDatabase(Store& store, const QString& DataFolder, const QRect& D
 
 // Brings a store of UserVersion (a ReadDatabaseUserVersion result below 211) to version 211:
 // creates one when missing, sets an unreadable file aside first, migrates version 0, adds the
-// column of version 210. Versions 1 to 209 are left alone.
-StoreStatus UpgradeDatabase(Store& store, int UserVersion, const QString& DataFolder,
+// column of version 210. Any other version (1 to 209, or negative) is left alone.
+StoreStatus UpgradeDatabase(Store& store, qint64 UserVersion, const QString& DataFolder,
                             const QRect& DefaultWindow);
 
 // Creates the store file with the whole schema and the default rows, and commits. On failure the

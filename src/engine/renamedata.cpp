@@ -24,12 +24,12 @@ std::optional<RenameRow> StoreRenameData::renameRow(int fileId) {
         row.Season = value("season").toInt();
         row.Title = value("title").toString();
         row.Provider = value("provider").toString();
-        row.ProviderID = value("providerid").toInt();
+        row.ProviderID = value("providerid").toLongLong();
         row.FirstAired = value("firstaired").toString();
         row.Overview = value("overview").toString();
         row.ShowTitle = value("ShowTitle").toString();
         row.Network = value("network").toString();
-        row.TVDBID = value("tvdbid").toInt();
+        row.TVDBID = value("tvdbid").toLongLong();
         row.FullFileName = value("fullfilename").toString();
         row.LongShowID = ProviderToLongShowID(row.Provider, row.ProviderID);
         result = row;

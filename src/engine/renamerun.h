@@ -39,12 +39,12 @@ struct RenameRow {
     int Season = 0;
     QString Title;
     QString Provider;
-    int ProviderID = 0;
+    qint64 ProviderID = 0;
     QString FirstAired;
     QString Overview;
     QString ShowTitle;
     QString Network;
-    int TVDBID = 0;
+    qint64 TVDBID = 0;
     QString FullFileName;
     qint64 LongShowID = -1; // of Provider and ProviderID
 };

@@ -3,8 +3,10 @@
 #include "renamefixtures.h"
 #include "support/testmain.h"
 
+#include "catalogue/prefs.h"
 #include "catalogue/storelifecycle.h"
 #include "engine/renamedata.h"
+#include "engine/renameextras.h"
 #include "support/storefixtures.h"
 #include "support/tempfolder.h"
 
@@ -120,6 +122,63 @@ private slots:
                      .toString(),
                  QStringLiteral("Edited"));
         QCOMPARE(data.renameRow(2)->FullFileName, tmp.path("b.mkv"));
+    }
+
+    // Show ids beyond 32 bits (the providers' ids go up to 10^12 - 1) keep their own long id, artwork
+    // and show information file (in the folder above the season's): 5000000000 and 705032704 agree in
+    // their low 32 bits.
+    void showIdsBeyond32Bits() {
+        TempFolder tmp;
+        Store store;
+        QCOMPARE(OpenDatabase(store, tmp.path("data"), QRect(0, 0, 1247, 628)), StoreStatus::Ok);
+        const qint64 big = 5000000000LL;
+        const qint64 small = 705032704LL;
+        tmp.writeFile("Big/S1/a.mkv", "A");
+        tmp.writeFile("Small/S1/b.mkv", "B");
+        QVERIFY(store.exec(
+            QStringLiteral("INSERT INTO tvshows (providerid, provider, language, name, nameyear, tvdbid) "
+                           "VALUES (?, 'TMDB', 'en', 'Big', 'Big (2020)', ?), "
+                           "(?, 'TMDB', 'en', 'Small', 'Small (2019)', 121361)"),
+            {big, 6000000000LL, small}));
+        QVERIFY(store.exec(QStringLiteral("INSERT INTO episodes (episodeid, providerepisodeid, providerid, "
+                                          "language, provider, title) VALUES (41, 1, ?, 'en', 'TMDB', "
+                                          "'Big One'), (42, 2, ?, 'en', 'TMDB', 'Small One')"),
+                           {big, small}));
+        QVERIFY(
+            store.exec(QStringLiteral("INSERT INTO rename_files (cleanfilename, fullfilename, row) VALUES "
+                                      "('a.mkv', ?, 0), ('b.mkv', ?, 1)"),
+                       {tmp.path("Big/S1/a.mkv"), tmp.path("Small/S1/b.mkv")}));
+        QVERIFY(store.exec(QStringLiteral(
+            "INSERT INTO rename_episodes (episodeid, episode, season, title, cleanfilename, row, fileid) "
+            "VALUES (41, 1, 1, 'Big One', 'Big 1', 0, 1), (42, 1, 1, 'Small One', 'Small 1', 1, 2)")));
+        tmp.writeFile("data/Banners/TMDB-5000000000-banner.jpg", "big banner");
+        tmp.writeFile("data/Banners/TMDB-705032704-banner.jpg", "small banner");
+
+        StoreRenameData data(store);
+        const std::optional<RenameRow> row = data.renameRow(1);
+        QVERIFY(row);
+        QCOMPARE(row->ProviderID, big);
+        QCOMPARE(row->TVDBID, 6000000000LL);
+        QCOMPARE(row->LongShowID, 3 * 1000000000000LL + big);
+        QCOMPARE(data.renameRow(2)->LongShowID, 3 * 1000000000000LL + small);
+
+        TPrefs prefs;
+        prefs.SaveExtra_ShowBannerAndNFO = true;
+        StoreRenameExtras extras(store, prefs, QStringLiteral("en"), false, false);
+        TestRenameView view;
+        SetMessageDialogHandler(
+            [](const QString&, const QString&, TMessageKind, MsgDlgButtons) { return 1; });
+        const RenameRunOutcome outcome =
+            RunRename({1, 2}, RenameSettingsFromPrefs(prefs), data, extras, view);
+        SetMessageDialogHandler({});
+        QCOMPARE(outcome.results.size(), 2);
+        QCOMPARE(outcome.results[0].Message, QString());
+        QCOMPARE(tmp.readFile("Big/S1/Big 1.mkv"), QByteArray("A"));
+        QCOMPARE(tmp.readFile("Small/S1/Small 1.mkv"), QByteArray("B"));
+        QCOMPARE(tmp.readFile("Big/banner.jpg"), QByteArray("big banner"));
+        QCOMPARE(tmp.readFile("Small/banner.jpg"), QByteArray("small banner"));
+        QVERIFY(tmp.readFile("Big/tvshow.nfo").contains("<title>Big (2020)</title>"));
+        QVERIFY(tmp.readFile("Small/tvshow.nfo").contains("<title>Small (2019)</title>"));
     }
 };
 

@@ -28,6 +28,7 @@ enum StartState {
     Store211,
     Store210,
     Store150,
+    StoreNegativeVersion,
     OlderLine,
     OlderLineWithoutSettings,
     Garbage,
@@ -78,32 +79,43 @@ class TestLifecycle : public QObject {
 private slots:
     void startStates_data() {
         QTest::addColumn<int>("state");
-        QTest::addColumn<int>("version");
+        QTest::addColumn<qint64>("version");
         QTest::addColumn<QStringList>("notifications");
         QTest::addColumn<QStringList>("boxes");
         QTest::addColumn<int>("exit");
         const QString created = QStringLiteral("SQLite: Initial Database created successfully.");
         const QString upgraded = QStringLiteral("SQLite: Upgraded Database to version 2.1.1.");
-        QTest::newRow("no file") << int(NoFile) << 211 << QStringList{created} << QStringList{} << 0;
-        QTest::newRow("empty file") << int(EmptyFile) << 211 << QStringList{created} << QStringList{} << 0;
-        QTest::newRow("211 store") << int(Store211) << 211 << QStringList{} << QStringList{} << 0;
-        QTest::newRow("210 store") << int(Store210) << 211 << QStringList{upgraded} << QStringList{} << 0;
-        QTest::newRow("150 store") << int(Store150) << 150 << QStringList{} << QStringList{} << 0;
+        QTest::newRow("no file") << int(NoFile) << qint64(211) << QStringList{created} << QStringList{} << 0;
+        QTest::newRow("empty file") << int(EmptyFile) << qint64(211) << QStringList{created} << QStringList{}
+                                    << 0;
+        QTest::newRow("211 store") << int(Store211) << qint64(211) << QStringList{} << QStringList{} << 0;
+        QTest::newRow("210 store") << int(Store210) << qint64(211) << QStringList{upgraded} << QStringList{}
+                                   << 0;
+        QTest::newRow("150 store") << int(Store150) << qint64(150) << QStringList{} << QStringList{} << 0;
+        // Versions the program does not know, like 150, whatever their sign.
+        QTest::newRow("store of version -1")
+            << int(StoreNegativeVersion) << qint64(-1) << QStringList{} << QStringList{} << 0;
+        QTest::newRow("store of version -2")
+            << int(StoreNegativeVersion) << qint64(-2) << QStringList{} << QStringList{} << 0;
+        QTest::newRow("store of the lowest version")
+            << int(StoreNegativeVersion) << qint64(INT32_MIN) << QStringList{} << QStringList{} << 0;
         QTest::newRow("version 0 store")
-            << int(OlderLine) << 211 << QStringList{created, upgraded} << QStringList{} << 0;
-        QTest::newRow("version 0 store it cannot read") << int(OlderLineWithoutSettings) << 0 << QStringList{}
-                                                        << QStringList{CannotConnectDatabaseText} << 1;
+            << int(OlderLine) << qint64(211) << QStringList{created, upgraded} << QStringList{} << 0;
+        QTest::newRow("version 0 store it cannot read")
+            << int(OlderLineWithoutSettings) << qint64(0) << QStringList{}
+            << QStringList{CannotConnectDatabaseText} << 1;
         // The notification names the file set aside; checked in the test body.
         QTest::newRow("200-byte garbage file")
-            << int(Garbage) << 211 << QStringList{created, "unreadable"} << QStringList{} << 0;
+            << int(Garbage) << qint64(211) << QStringList{created, "unreadable"} << QStringList{} << 0;
         QTest::newRow("data folder blocked by a regular file")
-            << int(FolderBlocked) << -1 << QStringList{} << QStringList{CannotCreateDatabaseText} << 1;
+            << int(FolderBlocked) << DatabaseFileMissing << QStringList{}
+            << QStringList{CannotCreateDatabaseText} << 1;
         QTest::newRow("portable data folder blocked: per-user folder used")
-            << int(PortableFolderBlocked) << 211 << QStringList{created} << QStringList{} << 0;
+            << int(PortableFolderBlocked) << qint64(211) << QStringList{created} << QStringList{} << 0;
     }
     void startStates() {
         QFETCH(int, state);
-        QFETCH(int, version);
+        QFETCH(qint64, version);
         QFETCH(QStringList, notifications);
         QFETCH(QStringList, boxes);
         QFETCH(int, exit);
@@ -138,6 +150,11 @@ private slots:
             QVERIFY(makeVersion210Store(file, Window));
             QVERIFY(runSql(file, {"PRAGMA user_version=150"}));
             break;
+        case StoreNegativeVersion:
+            QVERIFY(makeVersion210Store(file, Window));
+            QVERIFY(runSql(file, {QStringLiteral("PRAGMA user_version=%1").arg(version)}));
+            QCOMPARE(ReadDatabaseUserVersion(file), version);
+            break;
         case OlderLine:
             QVERIFY(makeOlderLineStore(file));
             tmp.writeFile("data/2.0.4-setup.exe", "old");
@@ -150,6 +167,10 @@ private slots:
         case OlderLineWithoutSettings:
             QVERIFY(runSql(file, {"CREATE TABLE other (x Text)", "INSERT INTO other VALUES ('mine')"}));
             keptBytes = tmp.readFile(file);
+            // The log says why the store could not be read.
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("^Store failure: cannot read the older store: .*"
+                                                    "no such table: preferences"));
             break;
         case Garbage:
             keptBytes = garbageBytes();
@@ -213,7 +234,9 @@ private slots:
             QCOMPARE(queryValue(dbFile, "SELECT replacement FROM replacechars WHERE id=12"), QVariant("Q"));
             break;
         case Store150:
+        case StoreNegativeVersion:
             QCOMPARE(queryValue(dbFile, "SELECT DateExpirationDays FROM preferences"), QVariant(3));
+            QCOMPARE(fileNames(folder), (QStringList{"Banners", "Fanart", "LocalData.sqlite3", "Posters"}));
             break;
         case OlderLine: {
             QList<QVariantList> settings = queryRows(
@@ -349,7 +372,7 @@ private slots:
 
     void readDatabaseUserVersion_data() {
         QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<int>("version");
+        QTest::addColumn<qint64>("version");
         QByteArray header("SQLite format 3\0", 16);
         header.append(QByteArray(84, '\0'));
         QByteArray v211 = header;
@@ -360,16 +383,20 @@ private slots:
         negative[61] = char(0xff);
         negative[62] = char(0xff);
         negative[63] = char(0x00);
-        QTest::newRow("header, version 211") << v211 << 211;
-        QTest::newRow("header, version 0") << header << 0;
-        QTest::newRow("big-endian sign") << negative << -256;
-        QTest::newRow("empty") << QByteArray() << -1;
-        QTest::newRow("header cut short") << header.left(64) << -2;
-        QTest::newRow("wrong magic") << QByteArray("SQLite format 2").append(QByteArray(85, '\0')) << -2;
+        QByteArray minusOne = header;
+        minusOne.replace(60, 4, QByteArray(4, char(0xff)));
+        QTest::newRow("header, version 211") << v211 << qint64(211);
+        QTest::newRow("header, version 0") << header << qint64(0);
+        QTest::newRow("big-endian sign") << negative << qint64(-256);
+        QTest::newRow("header, version -1") << minusOne << qint64(-1);
+        QTest::newRow("empty") << QByteArray() << DatabaseFileMissing;
+        QTest::newRow("header cut short") << header.left(64) << DatabaseFileUnreadable;
+        QTest::newRow("wrong magic") << QByteArray("SQLite format 2").append(QByteArray(85, '\0'))
+                                     << DatabaseFileUnreadable;
     }
     void readDatabaseUserVersion() {
         QFETCH(QByteArray, content);
-        QFETCH(int, version);
+        QFETCH(qint64, version);
         TempFolder tmp;
         QCOMPARE(ReadDatabaseUserVersion(tmp.writeFile("f.sqlite3", content)), version);
         QCOMPARE(ReadDatabaseUserVersion(tmp.path("missing.sqlite3")), DatabaseFileMissing);
@@ -410,6 +437,71 @@ private slots:
         QVERIFY(store.exec(insert, {"lost at close"}));
         store.close();
         QCOMPARE(queryValue(file, "SELECT COUNT(*) FROM autodetect_links"), QVariant(2));
+    }
+
+    // A failed commit keeps the store in a transaction: after a failure that SQLite rolled back (the
+    // file may not grow) a new one, after a busy failure (another connection reads) the same one with
+    // its work, saved by the next commit.
+    void commitAfterFailure_data() {
+        QTest::addColumn<bool>("busy");
+        QTest::newRow("disk full: rolled back") << false;
+        QTest::newRow("busy: kept") << true;
+    }
+    void commitAfterFailure() {
+        QFETCH(bool, busy);
+        TempFolder tmp;
+        Recorder quiet;
+        const QString file = tmp.path("data/LocalData.sqlite3");
+        Store store;
+        QCOMPARE(OpenDatabase(store, tmp.path("data"), Window), StoreStatus::Ok);
+        QVERIFY(store.exec("PRAGMA busy_timeout=0"));
+        const QString insert = "INSERT INTO autodetect_links (detectedshowtitle, linked_showtitle, "
+                               "linked_provider) VALUES (?, ?, 'TVDB')";
+        auto titles = [&] {
+            QStringList out;
+            QSqlQuery q = store.newQuery();
+            if (q.exec("SELECT detectedshowtitle FROM autodetect_links ORDER BY rowid"))
+                while (q.next())
+                    out << q.value(0).toString();
+            return out;
+        };
+        QVERIFY(store.exec(insert, {"pending", QString(300000, u'x')}));
+
+        bool committed = true;
+        {
+            QSqlDatabase reader = QSqlDatabase::addDatabase("QSQLITE", "reader");
+            reader.setDatabaseName(file);
+            QVERIFY(reader.open());
+            {
+                QSqlQuery r(reader);
+                if (busy) // a read transaction holds the shared lock that a commit has to wait for
+                    QVERIFY(r.exec("BEGIN") && r.exec("SELECT COUNT(*) FROM history") && r.next());
+                const qint64 size = QFileInfo(file).size();
+                FileSizeLimit limit(busy ? RLIM_INFINITY : rlim_t(size));
+                QVERIFY(limit.ok());
+                committed = store.commit();
+                if (busy)
+                    QVERIFY(r.exec("COMMIT"));
+            }
+            reader.close();
+        }
+        QSqlDatabase::removeDatabase("reader");
+        QVERIFY(!committed);
+        QVERIFY(!store.lastError().isEmpty());
+        const QStringList kept = busy ? QStringList{"pending"} : QStringList{};
+        QCOMPARE(titles(), kept);
+
+        // Later work is pending in the open transaction until the next commit, which saves it. (After
+        // the busy failure the store still holds its lock, so other connections cannot look.)
+        QVERIFY(store.exec(insert, {"later", "S"}));
+        if (!busy)
+            QCOMPARE(queryValue(file, "SELECT COUNT(*) FROM autodetect_links"), QVariant(0));
+        QVERIFY(store.commit());
+        QStringList saved;
+        for (const QVariantList& row :
+             queryRows(file, "SELECT detectedshowtitle FROM autodetect_links ORDER BY rowid"))
+            saved << row[0].toString();
+        QCOMPARE(saved, kept + QStringList{"later"});
     }
 
     void preparedQueries() {

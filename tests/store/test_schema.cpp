@@ -68,7 +68,7 @@ private slots:
     void cleanupTestCase() { SetNotificationHandler({}); }
 
     void userVersion() {
-        QCOMPARE(ReadDatabaseUserVersion(m_file), 211);
+        QCOMPARE(ReadDatabaseUserVersion(m_file), qint64(211));
         QCOMPARE(queryValue(m_file, "PRAGMA user_version"), QVariant(211));
     }
 
@@ -232,6 +232,68 @@ private slots:
             QVERIFY2(rows[0][i] == expected[i].row, expected[i].name);
             QVERIFY2(!rows[0][i].isNull(), expected[i].name);
         }
+    }
+
+    // The settings table as SQLite keeps its definition: the migration of older stores looks for each
+    // column's name in double quotes, and a version 210 store lacks ShowRenameSummary alone.
+    void preferencesCreateText() {
+        const QString create = QStringLiteral(
+            R"(CREATE TABLE "preferences" ()"
+            R"("EnableFFprobe" Boolean NOT NULL DEFAULT 0, )"
+            R"("AutoDetectShow" Boolean NOT NULL DEFAULT 1, )"
+            R"("AutodetectAddToHistory" Boolean NOT NULL DEFAULT 1, )"
+            R"("AutodetectAddToHardLinks" Boolean NOT NULL DEFAULT 1, )"
+            R"("AutoDetectCurrentShowOnly" Boolean NOT NULL DEFAULT 0, )"
+            R"("AllwaysOverwrite" BOOLEAN NOT NULL DEFAULT 0, )"
+            R"("NeverOverwriteNFOandIMG" BOOLEAN NOT NULL DEFAULT 0, )"
+            R"("AutoSortAddedFiles" Boolean NOT NULL DEFAULT 0, )"
+            R"("ClearListsOnNewShow" Boolean NOT NULL DEFAULT 1, )"
+            R"("EnableHints" Boolean NOT NULL DEFAULT 1, )"
+            R"("ShowNotifications" Boolean NOT NULL DEFAULT 1, )"
+            R"("EnhancedSearch" Boolean NOT NULL DEFAULT 1, )"
+            R"("DateExpirationDays" Integer NOT NULL DEFAULT 7, )"
+            R"("ShowNameStripColon" Boolean NOT NULL DEFAULT 0, )"
+            R"("SaveWindowsSizePosition" Boolean NOT NULL DEFAULT 1, "WindowLeft" Integer, )"
+            R"("WindowTop" Integer, "WindowWidth" Integer, "WindowHeight" Integer, )"
+            R"("DefaultLanguage" Text, "AutoDownloadEpisodes" Boolean NOT NULL DEFAULT 1, )"
+            R"("DefaultDVDSort" Boolean NOT NULL DEFAULT 0, )"
+            R"("DefaultContinousNumbering" Boolean NOT NULL DEFAULT 0, )"
+            R"("AllowAudioFiles" Boolean NOT NULL DEFAULT 0, )"
+            R"("DisplayEpisodeInListAs" Integer NOT NULL DEFAULT 0, )"
+            R"("OpenSettingsWith" Integer NOT NULL DEFAULT 0, )"
+            R"("EnableInlineFilenameEditing" Boolean NOT NULL DEFAULT 0, )"
+            R"("FileNameFormatString" Text NOT NULL, "MetaDataTitleFormatString" Text NOT NULL, )"
+            R"("MetaDataTitleIsFilename" Boolean NOT NULL DEFAULT 1, )"
+            R"("AddMetaData" Boolean NOT NULL DEFAULT 0, )"
+            R"("ShowRenameWarning" Boolean NOT NULL DEFAULT 1, )"
+            R"("ShowRenameSummary" Boolean NOT NULL DEFAULT 1, )"
+            R"("CreateLogFile" Boolean NOT NULL DEFAULT 0, "AutoLog" Boolean NOT NULL DEFAULT 0, )"
+            R"("AutoLogPath" Text, "AutoLogPath_ShortPathEfficient" Boolean NOT NULL DEFAULT 0, )"
+            R"("TVShowYearFirstSeasonFirstEpisode" Boolean NOT NULL DEFAULT 1, )"
+            R"("RenameSimilarNamedFiles" Boolean NOT NULL DEFAULT 1, )"
+            R"("SeasonNrAtLeast2Chars" Boolean NOT NULL DEFAULT 1, )"
+            R"("NoZerosForSeason0" Boolean NOT NULL DEFAULT 0, )"
+            R"("IgnoreSeason0ForEpisodes" Boolean NOT NULL DEFAULT 1, )"
+            R"("ReplaceH264" Boolean NOT NULL DEFAULT 0, )"
+            R"("ClearListsAfterRename" Boolean NOT NULL DEFAULT 0, )"
+            R"("SetCapsTitles" Integer NOT NULL DEFAULT 0, )"
+            R"("SetCapsExtensions" Integer NOT NULL DEFAULT 0, )"
+            R"("CreationDate_EspisodeFirstAired" Boolean NOT NULL DEFAULT 1, )"
+            R"("MoveToFolder" Boolean NOT NULL DEFAULT 0, "MoveToFolder_PathFormat" Text NOT NULL, )"
+            R"("MoveToFolder_Base" Text NOT NULL, "CheckForUpdates" Boolean NOT NULL DEFAULT 0, )"
+            R"("MoveToFolder_ShortPathEfficient" Boolean NOT NULL DEFAULT 1, )"
+            R"("CompactDBOnClose" Boolean NOT NULL DEFAULT 0, )"
+            R"("DataProviders" Integer NOT NULL DEFAULT 31, )"
+            R"("AfterFileMove" Integer NOT NULL DEFAULT 0, )"
+            R"("SaveExtra_ShowBannerAndNFO" Boolean NOT NULL DEFAULT 0, )"
+            R"("GrabMissingFromTVDB" Boolean NOT NULL DEFAULT 1, )"
+            R"("SaveExtra_EpsiodeNFO" Boolean NOT NULL DEFAULT 0))");
+        QCOMPARE(queryValue(m_file, "SELECT sql FROM sqlite_master WHERE name='preferences'").toString(),
+                 create);
+        QString without = create;
+        QVERIFY(without.contains(QLatin1String(R"("ShowRenameSummary" Boolean NOT NULL DEFAULT 1, )")));
+        without.remove(QLatin1String(R"("ShowRenameSummary" Boolean NOT NULL DEFAULT 1, )"));
+        QCOMPARE(PreferencesTableSQL(false), without);
     }
 
     void tables_data() {

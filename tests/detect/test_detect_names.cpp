@@ -1,0 +1,80 @@
+#include "engine/detection.h"
+#include "support/testmain.h"
+
+#include <QTest>
+
+class TestDetectNames : public QObject {
+    Q_OBJECT
+private slots:
+    void detection_data();
+    void detection();
+};
+
+void TestDetectNames::detection_data() {
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<bool>("currentShowOnly");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("season");
+    QTest::addColumn<int>("episode");
+    QTest::addColumn<bool>("result");
+
+    // The caller's values before the call: "given", -7 and -8.
+    const auto row = [](const char* name, const QString& file, bool currentShowOnly, const QString& title,
+                        int season, int episode, bool result) {
+        QTest::newRow(name) << file << currentShowOnly << title << season << episode << result;
+    };
+    row("720p", "The.Office.S02E05.720p.mkv", false, "the office", 2, 5, true);
+    row("year after title", "Doctor.Who.2005.S01E01.mkv", false, "doctor who (2005)", 1, 1, true);
+    row("four digits, no year", "The 4400 S01E01", false, "the 4400", 1, 1, true);
+    row("1x02", "Show 1x02", false, "show", 1, 2, true);
+    row("words", "Lost season 2 episode 10", false, "lost", 2, 10, true);
+    row("words capitalised", "Show Season 1 Episode 2.avi", false, "show", 1, 2, true);
+    row("words without title, off", "Season 1 Episode 2.avi", false, "", -7, -8, false);
+    row("words without title, on", "Season 1 Episode 2.avi", true, "", 1, 2, true);
+    row("no title, off", "S01E02.mkv", false, "", -7, -8, false);
+    row("no title, on", "S01E02.mkv", true, "", 1, 2, true);
+    row("double episode", "Show.S01E02E03", false, "show", 1, 2, true);
+    row("year joined to title", "abc2010 s01e01", false, "abc2010", 1, 1, true);
+    row("first year only", "show 2010 part 2010 s01e01", false, "show (2010) part 2010", 1, 1, true);
+    row("year 2100 is none", "Show Name 2100 S01E01", false, "show name 2100", 1, 1, true);
+    row("year only from digits", "Show X $7D0 S01E01", false, "show x $7d0", 1, 1, true);
+    row("no mark", "holiday video.mkv", false, "given", -7, -8, false);
+    row("windows path", "C:\\TV\\The.Wire.S03E07.mkv", false, "the wire", 3, 7, true);
+    row("linux path", "/srv/tv/Lost.S01E01.Pilot/Season S02E02 extras/The.Wire.S03E07.mkv", false, "the wire",
+        3, 7, true);
+    row("mark only in folder", "/srv/tv/Some.Show.S09E09/Pilot.Extras.mkv", false, "given", -7, -8, false);
+    row("mixed delimiters", "D:\\tv/Show.S05E05.Pack\\Ep.1x02.mkv", false, "ep", 1, 2, true);
+    row("resolution before mark", "Show.1920x1080.S01E02.mkv", false, "show 1920x1080", 1, 2, true);
+    row("resolution after mark", "Show.S01E02.1920x1080.mkv", false, "show", 1, 2, true);
+    row("resolution only", "Holiday.1920x1080.mkv", false, "given", -7, -8, false);
+    row("resolution with s", "Show.s1280x720.mkv", false, "show", 1280, 720, true);
+    row("one-digit season is no resolution", "Show.2x264.mkv", false, "show", 2, 264, true);
+    row("codec", "Show.S01E02.HDTV.x264-GRP.mkv", false, "show", 1, 2, true);
+    row("four-digit season", "Show.S2010E01.mkv", false, "show", 2010, 1, true);
+    row("four-digit season with x", "Show 2010x01", false, "show", 2010, 1, true);
+    row("five digits", "Show.S12345E01.mkv", false, "show s1", 2345, 1, true);
+    row("long episode", "Show.S01E02345.mkv", false, "show", 1, 234, true);
+    row("dashes", "9-1-1.S02E03.mkv", false, "9 1 1", 2, 3, true);
+    row("separators", "Marvel's_Agents:of-S.H.I.E.L.D.s01e01", false, "marvel's agents of s h i e l d", 1, 1,
+        true);
+    row("non-ASCII", "Café.S01E01.mkv", false, "café", 1, 1, true);
+    row("only ASCII lower-cased", "ÉCOLE.S01E01.mkv", false, "École", 1, 1, true);
+    row("trimmed", "  \t The Show - S01E01  ", false, "the show", 1, 1, true);
+    row("empty", "", false, "given", -7, -8, false);
+    row("blank", "   ", true, "given", -7, -8, false);
+}
+
+void TestDetectNames::detection() {
+    QFETCH(QString, fileName);
+    QFETCH(bool, currentShowOnly);
+    QString title = "given";
+    int season = -7;
+    int episode = -8;
+    QTEST(DetectShowSeasonEpisode(fileName, title, season, episode, currentShowOnly), "result");
+    QTEST(title, "title");
+    QTEST(season, "season");
+    QTEST(episode, "episode");
+}
+
+TALLOWMERE_TEST_GUILESS_MAIN(TestDetectNames)
+#include "test_detect_names.moc"
