@@ -2,6 +2,8 @@
 
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -38,6 +40,8 @@ TGridItem* asGridItem(QTableWidgetItem* item) {
     return (item && item->type() == TGridItem::ItemType) ? static_cast<TGridItem*>(item) : nullptr;
 }
 
+} // namespace
+
 class TStringGridDelegate : public QStyledItemDelegate {
 public:
     explicit TStringGridDelegate(TStringGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
@@ -51,11 +55,33 @@ public:
         m_grid->GridDrawCell(*painter, index.column(), index.row(), option.rect);
     }
 
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        m_grid->m_editIndex = index;
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            const int col = index.column();
+            const int row = index.row();
+            TStringGrid* grid = m_grid;
+            connect(line, &QLineEdit::textEdited, grid,
+                    [grid, col, row](const QString& value) { emit grid->OnSetEditText(col, row, value); });
+        }
+        return editor;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        if (line && m_grid->OnGetEditText) {
+            line->setText(m_grid->OnGetEditText(index.column(), index.row(),
+                                                m_grid->Cells(index.column(), index.row())));
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+
 private:
     TStringGrid* m_grid;
 };
-
-} // namespace
 
 TStringGrid::TStringGrid(QWidget* parent) : QTableWidget(parent) {
     setItemPrototype(new TGridItem);
@@ -346,6 +372,19 @@ void TStringGrid::mouseMoveEvent(QMouseEvent* event) {
     // selection stays out of it.
     if (event->buttons() == Qt::NoButton)
         QTableWidget::mouseMoveEvent(event);
+}
+
+void TStringGrid::keyReleaseEvent(QKeyEvent* event) {
+    QTableWidget::keyReleaseEvent(event);
+    emit OnKeyUp(this, event->key());
+}
+
+void TStringGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    const QPersistentModelIndex index = m_editIndex;
+    m_editIndex = QPersistentModelIndex();
+    QTableWidget::closeEditor(editor, hint);
+    if (index.isValid())
+        emit OnEditingDone(index.column(), index.row());
 }
 
 bool TStringGrid::viewportEvent(QEvent* event) {

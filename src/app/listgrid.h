@@ -6,6 +6,8 @@
 #include <QList>
 #include <QTableWidget>
 
+#include <functional>
+
 class QPainter;
 
 // What a cell carries besides its text; it lives in the cell's item and goes wherever the item goes.
@@ -94,6 +96,12 @@ public:
 
     void MoveSelectedRows(int Target, bool KeepSelection) override;
 
+    // Inline editing (when the edit triggers allow it): the text the editor starts from; the cell
+    // text when unset.
+    std::function<QString(int Col, int Row, const QString& CellText)> OnGetEditText;
+    // True while a cell editor is open.
+    bool IsEditing() const { return state() == QAbstractItemView::EditingState; }
+
     // Batches nest; painting is held back until the outermost end.
     void BeginUpdate() override;
     void EndUpdate() override;
@@ -109,6 +117,12 @@ public slots:
 signals:
     // After MoveSelectedRows has put the rows in place (and before it restores a kept selection).
     void OnRowsMoved(TStringGrid* Sender);
+    // Every change the user makes to the editor's text.
+    void OnSetEditText(int Col, int Row, const QString& Value);
+    // The editor has closed (after its text went into the cell).
+    void OnEditingDone(int Col, int Row);
+    // A key released over the grid (not taken by an open editor).
+    void OnKeyUp(TStringGrid* Sender, int Key);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -116,6 +130,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     int RowCount() const override { return rowCount(); }
@@ -127,4 +143,7 @@ private:
     int m_fixedRows = 0;
     int m_updateDepth = 0;
     bool m_cellHints = false;
+    QPersistentModelIndex m_editIndex;
+
+    friend class TStringGridDelegate;
 };

@@ -58,6 +58,7 @@ TfmTLMR::TfmTLMR(const StartupEnvironment& startup, TPrefs& prefs, QWidget* pare
     connect(btnClearAllSelectedItems, &QPushButton::clicked, this,
             [this] { ClearEpisodeOrFileList(btnClearAllSelectedItems); });
     connectSelectedLists();
+    connectGrids();
     FormCreate();
 }
 

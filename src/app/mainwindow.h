@@ -316,6 +316,26 @@ public:
     void btnSortFilesClick();
     void CommonMenu_SortFilesClick();
 
+    // Grid commands, filters, inline editing, merging and the export (mainwindow_grids.cpp).
+    void CommonMenu_SelectAllEpisodesClick();
+    void CommonMenu_DeselectAllEpisodesClick();
+    void CommonMenu_SelectAllFilesClick();
+    void CommonMenu_SelectInverseFilesClick();
+    void CommonMenu_DeselectAllFilesClick();
+    // Moves the selected rows of the grid one step (Step -1 up, +1 down).
+    void MoveSelectedGridRows(TStringGrid* Grid, int Step);
+    void edFindEpisodeChange();
+    void edFindFileChange();
+    void sgSelectedEpisodesSetEditText(int Col, int Row, const QString& Value);
+    void sgSelectedEpisodesEditingDone(int Col, int Row);
+    void sgSelectedGridsScroll(TStringGrid* Sender);
+    void menuMergeEpisodesPopup();
+    void menuMergeEpisodes_MergeClick();
+    void btnExportTextClick();
+    // The export's file dialog; tests answer it through the real dialog.
+    QString chooseExportFile(const QString& proposedName);
+    QAction* menuMergeEpisodes_Merge = nullptr;
+
 signals:
     // The settings and about buttons; the program's window set shows the windows.
     void settingsRequested();
@@ -351,5 +371,6 @@ private:
     QActionGroup* m_languageGroupPopup = nullptr;
     QActionGroup* m_languageGroupMain = nullptr;
     void connectSelectedLists();
+    void connectGrids();
     std::shared_ptr<SelectedListsParts> m_selectedLists;
 };

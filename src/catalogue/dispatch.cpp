@@ -1,42 +1,127 @@
 #include "catalogue/dispatch.h"
 
-#include "catalogue/providerconfig.h"
+#include "catalogue/cache.h"
 #include "catalogue/store.h"
+#include "catalogue/tmdb.h"
+#include "catalogue/tvdb.h"
+#include "catalogue/tvmaze.h"
+#include "services/asciicase.h"
 
-#include <optional>
-
-// Placeholder until the provider clients land: nothing is asked, nothing is found.
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
 
 namespace {
-std::optional<ProviderConfig>& configSlot() {
-    static std::optional<ProviderConfig> slot;
-    return slot;
+
+QRegularExpression fuzzyPattern(const QString& searchText) {
+    const QString text = AsciiUpper(searchText);
+    QString pattern;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        // A surrogate pair is one character.
+        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        pattern += QRegularExpression::escape(text.mid(i, length)) + QStringLiteral(".?");
+        i += length - 1;
+    }
+    return QRegularExpression(pattern);
 }
+
+bool asks(TProviderSet providers, int provider) {
+    return providers.contains(ProviderAll) || providers.contains(provider);
+}
+
+// Removes the rows whose title the filter drops; commits.
+void pruneSearchResults(Store& store, const QString& searchText) {
+    const QRegularExpression pattern = fuzzyPattern(searchText);
+    if (!pattern.isValid())
+        return;
+    QStringList dropped;
+    {
+        QSqlQuery q = store.newQuery();
+        if (!q.exec(QStringLiteral("SELECT ID, Title FROM searchresults ORDER BY ID")))
+            return;
+        while (q.next())
+            if (!pattern.match(AsciiUpper(q.value(1).toString())).hasMatch())
+                dropped << QString::number(q.value(0).toLongLong());
+    }
+    if (dropped.isEmpty())
+        return;
+    // The ids are the table's own integers.
+    store.exec(QStringLiteral("DELETE FROM searchresults WHERE ID IN (%1)").arg(dropped.join(u',')));
+    store.commit();
+}
+
+int countSearchResults(Store& store) {
+    QSqlQuery q = store.newQuery();
+    if (!q.exec(QStringLiteral("SELECT count(ID) AS Counted FROM searchresults")) || !q.next())
+        return 0;
+    return q.value(0).toInt();
+}
+
 } // namespace
 
-const ProviderConfig& CurrentProviderConfig() {
-    if (!configSlot())
-        configSlot() = LoadProviderConfig();
-    return *configSlot();
+bool FuzzyTitleMatch(const QString& SearchText, const QString& Title) {
+    return fuzzyPattern(SearchText).match(AsciiUpper(Title)).hasMatch();
 }
 
-void SetProviderConfig(const ProviderConfig& config) {
-    configSlot() = config;
-}
-
-int SearchShows(Store&, const QString&, TProviderSet, const QString&, bool) {
-    return 0;
-}
-
-bool FetchShowByLongID(Store&, const QString&, TFetchMode, qint64) {
-    return false;
-}
-
-bool FetchShow(Store&, const QString&, const QString&, TFetchMode, qint64) {
-    return false;
-}
-
-bool FetchFromProvider(Store& store, int, const QString&, TFetchMode, qint64) {
+int SearchShows(Store& store, const QString& SearchText, TProviderSet Providers, const QString& Language,
+                bool EnhancedSearch) {
+    RecreateSearchResultsTable(store);
+    if (asks(Providers, ProviderTVDB))
+        TVDBSearch(store, SearchText, Language);
+    if (asks(Providers, ProviderTMDB))
+        TMDBSearch(store, SearchText, Language);
+    if (asks(Providers, ProviderTVMAZE))
+        TVMazeSearch(store, SearchText, Language);
     store.commit();
-    return false;
+    if (EnhancedSearch)
+        pruneSearchResults(store, SearchText);
+    return countSearchResults(store);
+}
+
+bool FetchShowByLongID(Store& store, const QString& Language, TFetchMode Mode, qint64 LongShowID) {
+    QString provider;
+    qint64 id = -1;
+    if (!LongShowIDToProvider(LongShowID, provider, id))
+        return false;
+    return FetchShow(store, provider, Language, Mode, id);
+}
+
+bool FetchShow(Store& store, const QString& ProviderName, const QString& Language, TFetchMode Mode,
+               qint64 ProviderID) {
+    const int provider = ProviderNameToNumber(ProviderName);
+    if (provider == ProviderNone || provider == ProviderAll)
+        return false;
+    return FetchFromProvider(store, provider, Language, Mode, ProviderID);
+}
+
+bool FetchFromProvider(Store& store, int ProviderNumber, const QString& Language, TFetchMode Mode,
+                       qint64 ProviderID) {
+    using Operation = bool (*)(Store&, const QString&, qint64);
+    Operation operation = nullptr;
+    switch (ProviderNumber) {
+    case ProviderTVDB:
+        operation = Mode == fetchShowAndEpisodes ? TVDBGetShowAndEpisodes
+                    : Mode == fetchShowOnly      ? TVDBGetShow
+                    : Mode == fetchEpisodesOnly  ? TVDBGetEpisodes
+                                                 : nullptr;
+        break;
+    case ProviderTMDB:
+        operation = Mode == fetchShowAndEpisodes ? TMDBGetShowAndEpisodes
+                    : Mode == fetchShowOnly      ? TMDBGetShow
+                    : Mode == fetchEpisodesOnly  ? TMDBGetEpisodes
+                                                 : nullptr;
+        break;
+    case ProviderTVMAZE:
+        operation = Mode == fetchShowAndEpisodes ? TVMazeGetShowAndEpisodes
+                    : Mode == fetchShowOnly      ? TVMazeGetShow
+                    : Mode == fetchEpisodesOnly  ? TVMazeGetEpisodes
+                                                 : nullptr;
+        break;
+    default:
+        break;
+    }
+    const bool result = operation && operation(store, Language, ProviderID);
+    store.commit();
+    return result;
 }

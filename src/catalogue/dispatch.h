@@ -4,12 +4,12 @@
 // call returns; callers read the store afterwards.
 
 #include "catalogue/identities.h"
+#include "catalogue/providerconfig.h"
 
 #include <QString>
 #include <QtGlobal>
 
 class Store;
-struct ProviderConfig;
 
 enum TFetchMode : int {
     fetchShowAndEpisodes = 0,
@@ -17,12 +17,9 @@ enum TFetchMode : int {
     fetchEpisodesOnly = 2,
 };
 
-// The addresses and keys the clients use: loaded from the environment at first use; tests replace it.
-const ProviderConfig& CurrentProviderConfig();
-void SetProviderConfig(const ProviderConfig& config);
-
 // Re-creates `searchresults`, asks every provider of the set (all of them when ProviderAll is in it),
-// prunes with the fuzzy title filter when EnhancedSearch, and returns the number of rows left.
+// prunes with the fuzzy title filter when EnhancedSearch, and returns the number of rows left. A
+// provider without its key, and TVMaze for a language other than "en", add nothing.
 int SearchShows(Store& store, const QString& SearchText, TProviderSet Providers, const QString& Language,
                 bool EnhancedSearch);
 // False for an id that does not decode, else FetchShow.
@@ -33,3 +30,7 @@ bool FetchShow(Store& store, const QString& ProviderName, const QString& Languag
 // The client operation of the provider and mode (false for any other pair), then a commit.
 bool FetchFromProvider(Store& store, int ProviderNumber, const QString& Language, TFetchMode Mode,
                        qint64 ProviderID);
+
+// The fuzzy title filter of SearchShows: each character of the search text, taken literally and
+// followed by ".?", found anywhere in the title; letters A-Z compared without regard to case.
+bool FuzzyTitleMatch(const QString& SearchText, const QString& Title);

@@ -170,11 +170,13 @@ QString RedactSecrets(QString text, const QStringList& secrets) {
 }
 
 QString HttpsRequest(const QString& url, const QString& body, const QString& language, const QString& token,
-                     bool usePost, const QString& saveToFile, QString* error) {
+                     bool usePost, const QString& saveToFile, QString* error, int* httpStatus) {
     QStringList secrets = ConfiguredApiKeys();
     secrets << token;
     if (error)
         error->clear();
+    if (httpStatus)
+        *httpStatus = 0;
 
     const QUrl target = RequestUrl(url);
     if (!target.isValid())
@@ -236,6 +238,8 @@ QString HttpsRequest(const QString& url, const QString& body, const QString& lan
     if (redirectRefused)
         return fail(error, QStringLiteral("redirect refused"), url, secrets);
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (httpStatus)
+        *httpStatus = status.toInt();
     const QNetworkReply::NetworkError code = reply->error();
     if (!status.isValid() || (code != QNetworkReply::NoError && !isStatusError(code)))
         return fail(error, reply->errorString(), url, secrets);

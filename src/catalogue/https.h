@@ -28,9 +28,11 @@ QString RedactSecrets(QString text, const QStringList& secrets = {});
 // the transfer fails. File mode: for a 2xx reply of more than 400 bytes of JPEG or PNG data, the
 // picture is written to saveToFile (converted when its data and extension disagree) through a
 // temporary file, and the result is saveToFile; otherwise no file is written and the result is empty.
-// error, when given, receives why a request failed, with secrets redacted.
+// error, when given, receives why a request failed, with secrets redacted; httpStatus, when given,
+// the reply's HTTP status (0 when none arrived).
 QString HttpsRequest(const QString& url, const QString& body, const QString& language, const QString& token,
-                     bool usePost, const QString& saveToFile = QString(), QString* error = nullptr);
+                     bool usePost, const QString& saveToFile = QString(), QString* error = nullptr,
+                     int* httpStatus = nullptr);
 
 // Converts the file in place when its data (JPEG or PNG) and its extension (".jpg"/".jpeg" or
 // ".png", case-sensitive) disagree. The original data stay under the other extension unless

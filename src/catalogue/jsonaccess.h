@@ -1,60 +1,36 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonValue>
 #include <QString>
 #include <QStringView>
 
-#include <memory>
+#include <optional>
 
-namespace jsonaccess_detail {
-struct Tree;
-}
+// Reading provider replies: paths into a parsed QJsonDocument and the typed values the clients store.
+// QJsonValue keeps integers that fit 64 bits exactly (toInteger()), so ids need no reader of our own.
 
-enum class JsonKind { Null, False, True, Number, String, Array, Object };
+// The root of a JSON text; nothing when the text is not JSON (nesting beyond Qt's limit included).
+std::optional<QJsonValue> ParseJson(const QByteArray& json);
 
-// A node of a parsed JSON text. Unlike QJsonDocument, which keeps every number as a double, it
-// keeps the text of each value as written, so 64-bit ids come back digit for digit. A node is a
-// cheap handle that shares the parsed tree; a default node is "not found".
-class JsonNode {
-public:
-    JsonNode() = default;
+// The value at a path of "/"-separated steps below node: member names, or for arrays the element
+// index counted from 0 ("networks/0/name"). An empty path is the node itself. Nothing when a step
+// is missing.
+std::optional<QJsonValue> JsonFind(const QJsonValue& node, QStringView path);
 
-    // The root of json (RFC 8259, UTF-8), or an invalid node when it is not JSON; error says why.
-    static JsonNode parse(const QByteArray& json, QString* error = nullptr);
+// The value at Path below Node. Raw: its JSON text (a number's digits, "true", a string with its
+// quotes and escapes); Default for a null value. Otherwise: a string's value, the empty text for any
+// other kind. A missing path gives Default in both modes.
+QString JsonString(const QJsonValue& node, QStringView path, const QString& defaultValue, bool raw = false);
 
-    bool isValid() const { return m_tree != nullptr; }
-    JsonKind kind() const;
-    bool isNull() const { return isValid() && kind() == JsonKind::Null; }
-    bool isString() const { return isValid() && kind() == JsonKind::String; }
-    bool isArray() const { return isValid() && kind() == JsonKind::Array; }
-    bool isObject() const { return isValid() && kind() == JsonKind::Object; }
+// An id: a JSON integer, or a string of ASCII digits, that fits a positive 64-bit integer.
+std::optional<qint64> JsonId(const QJsonValue& value);
 
-    // The value's JSON text as written: a number's digits, "true", "null", a string with its quotes
-    // and escapes, a whole array or object.
-    QString raw() const;
-    // The decoded value of a string; empty for every other kind.
-    QString toString() const;
+// A whole number (a JSON integer or a string of digits with an optional sign) that fits 64 bits.
+std::optional<qint64> JsonInteger(const QJsonValue& value);
 
-    // Elements of an array or members of an object, in their order.
-    qsizetype size() const;
-    JsonNode at(qsizetype index) const;
-    // The name of member index of an object (empty for arrays).
-    QString nameAt(qsizetype index) const;
-    // The first member of that name of an object.
-    JsonNode value(QStringView name) const;
+// An episode or season number: a JSON number or a numeric string; 0 for anything else (null too).
+double JsonNumber(const QJsonValue& value);
 
-    // The node at a path of "/"-separated steps below this one: member names, or for arrays the
-    // element index counted from 0 ("networks/0/name"). An empty path is the node itself.
-    JsonNode find(QStringView path) const;
-
-private:
-    JsonNode(std::shared_ptr<const jsonaccess_detail::Tree> tree, int index)
-        : m_tree(std::move(tree)), m_index(index) {}
-
-    std::shared_ptr<const jsonaccess_detail::Tree> m_tree;
-    int m_index = -1;
-};
-
-// The value at Path below Node. Raw: its JSON text (Default for a null value). Otherwise: a
-// string's decoded value, the empty text for any other kind. A missing path gives Default.
-QString JsonString(const JsonNode& node, QStringView path, const QString& defaultValue, bool raw = false);
+// JsonNumber without its fraction, for the integer columns; 0 beyond the 64-bit range.
+qint64 JsonWholeNumber(const QJsonValue& value);

@@ -4,6 +4,8 @@
 
 #include <QLoggingCategory>
 
+#include <optional>
+
 Q_LOGGING_CATEGORY(lcProviderConfig, "tallowmere.providers")
 
 namespace {
@@ -23,6 +25,11 @@ QString baseUrl(const QProcessEnvironment& env, const char* variable, const char
     while (text.endsWith(QLatin1Char('/')))
         text.chop(1);
     return text;
+}
+
+std::optional<ProviderConfig>& configSlot() {
+    static std::optional<ProviderConfig> slot;
+    return slot;
 }
 
 } // namespace
@@ -48,4 +55,14 @@ QStringList ConfiguredApiKeys(const QProcessEnvironment& env) {
             keys << key;
     }
     return keys;
+}
+
+const ProviderConfig& CurrentProviderConfig() {
+    if (!configSlot())
+        configSlot() = LoadProviderConfig();
+    return *configSlot();
+}
+
+void SetProviderConfig(const ProviderConfig& config) {
+    configSlot() = config;
 }

@@ -26,3 +26,7 @@ ProviderConfig LoadProviderConfig(const QProcessEnvironment& env = QProcessEnvir
 
 // The non-empty API keys of the environment, for redaction.
 QStringList ConfiguredApiKeys(const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment());
+
+// The addresses and keys the clients use: loaded from the environment at first use; tests replace it.
+const ProviderConfig& CurrentProviderConfig();
+void SetProviderConfig(const ProviderConfig& config);

@@ -1,5 +1,6 @@
 #include "catalogue/showcache.h"
 
+#include "catalogue/https.h"
 #include "catalogue/identities.h"
 
 #include <QSqlQuery>
@@ -13,6 +14,20 @@ namespace {
 // used to arrive in.
 QVariant text(const QString& value) {
     return value.isNull() ? QVariant(QStringLiteral("")) : QVariant(value);
+}
+
+// An artwork or page address is kept only when the transport would fetch it: http or https, and
+// http only for a loopback host (any other http address is stored as https).
+QVariant address(const QString& value) {
+    if (value.isEmpty())
+        return QStringLiteral("");
+    const QUrl url = RequestUrl(value);
+    if (!url.isValid())
+        return QStringLiteral("");
+    if (url.scheme() == QLatin1String("https") &&
+        !value.startsWith(QLatin1String("https:"), Qt::CaseInsensitive))
+        return QString(QStringLiteral("https:") + value.mid(value.indexOf(u':') + 1));
+    return value;
 }
 
 void bindAll(QSqlQuery& q, std::initializer_list<QVariant> values) {
@@ -71,34 +86,30 @@ bool ReplaceTVShow(Store& store, const ShowRow& Row) {
         "lastupdated_provider, lastupdated_episodes, lastupdated_local, firstairedyear, NameYearDefault, "
         "tvdbid) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, date('now'), ?, ?, ?)");
-    // Artwork and page addresses are only ever fetched over https; the rule covers every text of the row.
-    const auto t = [](QString value) {
-        return text(value.replace(QStringLiteral("http:"), QStringLiteral("https:")));
-    };
     const QList<ShowRow> rows{Row};
-    return writeRows(store, sql, rows, [&t](QSqlQuery& q, const ShowRow& r) {
-        bindAll(q, {t(r.provider),
+    return writeRows(store, sql, rows, [](QSqlQuery& q, const ShowRow& r) {
+        bindAll(q, {text(r.provider),
                     r.providerid,
-                    t(r.language),
-                    t(r.name),
-                    t(r.nameyear),
-                    t(r.firstaired),
-                    t(r.backdropurl),
-                    t(r.posterurl),
-                    t(r.bannerurl),
-                    t(r.providerlink),
-                    t(r.network),
-                    t(r.overview),
-                    t(r.status),
+                    text(r.language),
+                    text(r.name),
+                    text(r.nameyear),
+                    text(r.firstaired),
+                    address(r.backdropurl),
+                    address(r.posterurl),
+                    address(r.bannerurl),
+                    address(r.providerlink),
+                    text(r.network),
+                    text(r.overview),
+                    text(r.status),
                     r.maxlen_dvdseason,
                     r.maxlen_dvdepisode,
                     r.maxlen_dvdepisode_cont,
                     r.maxlen_airseason,
                     r.maxlen_airepisode,
                     r.maxlen_airepisode_cont,
-                    t(r.lastupdated_provider),
-                    t(r.lastupdated_episodes),
-                    t(r.firstairedyear),
+                    text(r.lastupdated_provider),
+                    text(r.lastupdated_episodes),
+                    text(r.firstairedyear),
                     r.NameYearDefault ? 1 : 0,
                     r.tvdbid});
     });

@@ -77,8 +77,9 @@ struct EpisodeRow {
 // happens and nothing is committed.
 bool InsertSearchResults(Store& store, const QList<SearchResultRow>& Rows);
 
-// Replaces the show's row of (provider, providerid, language). Every "http:" in its texts becomes
-// "https:"; `lastupdated_local` becomes today's UTC date.
+// Replaces the show's row of (provider, providerid, language); `lastupdated_local` becomes today's UTC
+// date. The four address columns keep only addresses the transport fetches: http or https, http
+// only for a loopback host (any other "http:" address becomes "https:"); anything else is stored empty.
 bool ReplaceTVShow(Store& store, const ShowRow& Row);
 
 // Replaces the episode rows, keeping each stored episode's `episodeid`. No rows: nothing happens.

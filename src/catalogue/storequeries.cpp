@@ -36,6 +36,11 @@ QString DefaultStoreQueryText(StoreQuery id) {
             "(SELECT COALESCE(MAX(row) + 1, 0) FROM rename_episodes), :cleanfilename, :dvdorder, "
             ":continiousnumbering FROM episodes WHERE episodes.episodeid=:episodeid");
 
+    case StoreQuery::SQLUpdateEpisodeMergeCount:
+        return QStringLiteral("UPDATE rename_episodes SET linked_episode_count = "
+                              "(SELECT COUNT(rename_linked.episodeid) FROM rename_linked "
+                              "WHERE rename_linked.episodeid=rename_episodes.episodeid)");
+
     case StoreQuery::SQLGetAllRenameEpisodes:
         return QStringLiteral("SELECT * FROM rename_episodes ORDER BY row");
 

@@ -1,6 +1,6 @@
 #include "engine/gridselection.h"
 
-#include "engine/asciicase.h"
+#include "services/asciicase.h"
 
 #include <algorithm>
 

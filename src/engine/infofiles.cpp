@@ -1,7 +1,7 @@
 #include "engine/infofiles.h"
 
 #include "catalogue/store.h"
-#include "engine/asciicase.h"
+#include "services/asciicase.h"
 #include "services/fileutils.h"
 
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
 #include "engine/naming.h"
 
 #include "catalogue/prefs.h"
-#include "engine/asciicase.h"
+#include "services/asciicase.h"
 
 #include <algorithm>
 
@@ -216,25 +216,15 @@ QString recase(const QString& text, int mode) {
     }
 }
 
-// Leading zeros to at least width digits; a minus sign stays in front of them.
-QString padded(int number, int width) {
-    QString digits = QString::number(qAbs(qint64(number)));
-    if (digits.size() < width)
-        digits.prepend(QString(width - digits.size(), u'0'));
-    if (number < 0)
-        digits.prepend(u'-');
-    return digits;
-}
-
 void replaceNumberCodes(Marked& r, QString& localFormat, QLatin1StringView code, QLatin1StringView zCode,
                         int number, int maxLen, bool atLeast2) {
     const int n = ParseCodeWidth(localFormat, QString(code));
     if (n > 0) {
         const char withDigit[] = {code[0].toLatin1(), code[1].toLatin1(), char('0' + n)};
-        replaceCode(r, QLatin1StringView(withDigit, 3), padded(number, n));
+        replaceCode(r, QLatin1StringView(withDigit, 3), PadNumber(number, n));
     }
     const int width = (atLeast2 && maxLen < 2) ? 2 : maxLen;
-    replaceCode(r, zCode, padded(number, width));
+    replaceCode(r, zCode, PadNumber(number, width));
     replaceCode(r, code, QString::number(number));
 }
 
@@ -384,6 +374,15 @@ NamingSettings NamingSettingsFrom(const TPrefs& prefs) {
     s.SetCapsExtensions = prefs.SetCapsExtensions;
     s.ReplaceChars = prefs.ReplaceChars;
     return s;
+}
+
+QString PadNumber(int number, int width) {
+    QString digits = QString::number(qAbs(qint64(number)));
+    if (digits.size() < width)
+        digits.prepend(QString(width - digits.size(), u'0'));
+    if (number < 0)
+        digits.prepend(u'-');
+    return digits;
 }
 
 QString CapitalizeFirstLetter(const QString& text) {

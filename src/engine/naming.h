@@ -74,6 +74,9 @@ constexpr int ExampleMultiEpisodeID = -2;
 
 inline const QString NameBuildingFailed = QStringLiteral("NAME BUILDING FAILED");
 
+// Leading zeros to at least width digits; a minus sign stays in front of them.
+QString PadNumber(int number, int width);
+
 // Empty stays empty; otherwise A-Z lower-cased, then a leading a-z upper-cased.
 QString CapitalizeFirstLetter(const QString& text);
 

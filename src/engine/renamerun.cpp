@@ -1,8 +1,8 @@
 #include "engine/renamerun.h"
 
 #include "engine/aftermove.h"
-#include "engine/asciicase.h"
 #include "engine/naming.h"
+#include "services/asciicase.h"
 #include "services/ffmpeg.h"
 #include "services/fileutils.h"
 

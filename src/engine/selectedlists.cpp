@@ -2,6 +2,7 @@
 
 #include "catalogue/identities.h"
 #include "catalogue/store.h"
+#include "engine/listedits.h"
 #include "services/notify.h"
 
 #include <QSqlQuery>
@@ -335,6 +336,28 @@ bool SelectedLists::ClearEpisodeOrFileList(SelectedListsClear which) {
     ok = UpdateListCounters() && ok;
     refreshNames();
     m_files.EndUpdate();
+    m_episodes.EndUpdate();
+    return ok;
+}
+
+bool SelectedLists::MergeSelectedEpisodes() {
+    QList<qint64> ids;
+    QList<int> rows;
+    for (int row = 0; row < m_episodes.RowCount(); ++row)
+        if (m_episodes.IsRowSelected(row) && !m_episodes.RowText(row).isEmpty() &&
+            m_episodes.RowID(row) != FillerRowID) {
+            ids.append(m_episodes.RowID(row));
+            rows.append(row);
+        }
+    bool ok = MergeEpisodes(m_store, ids);
+    m_episodes.BeginUpdate();
+    if (ok && ids.size() >= 2)
+        // The merged entries' rows go; the main entry keeps its place and the rest close up.
+        for (qsizetype i = rows.size() - 1; i >= 1; --i)
+            m_episodes.RemoveRow(rows[i]);
+    ok = SyncRowsFromGrids(true) && ok;
+    refreshNames();
+    ok = UpdateListCounters() && ok;
     m_episodes.EndUpdate();
     return ok;
 }

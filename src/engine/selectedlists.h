@@ -115,6 +115,9 @@ public:
     bool RemoveSelectedEpisodes();
     bool RemoveSelectedFiles();
     bool ClearEpisodeOrFileList(SelectedListsClear which);
+    // Merges the selected entries that have text into the first of them, top to bottom, then
+    // renumbers, refreshes the names and reloads both lists.
+    bool MergeSelectedEpisodes();
     // Orders the entries by show title with year, season and episode; re-pairs; no name refresh.
     bool SortEpisodes();
 

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <system_error>
 
 namespace {
@@ -371,7 +372,21 @@ QString AddTrailingPathDelimiter(const QString& path) {
 
 bool WriteWholeFile(const QString& fileName, const QByteArray& data, QString* error) {
     QSaveFile file(fileName);
-    if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    // QSaveFile::commit() does not see a failure of the final flush of its buffer (a full disk, a
+    // size limit) and would put the short file in place: flush first and check it.
+    errno = 0;
+    if (!file.flush()) {
+        const int flushError = errno;
+        if (error)
+            *error = flushError ? QString::fromLocal8Bit(std::strerror(flushError)) : file.errorString();
+        return false;
+    }
+    if (file.commit())
         return true;
     if (error)
         *error = file.errorString();

@@ -81,19 +81,26 @@ private slots:
                       121361, 0, ""}}));
     }
 
-    void httpBecomesHttps_data() {
+    // The four address columns keep what the transport would fetch; every other text stays as given.
+    void addressColumns_data() {
         QTest::addColumn<QString>("given");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("address") << "http://images.example/p.jpg"
-                                 << "https://images.example/p.jpg";
+        QTest::newRow("http address") << "http://images.example/p.jpg"
+                                      << "https://images.example/p.jpg";
+        QTest::newRow("upper-case scheme") << "HTTP://images.example/p.jpg"
+                                           << "https://images.example/p.jpg";
         QTest::newRow("already https") << "https://images.example/p.jpg"
                                        << "https://images.example/p.jpg";
-        QTest::newRow("inside a text") << "See http://a.example and http://b.example."
-                                       << "See https://a.example and https://b.example.";
-        QTest::newRow("no colon") << "the http protocol"
-                                  << "the http protocol";
+        QTest::newRow("loopback stays http") << "http://127.0.0.1:8080/p.jpg"
+                                             << "http://127.0.0.1:8080/p.jpg";
+        QTest::newRow("file address") << "file:///etc/passwd"
+                                      << "";
+        QTest::newRow("other scheme") << "ftp://images.example/p.jpg"
+                                      << "";
+        QTest::newRow("no address") << "the http protocol"
+                                    << "";
     }
-    void httpBecomesHttps() {
+    void addressColumns() {
         QFETCH(QString, given);
         QFETCH(QString, stored);
         CacheStore c;
@@ -102,13 +109,12 @@ private slots:
         s.nameyear = s.backdropurl = s.posterurl = s.bannerurl = s.providerlink = s.network = s.overview =
             s.status = given;
         QVERIFY(ReplaceTVShow(c.store, s));
-        QCOMPARE(
-            c.rows(
-                "SELECT name, nameyear, backdropurl, posterurl, bannerurl, providerlink, network, overview, "
-                "status FROM tvshows"),
-            (QList<QVariantList>{{stored, stored, stored, stored, stored, stored, stored, stored, stored}}));
+        QCOMPARE(c.rows("SELECT backdropurl, posterurl, bannerurl, providerlink FROM tvshows"),
+                 (QList<QVariantList>{{stored, stored, stored, stored}}));
+        QCOMPARE(c.rows("SELECT name, nameyear, network, overview, status FROM tvshows"),
+                 (QList<QVariantList>{{given, given, given, given, given}}));
 
-        // Only show rows follow the rule.
+        // Episode and search texts are stored as given.
         EpisodeRow e = episode("TMDB", 5, 1, "en", 1, 1, given);
         e.overview = given;
         QVERIFY(ReplaceEpisodes(c.store, {e}));

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <system_error>
 
 using testsupport::FileSizeLimit;
@@ -402,6 +403,23 @@ private slots:
             QVERIFY(!renamed);
             QCOMPARE(renameError, EFBIG);
         }
+    }
+
+    // A write cut short by a full disk keeps what the file held before, and says why.
+    void wholeFileWriteIsAllOrNothing() {
+        testsupport::TempFolder tmp;
+        const QString name = tmp.writeFile("out.txt", "before");
+        QString error;
+        {
+            FileSizeLimit limit(4096);
+            QVERIFY(limit.ok());
+            QVERIFY(!WriteWholeFile(name, QByteArray(10000, 'x'), &error));
+        }
+        QCOMPARE(tmp.readFile("out.txt"), QByteArray("before"));
+        QCOMPARE(error, QString::fromLocal8Bit(strerror(EFBIG)));
+        QCOMPARE(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.txt"});
+        QVERIFY(WriteWholeFile(name, "after", &error));
+        QCOMPARE(tmp.readFile("out.txt"), QByteArray("after"));
     }
 
     void copy() {

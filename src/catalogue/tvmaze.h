@@ -1,0 +1,29 @@
+#pragma once
+
+// The TVMaze client: English data only, no key. Every operation answers 0 or false at once, without
+// a request, for any language but "en".
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+class Store;
+
+// Searches shows by name; the rows go to `searchresults` (committed). The number of rows built.
+int TVMazeSearch(Store& store, const QString& SearchText, const QString& Language);
+// Fetches the show's details into `tvshows`, fills missing artwork from TheTVDB when the fallback is
+// on, and downloads the missing pictures. False when TVMaze does not have the show.
+bool TVMazeGetShow(Store& store, const QString& Language, qint64 ProviderID);
+// Fetches the whole episode list in one request. True when at least one episode was stored.
+bool TVMazeGetEpisodes(Store& store, const QString& Language, qint64 ProviderID);
+// TVMazeGetShow, then the episodes only when it succeeded; true when both did.
+bool TVMazeGetShowAndEpisodes(Store& store, const QString& Language, qint64 ProviderID);
+
+// Stores an episode list reply of the show in one statement with one commit and stamps the show's
+// episodes as fetched when the list parsed. Nothing: the reply was no list (nothing written).
+// Otherwise the number of episodes stored.
+struct TVMazeEpisodeResult {
+    bool parsed = false;
+    int stored = 0;
+};
+TVMazeEpisodeResult StoreTVMazeEpisodes(Store& store, const QByteArray& Reply, qint64 ProviderID);
