@@ -96,6 +96,11 @@ QString DefaultStoreQueryText(StoreQuery id) {
         return QStringLiteral("UPDATE rename_files SET cleanfilename=:cleanfilename, "
                               "fullfilename=:fullfilename WHERE fileid=:fileid");
 
+    case StoreQuery::SQLGetTVShowtitle:
+        return QStringLiteral(
+            "SELECT name FROM tvshows  WHERE providerid=:providerid    AND provider=:provider    "
+            "AND language=:language  LIMIT 1;");
+
     case StoreQuery::SQLSyncEpisodeAndFileRows:
         return QString(); // each user sets its own text
 

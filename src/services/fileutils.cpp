@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QStorageInfo>
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -261,16 +262,36 @@ bool copyFile(const QString& source, const QString& dest, TCopyFileFlags flags, 
     return false;
 }
 
-bool inTrashFolder(const QString& path) {
-    const QDir files = QFileInfo(path).dir();
-    if (files.dirName() != QStringLiteral("files"))
+// A trash folder (and its files/ and info/ below) as the freedesktop rules make it: private to the
+// user. True when it is a folder afterwards.
+bool makeTrashFolder(const QString& folder) {
+    if (::mkdir(native(folder).constData(), 0700) != 0 && errno != EEXIST)
         return false;
-    const QDir trash = QFileInfo(files.absolutePath()).dir();
-    if (trash.dirName() == QStringLiteral("Trash") || trash.dirName().startsWith(QStringLiteral(".Trash")))
-        return true;
-    // A volume's shared trash keeps one folder per user: ".Trash/<uid>".
-    return trash.dirName() == QString::number(::getuid()) &&
-           QFileInfo(trash.absolutePath()).dir().dirName() == QStringLiteral(".Trash");
+    return QFileInfo(folder).isDir();
+}
+
+// The trash QFile::moveToTrash takes path to, chosen by the same freedesktop rules: outside the home
+// folder's volume the volume's own trash at its top (".Trash/<uid>" below a shared, sticky ".Trash"
+// that is no link, else ".Trash-<uid>"), made when missing; otherwise, or when the volume has none,
+// "Trash" in the user's data folder. Empty when there is none: Qt would then use the working folder.
+QString trashFolderFor(const QString& absolutePath) {
+    const QString uid = QString::number(::getuid());
+    const QStorageInfo volume(absolutePath);
+    if (volume.isValid() && volume != QStorageInfo(QDir::home())) {
+        const QString top = AddTrailingPathDelimiter(volume.rootPath());
+        const QString shared = top + QStringLiteral(".Trash");
+        struct stat st;
+        if (::lstat(native(shared).constData(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX) &&
+            makeTrashFolder(shared + u'/' + uid))
+            return shared + u'/' + uid;
+        if (makeTrashFolder(top + QStringLiteral(".Trash-") + uid))
+            return top + QStringLiteral(".Trash-") + uid;
+    }
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (dataHome.isEmpty() || !QDir().mkpath(dataHome))
+        return QString();
+    const QString home = AddTrailingPathDelimiter(dataHome) + QStringLiteral("Trash");
+    return makeTrashFolder(home) ? home : QString();
 }
 
 bool matchesAny(const QString& name, const QList<QRegularExpression>& masks) {
@@ -284,10 +305,14 @@ void findFiles(const QString& folder, const QList<QRegularExpression>& masks, bo
                QStringList& found) {
     const QString prefix = AddTrailingPathDelimiter(folder);
     const QFileInfoList entries = QDir(folder).entryInfoList(
-        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::NoSort);
     for (const QFileInfo& entry : entries) {
+        // A link is neither followed nor listed: it may dangle, name a file listed already under its
+        // own name, or lead back up the tree.
+        if (entry.isSymLink())
+            continue;
         if (entry.isDir()) {
-            if (subDirs && !entry.isSymLink() && (!entry.isHidden() || (dirAttr & faHidden)))
+            if (subDirs && (!entry.isHidden() || (dirAttr & faHidden)))
                 findFiles(prefix + entry.fileName(), masks, subDirs, dirAttr, found);
         } else if (matchesAny(entry.fileName(), masks)) {
             found << prefix + entry.fileName();
@@ -354,7 +379,7 @@ QStringList FindAllFilesLong(const QString& searchPath, const QString& mask, boo
                              QChar maskSeparator, QChar pathSeparator) {
     QList<QRegularExpression> masks;
     for (const QString& m : mask.split(maskSeparator, Qt::SkipEmptyParts))
-        masks << QRegularExpression::fromWildcard(m.trimmed(), Qt::CaseSensitive);
+        masks << QRegularExpression::fromWildcard(m.trimmed(), Qt::CaseInsensitive);
     // A folder whose own name holds the separator is searched as one folder.
     const QStringList folders = DirectoryExistsLong(searchPath)
                                     ? QStringList{searchPath}
@@ -363,6 +388,7 @@ QStringList FindAllFilesLong(const QString& searchPath, const QString& mask, boo
     for (const QString& folder : folders)
         if (DirectoryExistsLong(folder))
             findFiles(folder, masks, subDirs, dirAttr, found);
+    found.sort();
     return found;
 }
 
@@ -394,17 +420,24 @@ bool WriteWholeFile(const QString& fileName, const QByteArray& data, QString* er
 }
 
 bool MoveToRecycleBin(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
+    const QFileInfo source(path);
+    if (!source.exists() && !source.isSymLink())
         return false;
-    // Without the user's data folder the trash would be made in the working directory.
-    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (dataHome.isEmpty() || !QDir().mkpath(dataHome))
+    const QString trash = trashFolderFor(source.absoluteFilePath());
+    if (trash.isEmpty())
+        return false;
+    // Qt makes files/ and info/ itself but goes on when either is taken by something else.
+    const QString files = trash + QStringLiteral("/files");
+    const QString info = trash + QStringLiteral("/info");
+    for (const QString& sub : {files, info})
+        if (entryExists(native(sub)) && !QFileInfo(sub).isDir())
+            return false;
+    if (!makeTrashFolder(files) || !makeTrashFolder(info))
         return false;
     QString inTrash;
     if (!QFile::moveToTrash(path, &inTrash))
         return false;
-    if (inTrashFolder(inTrash))
+    if (QDir::cleanPath(QFileInfo(inTrash).absolutePath()) == QDir::cleanPath(files))
         return true;
     renameNoReplace(native(inTrash), native(path));
     return false;

@@ -56,9 +56,9 @@ bool CopyFileLongWithFlags(const QString& source, const QString& dest, TCopyFile
 enum : int { faHidden = 0x02, faDirectory = 0x10 };
 
 // Full names of the files under the folders of searchPath (several separated by pathSeparator)
-// whose names match one of the masks (separated by maskSeparator; empty: every file), in name
-// order, descending into sub-folders when subDirs. Hidden folders are searched only when dirAttr
-// holds faHidden; folder links are not followed.
+// whose names match one of the masks (separated by maskSeparator, blanks around a mask ignored; empty:
+// every file) without regard to case, sorted by path, descending into sub-folders when subDirs.
+// Hidden folders are searched only when dirAttr holds faHidden; links are neither followed nor listed.
 QStringList FindAllFilesLong(const QString& searchPath, const QString& mask = QString(), bool subDirs = true,
                              int dirAttr = faDirectory, QChar maskSeparator = u';',
                              QChar pathSeparator = u';');
@@ -69,7 +69,9 @@ QString AddTrailingPathDelimiter(const QString& path);
 // fileName holds either what it held before or all of data. error, when given, says why it failed.
 bool WriteWholeFile(const QString& fileName, const QByteArray& data, QString* error = nullptr);
 
-// Moves path to the user's trash. Never deletes: false when the trash cannot take it.
+// Moves path to the user's trash: the trash of its volume, or the home trash in the user's data
+// folder, made ready with its files/ and info/ folders first. Never deletes: false, with nothing
+// written anywhere, when there is no such trash or it cannot take the file.
 bool MoveToRecycleBin(const QString& path);
 
 // Moves source to dest; error is empty on success, else one of FileOperationErrors. The source is

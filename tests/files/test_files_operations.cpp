@@ -4,8 +4,10 @@
 #include "support/testmain.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -67,6 +69,62 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// HOME, XDG_DATA_HOME (unset when empty) and the working folder of a trash test, put back at the end.
+class TrashEnvironment {
+public:
+    TrashEnvironment(const QString& home, const QString& dataHome, const QString& workFolder)
+        : m_home(qgetenv("HOME")), m_dataHome(qgetenv("XDG_DATA_HOME")),
+          m_hadDataHome(qEnvironmentVariableIsSet("XDG_DATA_HOME")), m_work(QDir::currentPath()) {
+        qputenv("HOME", QFile::encodeName(home));
+        if (dataHome.isEmpty())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome));
+        m_ok = QDir::setCurrent(workFolder);
+    }
+    ~TrashEnvironment() {
+        QDir::setCurrent(m_work);
+        qputenv("HOME", m_home);
+        if (m_hadDataHome)
+            qputenv("XDG_DATA_HOME", m_dataHome);
+        else
+            qunsetenv("XDG_DATA_HOME");
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    QByteArray m_home, m_dataHome;
+    bool m_hadDataHome;
+    QString m_work;
+    bool m_ok = false;
+};
+
+// Removes, with everything in it, a folder that did not exist when the object was made.
+class RemoveIfNew {
+public:
+    explicit RemoveIfNew(const QString& path) : m_path(path), m_existed(exists(path)) {}
+    ~RemoveIfNew() {
+        if (!m_existed)
+            QDir(m_path).removeRecursively();
+    }
+    bool existed() const { return m_existed; }
+
+private:
+    QString m_path;
+    bool m_existed;
+};
+
+// Every entry under folder (links not followed), by path.
+QStringList tree(const QString& folder) {
+    QStringList out;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << it.next();
+    out.sort();
+    return out;
+}
 
 QByteArray bigContent() {
     QByteArray data;
@@ -486,29 +544,38 @@ private slots:
         QCOMPARE(entries(tmp.path()), (QStringList{"a.mkv", "b.mkv"}));
     }
 
+    // Masks match without regard to case and with blanks around them ignored; links are neither
+    // followed nor listed (a dangling one, a second name of a listed file, a loop); the result is
+    // sorted by path, "a.avi" before "a/x.mkv".
     void findAllFiles() {
         TempFolder tmp;
         tmp.writeFile("tv/b.mkv");
+        tmp.writeFile("tv/C.MKV");
+        tmp.writeFile("tv/g.WebM");
         tmp.writeFile("tv/a.avi");
         tmp.writeFile("tv/a.nfo");
+        tmp.writeFile("tv/a/x.mkv");
         tmp.writeFile("tv/Season 1/c.mkv");
         tmp.writeFile("tv/.hidden/d.mkv");
         tmp.writeFile("tv/show; extra/e.mkv");
         tmp.writeFile("other/f.mkv");
-        QVERIFY(QFile::link(tmp.path("other"), tmp.path("tv/linked")));
         const QString tv = tmp.path("tv");
+        QVERIFY(QFile::link(tmp.path("other"), tv + "/linked"));
+        QVERIFY(QFile::link(tmp.path("nowhere.mkv"), tv + "/dangling.mkv"));
+        QVERIFY(QFile::link(tv + "/b.mkv", tv + "/second.mkv"));
+        QVERIFY(QFile::link(tv, tv + "/Season 1/loop"));
 
         QCOMPARE(FindAllFilesLong(tv, QString(), false),
-                 (QStringList{tv + "/a.avi", tv + "/a.nfo", tv + "/b.mkv"}));
-        QCOMPARE(
-            FindAllFilesLong(tv, "*.mkv;*.avi", true),
-            (QStringList{tv + "/Season 1/c.mkv", tv + "/a.avi", tv + "/b.mkv", tv + "/show; extra/e.mkv"}));
-        QCOMPARE(FindAllFilesLong(tv, "*.MKV", true), QStringList{});
-        QCOMPARE(FindAllFilesLong(tv, "*.mkv", true, faDirectory | faHidden).size(), 4);
+                 (QStringList{tv + "/C.MKV", tv + "/a.avi", tv + "/a.nfo", tv + "/b.mkv", tv + "/g.WebM"}));
+        QCOMPARE(FindAllFilesLong(tv, "*.mkv; *.avi", true),
+                 (QStringList{tv + "/C.MKV", tv + "/Season 1/c.mkv", tv + "/a.avi", tv + "/a/x.mkv",
+                              tv + "/b.mkv", tv + "/show; extra/e.mkv"}));
+        QCOMPARE(FindAllFilesLong(tv, " *.webm;", false), QStringList{tv + "/g.WebM"});
+        QCOMPARE(FindAllFilesLong(tv, "*.MKV", true, faDirectory | faHidden).size(), 6);
         QCOMPARE(FindAllFilesLong(tv + "/show; extra", QString(), false),
                  QStringList{tv + "/show; extra/e.mkv"});
-        QCOMPARE(FindAllFilesLong(tv + "/Season 1;" + tmp.path("other"), QString(), false),
-                 (QStringList{tv + "/Season 1/c.mkv", tmp.path("other/f.mkv")}));
+        QCOMPARE(FindAllFilesLong(tv + "/Season 1;" + tmp.path("other"), QString(), true),
+                 (QStringList{tmp.path("other/f.mkv"), tv + "/Season 1/c.mkv"}));
         QCOMPARE(FindAllFilesLong(tmp.path("missing")), QStringList{});
     }
 
@@ -536,53 +603,92 @@ private slots:
         QVERIFY(qAbs(modified(file).tv_sec - before) <= 2);
     }
 
-    void trashWithoutDataFolder() {
+    // The home trash lies in the data folder ($XDG_DATA_HOME, else ~/.local/share), made when
+    // missing. When it or its files/ or info/ cannot be folders the move fails and writes nothing,
+    // in the working folder least of all.
+    void trashAtHome_data() {
+        QTest::addColumn<QString>("dataHome");  // below the temporary folder; empty: unset
+        QTest::addColumn<QStringList>("taken"); // regular files in the way
+        QTest::addColumn<QString>("trash");     // where the file goes; empty: the move fails
+        QTest::newRow("data folder missing") << QString() << QStringList{} << "home/.local/share/Trash";
+        QTest::newRow("XDG_DATA_HOME missing") << "xdg" << QStringList{} << "xdg/Trash";
+        QTest::newRow("Trash is a file") << "xdg" << QStringList{"xdg/Trash"} << QString();
+        QTest::newRow("files is a file") << "xdg" << QStringList{"xdg/Trash/files"} << QString();
+        QTest::newRow("info is a file") << "xdg" << QStringList{"xdg/Trash/info"} << QString();
+        QTest::newRow("data folder is a file") << "xdg" << QStringList{"xdg"} << QString();
+    }
+    void trashAtHome() {
+        QFETCH(QString, dataHome);
+        QFETCH(QStringList, taken);
+        QFETCH(QString, trash);
         TempFolder tmp;
         tmp.mkdir("home");
         tmp.mkdir("work");
+        for (const QString& name : taken)
+            tmp.writeFile(name, "mine");
         const QString file = tmp.writeFile("videos/a.mkv", "data");
-        const QByteArray oldHome = qgetenv("HOME");
-        const QByteArray oldXdg = qgetenv("XDG_DATA_HOME");
-        const QString oldDir = QDir::currentPath();
-        qputenv("HOME", QFile::encodeName(tmp.path("home")));
-        qunsetenv("XDG_DATA_HOME");
-        QVERIFY(QDir::setCurrent(tmp.path("work")));
+        const QStringList before = tree(tmp.path());
 
-        const bool trashed = MoveToRecycleBin(file);
-        const bool again = MoveToRecycleBin(file);
-
-        QDir::setCurrent(oldDir);
-        qputenv("HOME", oldHome);
-        qputenv("XDG_DATA_HOME", oldXdg);
-
-        QVERIFY(trashed);
+        bool trashed = false;
+        bool again = true;
+        {
+            TrashEnvironment env(tmp.path("home"), dataHome.isEmpty() ? QString() : tmp.path(dataHome),
+                                 tmp.path("work"));
+            QVERIFY(env.ok());
+            trashed = MoveToRecycleBin(file);
+            again = MoveToRecycleBin(file);
+        }
         QVERIFY(!again);
-        QVERIFY(!exists(file));
-        QCOMPARE(readAll(tmp.path("home/.local/share/Trash/files/a.mkv")), QByteArray("data"));
         QCOMPARE(entries(tmp.path("work")), QStringList{});
+        if (trash.isEmpty()) {
+            QVERIFY(!trashed);
+            QCOMPARE(readAll(file), QByteArray("data"));
+            QCOMPARE(tree(tmp.path()), before);
+            return;
+        }
+        QVERIFY(trashed);
+        QVERIFY(!exists(file));
+        QCOMPARE(readAll(tmp.path(trash + "/files/a.mkv")), QByteArray("data"));
+        QVERIFY(readAll(tmp.path(trash + "/info/a.mkv.trashinfo")).contains("Path="));
     }
 
-    // On another volume the trash lies at its top: ".Trash/<uid>" when the volume has a shared
-    // ".Trash" folder, else ".Trash-<uid>".
+    // On another volume the trash lies at its top: ".Trash/<uid>" when the volume has a shared,
+    // sticky ".Trash" folder, else ".Trash-<uid>". Trash folders the test finds absent in /dev/shm
+    // are removed at its end; it skips when they are there already.
     void trashOnAnotherVolume_data() {
-        QTest::addColumn<bool>("sharedTrash");
-        QTest::newRow("shared .Trash") << true;
-        QTest::newRow(".Trash-uid") << false;
+        QTest::addColumn<QString>("shared");  // /dev/shm/.Trash: "" none, "sticky", "plain"
+        QTest::addColumn<bool>("filesTaken"); // /dev/shm/.Trash-<uid>/files is a regular file
+        QTest::addColumn<QString>("trash");   // below /dev/shm; empty: the move fails
+        const QString uid = QString::number(::getuid());
+        QTest::newRow(".Trash-uid") << QString() << false << ".Trash-" + uid;
+        QTest::newRow("shared .Trash") << "sticky" << false << ".Trash/" + uid;
+        QTest::newRow("shared .Trash without sticky bit") << "plain" << false << ".Trash-" + uid;
+        QTest::newRow("files of .Trash-uid is a file") << QString() << true << QString();
     }
     void trashOnAnotherVolume() {
-        QFETCH(bool, sharedTrash);
+        QFETCH(QString, shared);
+        QFETCH(bool, filesTaken);
+        QFETCH(QString, trash);
         TempFolder tmp;
+        tmp.mkdir("home");
         OtherDeviceFolder shm;
         if (!shm.usableWith(tmp.path()))
             QSKIP("/dev/shm is not on another device than the temporary folder");
         const QString uid = QString::number(::getuid());
-        const QString shared = QStringLiteral("/dev/shm/.Trash");
-        const QString trash = sharedTrash ? shared + '/' + uid : QStringLiteral("/dev/shm/.Trash-") + uid;
-        if (exists(shared) || exists(trash))
+        const RemoveIfNew sharedTrash(QStringLiteral("/dev/shm/.Trash"));
+        const RemoveIfNew userTrash(QStringLiteral("/dev/shm/.Trash-") + uid);
+        if (sharedTrash.existed() || userTrash.existed())
             QSKIP("/dev/shm holds a trash folder already");
-        if (sharedTrash) {
-            QVERIFY(QDir().mkdir(shared));
-            QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+        if (!shared.isEmpty()) {
+            QVERIFY(QDir().mkdir(QStringLiteral("/dev/shm/.Trash")));
+            QCOMPARE(::chmod("/dev/shm/.Trash", shared == u"sticky" ? 01777 : 0777), 0);
+        }
+        if (shared == u"plain")
+            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("sticky bit"));
+        if (filesTaken) {
+            QVERIFY(QDir().mkdir(QStringLiteral("/dev/shm/.Trash-") + uid));
+            QFile taken(QStringLiteral("/dev/shm/.Trash-%1/files").arg(uid));
+            QVERIFY(taken.open(QIODevice::WriteOnly));
         }
         const QString name = QFileInfo(shm.path()).fileName() + ".mkv";
         const QString file = shm.path(name);
@@ -591,21 +697,25 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("data");
         }
-        const QByteArray oldHome = qgetenv("HOME");
-        const QByteArray oldXdg = qgetenv("XDG_DATA_HOME");
-        qputenv("HOME", QFile::encodeName(tmp.path("home")));
-        qunsetenv("XDG_DATA_HOME");
+        const QStringList before = tree(QStringLiteral("/dev/shm/.Trash-") + uid);
 
-        const bool trashed = MoveToRecycleBin(file);
-
-        qputenv("HOME", oldHome);
-        qputenv("XDG_DATA_HOME", oldXdg);
-        const QByteArray inTrash = readAll(trash + "/files/" + name);
-        QDir(sharedTrash ? shared : trash).removeRecursively();
-
+        bool trashed = false;
+        {
+            TrashEnvironment env(tmp.path("home"), QString(), tmp.path("home"));
+            QVERIFY(env.ok());
+            trashed = MoveToRecycleBin(file);
+        }
+        QCOMPARE(entries(tmp.path("home")), QStringList{});
+        if (trash.isEmpty()) {
+            QVERIFY(!trashed);
+            QCOMPARE(readAll(file), QByteArray("data"));
+            QCOMPARE(tree(QStringLiteral("/dev/shm/.Trash-") + uid), before);
+            return;
+        }
         QVERIFY(trashed);
         QVERIFY(!exists(file));
-        QCOMPARE(inTrash, QByteArray("data"));
+        QCOMPARE(readAll("/dev/shm/" + trash + "/files/" + name), QByteArray("data"));
+        QVERIFY(exists("/dev/shm/" + trash + "/info/" + name + ".trashinfo"));
     }
 };
 

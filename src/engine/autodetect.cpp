@@ -1,0 +1,211 @@
+#include "engine/autodetect.h"
+
+#include "catalogue/identities.h"
+#include "catalogue/prefs.h"
+#include "catalogue/store.h"
+#include "engine/asciicase.h"
+#include "engine/detection.h"
+#include "engine/namingdata.h"
+#include "engine/selectedlists.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <algorithm>
+
+namespace {
+
+const QString Dashes = QString(58, QLatin1Char('-'));
+
+class FileLog {
+public:
+    FileLog(AutoDetectContext& context, qint64 fileID) : m_context(context), m_fileID(fileID) {}
+    void window(const QString& text) const {
+        if (m_context.WindowLog)
+            m_context.WindowLog(text);
+    }
+    void file(const QString& text) const { AppendFileLog(m_context.store, m_fileID, text); }
+
+private:
+    AutoDetectContext& m_context;
+    qint64 m_fileID;
+};
+
+qint64 findEpisode(AutoDetectContext& c, const QString& provider, qint64 providerID, int season,
+                   int episode) {
+    QSqlQuery q = c.store.newQuery();
+    if (!q.prepare(
+            QStringLiteral("SELECT episodeid FROM episodes WHERE provider=:provider AND "
+                           "providerid=:providerid AND language=:language AND airepisode=:airepisode AND "
+                           "airseason=:airseason LIMIT 1;")))
+        return -1;
+    q.bindValue(QStringLiteral(":provider"), provider);
+    q.bindValue(QStringLiteral(":providerid"), providerID);
+    q.bindValue(QStringLiteral(":language"), c.Language);
+    q.bindValue(QStringLiteral(":airepisode"), episode);
+    q.bindValue(QStringLiteral(":airseason"), season);
+    return q.exec() && q.next() ? q.value(0).toLongLong() : -1;
+}
+
+// The show's name in the data language, lower-cased; empty when it is not cached.
+QString currentShowTitle(AutoDetectContext& c, const QString& provider, qint64 providerID, bool& found) {
+    QSqlQuery& q = c.store.query(StoreQuery::SQLGetTVShowtitle);
+    q.bindValue(QStringLiteral(":providerid"), providerID);
+    q.bindValue(QStringLiteral(":provider"), provider);
+    q.bindValue(QStringLiteral(":language"), c.Language);
+    found = q.exec() && q.next();
+    const QString title = found ? AsciiLower(q.value(0).toString()) : QString();
+    q.finish();
+    return title;
+}
+
+// The episode details block of the file's log; a value that is not stored shows as empty.
+QString episodeDetails(Store& store, qint64 episodeID) {
+    QSqlQuery q = store.newQuery();
+    if (!q.prepare(QStringLiteral(
+            "SELECT COALESCE((SELECT name FROM tvshows WHERE tvshows.provider=episodes.provider AND "
+            "tvshows.providerid=episodes.providerid LIMIT 1), ''), COALESCE(title, ''), COALESCE(airseason, "
+            "''), "
+            "COALESCE(airepisode, ''), COALESCE(provider, ''), COALESCE(providerid, '') FROM episodes "
+            "WHERE episodeid=:episodeid")))
+        return QString();
+    q.bindValue(QStringLiteral(":episodeid"), episodeID);
+    if (!q.exec() || !q.next())
+        return QString();
+    const auto v = [&q](int i) { return LogValue(q.value(i).toString()); };
+    return QStringLiteral("\r\nEPISODE DETAILS:\r\n     Show: '") + v(0) +
+           QStringLiteral("'\r\n     Title: '") + v(1) + QStringLiteral("'\r\n     Season: ") + v(2) +
+           QStringLiteral("\r\n     Episode: ") + v(3) + QStringLiteral("\r\n\r\n     Source: ") + v(4) +
+           QStringLiteral("\r\n     ShowID: ") + v(5) + QStringLiteral("\r\n");
+}
+
+bool addEpisode(AutoDetectContext& c, qint64 episodeID, qint64 fileID) {
+    Store& store = c.store;
+    const QString cleanName =
+        BuildFileName(store, c.Language, c.prefs, c.prefs.FileNameFormatString, int(episodeID), false,
+                      c.DVDOrder, c.ContinuousNumbering, false, false);
+    QSqlQuery& insert = store.query(StoreQuery::SQLAddRenameEpisode);
+    insert.bindValue(QStringLiteral(":episodeid"), episodeID);
+    insert.bindValue(QStringLiteral(":dvdorder"), c.DVDOrder ? 1 : 0);
+    insert.bindValue(QStringLiteral(":continiousnumbering"), c.ContinuousNumbering ? 1 : 0);
+    insert.bindValue(QStringLiteral(":gridtext"), QStringLiteral(""));
+    insert.bindValue(QStringLiteral(":cleanfilename"), cleanName.isNull() ? QStringLiteral("") : cleanName);
+    const bool inserted = insert.exec();
+    insert.finish();
+    const QString details = episodeDetails(store, episodeID);
+    return inserted &&
+           store.exec(QStringLiteral("UPDATE rename_episodes SET fileid=? WHERE episodeid=?"),
+                      {fileID, episodeID}) &&
+           store.exec(
+               QStringLiteral("UPDATE rename_files SET error = COALESCE(error, '') || ? WHERE fileid = ?"),
+               {details, fileID}) &&
+           store.commit();
+}
+
+} // namespace
+
+void AutoDetectFile(AutoDetectContext& context, const QString& FileName, qint64 FileID) {
+    AutoDetectContext& c = context;
+    const FileLog log(c, FileID);
+    QString provider;
+    qint64 providerID = -1;
+    QString title;
+    int season = 0;
+    int episode = 0;
+    if (FileName.isEmpty())
+        return;
+
+    const bool detected =
+        DetectShowSeasonEpisode(FileName, title, season, episode, c.prefs.AutoDetectCurrentShowOnly);
+
+    if (detected && c.prefs.AutoDetectCurrentShowOnly) {
+        if (c.CurrentShowID == -1 || !LongShowIDToProvider(c.CurrentShowID, provider, providerID)) {
+            provider.clear();
+            providerID = -1;
+            log.file(QStringLiteral("\r\nSEARCH SELECTED SHOW ONLY: No Show Selected"));
+        } else {
+            bool found = false;
+            title = currentShowTitle(c, provider, providerID, found);
+            log.file(found ? QStringLiteral("SEARCH SELECTED SHOW ONLY: Found '") + LogValue(title) +
+                                 QLatin1Char('\'')
+                           : QStringLiteral("SEARCH SELECTED SHOW ONLY: Error Finding Show"));
+        }
+    }
+
+    const qsizetype slash =
+        std::max(FileName.lastIndexOf(QLatin1Char('/')), FileName.lastIndexOf(QLatin1Char('\\')));
+    log.window(QStringLiteral("\r\n") + Dashes + QStringLiteral("\r\nFILE: ") +
+               LogValue(FileName.mid(slash + 1)) + QStringLiteral("\r\n") + Dashes);
+    log.file(QStringLiteral("\r\nAUTODETECT LOG:\r\n"));
+
+    if (!detected) {
+        log.window(QStringLiteral("DETECTION : FAILED to Detect TV Show."));
+        log.file(QStringLiteral("ERROR - AutoDetect could not determine Show, Season, or Episode"));
+        return;
+    }
+    const QString shownTitle = LogValue(title);
+    log.window(QStringLiteral("DETECTION : Possible TV Show, Season and Episode Detected\r\n  Show    : ") +
+               shownTitle + QStringLiteral("\r\n  Season  : ") + QString::number(season) +
+               QStringLiteral("\r\n  Episode : ") + QString::number(episode));
+    log.file(QStringLiteral("DETECTION:\r\n    Show : '") + shownTitle +
+             QStringLiteral("'\r\n    Season : ") + QString::number(season) +
+             QStringLiteral("\r\n    Episode : ") + QString::number(episode));
+    c.store.exec(QStringLiteral("UPDATE rename_files SET detectedtitle=? WHERE fileid=?"),
+                 {title.isNull() ? QStringLiteral("") : title, FileID});
+    c.store.commit();
+
+    if (provider.isEmpty() || providerID == -1) {
+        ShowMatch match = FindShowForTitle(c, title, false, FileID);
+        if (!match.Found)
+            match = FindShowForTitle(c, title, true, FileID);
+        if (!match.Found) {
+            log.file(QStringLiteral("ERROR - Could not find TV Show and/or Episode info"));
+            log.window(QStringLiteral(">> FAIL -- Could not find needed Season+Episode info"));
+            return;
+        }
+        provider = match.Provider;
+        providerID = match.ProviderID;
+    }
+    if (provider.isEmpty() || providerID < 0) {
+        log.file(QStringLiteral("ERROR - AutoDetect did not find a valid Data Provider or Show ID"));
+        return;
+    }
+
+    qint64 episodeID = findEpisode(c, provider, providerID, season, episode);
+    if (episodeID < 0) {
+        log.window(
+            QStringLiteral("OHOH - Unable to find particular Season/Episode for this Show - Trying to update "
+                           "local info"));
+        FetchShowOnce(c, provider, providerID, fetchEpisodesOnly);
+        episodeID = findEpisode(c, provider, providerID, season, episode);
+        if (episodeID < 0) {
+            log.window(QStringLiteral(
+                "FAIL - After update, still unable to find particular Season/Episode for this Show"));
+            log.file(
+                QStringLiteral("EPISODE MISSING - Found show, but we could not find this particular episode "
+                               "(Season ") +
+                QString::number(season) + QStringLiteral(", Episode ") + QString::number(episode) +
+                QLatin1Char(')'));
+            return;
+        }
+    }
+
+    if (!c.Lists)
+        return;
+    const EpisodeInLists listed = c.Lists->CountEpisodeInLists(episodeID);
+    if (!listed.Ok)
+        return;
+    if (listed.Direct + listed.Linked > 0) {
+        const QString merged = listed.Linked > 0 ? QStringLiteral(" (merged to another episode)") : QString();
+        log.window(
+            QStringLiteral(
+                "FAIL - DUPLICATE EPISODE - This episode is already in the \"Selected Episodes\" list") +
+            merged);
+        log.file(QStringLiteral("DUPLICATE - This episode (Season ") + QString::number(season) +
+                 QStringLiteral(", Episode ") + QString::number(episode) +
+                 QStringLiteral(") is already in your list") + merged);
+        return;
+    }
+    if (addEpisode(c, episodeID, FileID))
+        log.window(QStringLiteral(">> SUCCESS -- Episode added and linked to file"));
+}
