@@ -50,8 +50,6 @@ private slots:
     void titleIsJustATitle();
     void charmed_data();
     void charmed();
-    void updateCheck_data();
-    void updateCheck();
     void noEpisodesEvenAfterUpdate();
     void onlineSearchAndSecondTry();
     void onlineFound();
@@ -225,40 +223,6 @@ void TestDetectMatch::charmed() {
     QCOMPARE(from(f.log, Local).mid(1, log.size()), log);
     if (found < 0)
         QVERIFY(f.fileLog(file).endsWith("Narrow search: Unable to find local matches ...\r\n"));
-}
-
-void TestDetectMatch::updateCheck_data() {
-    QTest::addColumn<bool>("freshShow");
-    QTest::addColumn<bool>("freshEpisodes");
-    QTest::addColumn<QStringList>("fetches");
-    QTest::addColumn<QString>("window");
-    QTest::addColumn<QString>("fileText");
-    QTest::newRow("both") << false << false << QStringList{"TVDB 920 0"}
-                          << "UPDATE: Updating Show and Episodes information"
-                          << "UPDATE - Updating TV Show and Episodes information";
-    QTest::newRow("show") << false << true << QStringList{"TVDB 920 1"} << "UPDATE: Updating Show information"
-                          << "UPDATE - Updating TV Show information, Episodes are up-to-date";
-    QTest::newRow("episodes") << true << false << QStringList{"TVDB 920 2"}
-                              << "UPDATE: Updating Episodes information"
-                              << "UPDATE - Updating Episodes, TV Show information is up-to-date";
-    QTest::newRow("none") << true << true << QStringList{}
-                          << "UPDATE: No updates needed (already updated today)"
-                          << "UPDATE - TV Show and Episodes have already been updated today";
-}
-
-void TestDetectMatch::updateCheck() {
-    QFETCH(bool, freshShow);
-    QFETCH(bool, freshEpisodes);
-    MatchFixture f;
-    QVERIFY(f.ok());
-    QVERIFY(f.addShow("TVDB", 920, "The Office", "2005", false, {{1, 1}}, freshShow, freshEpisodes));
-    const qint64 file = f.addFile("/v/the.office.s01e01.mkv");
-    QVERIFY(FindShowForTitle(f.context, "the office", false, file).Found);
-    // Exactly the one fetch of the row.
-    QTEST(f.fetches, "fetches");
-    QTEST(f.log.last(), "window");
-    QFETCH(QString, fileText);
-    QCOMPARE(f.fileLog(file).section("\r\n", -3), "Success: TV Show found\r\n" + fileText + "\r\n");
 }
 
 void TestDetectMatch::noEpisodesEvenAfterUpdate() {

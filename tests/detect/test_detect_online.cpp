@@ -1,0 +1,155 @@
+#include "../providers/tvmazereplies.h"
+#include "catalogue/https.h"
+#include "catalogue/providerconfig.h"
+#include "engine/autodetect.h"
+#include "engine/showmatch.h"
+#include "matchfixture.h"
+#include "support/fakehttpserver.h"
+#include "support/testmain.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+
+#include <chrono>
+
+using testsupport::FakeReply;
+
+namespace {
+
+FakeReply json(const QJsonValue& value) {
+    const QJsonDocument doc =
+        value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());
+    return FakeReply::text(200, doc.toJson());
+}
+
+// The matching fixture with the real dispatch asking only TVMaze, at a fake server.
+struct OnlineFixture : MatchFixture {
+    OnlineFixture() {
+        context.Calls = ShowLookupCalls{};
+        setProviders(16);
+        listening = server.listen();
+        ProviderConfig config;
+        config.tvmazeApiUrl = server.url();
+        SetProviderConfig(config);
+        SetHttpsTimeout(std::chrono::milliseconds(700));
+        server.setDefaultReply(json(QJsonArray{}));
+        server.setReply("GET", "/shows/210",
+                        json(tvmazereplies::show(server.url(), 210, "Doctor Who", "2005-03-26", 78804)));
+        server.setReply("GET", "/shows/210/episodes", json(tvmazereplies::episodes(8)));
+        for (const QByteArray picture : {"/m/210.jpg", "/o/210.jpg"})
+            server.setReply("GET", picture, FakeReply::text(404, "", "text/plain"));
+    }
+    // The paths of the requests to the show and search services, in order.
+    QStringList asked() const {
+        QStringList paths;
+        for (const testsupport::RecordedRequest& r : server.requests())
+            if (r.path().startsWith("/shows") || r.path().startsWith("/search"))
+                paths << QString::fromUtf8(r.path());
+        return paths;
+    }
+
+    testsupport::FakeHttpServer server;
+    bool listening = false;
+};
+
+} // namespace
+
+class TestDetectOnline : public QObject {
+    Q_OBJECT
+private slots:
+    void updateCheckFetchesOnce_data();
+    void updateCheckFetchesOnce();
+    void secondSearchOnlyWhenNothingFound_data();
+    void secondSearchOnlyWhenNothingFound();
+    void stalledProviderCostsOneSearchPerIntake();
+};
+
+void TestDetectOnline::updateCheckFetchesOnce_data() {
+    QTest::addColumn<bool>("freshShow");
+    QTest::addColumn<bool>("freshEpisodes");
+    QTest::addColumn<QStringList>("asked");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("fileText");
+    QTest::newRow("both") << false << false << QStringList{"/shows/210", "/shows/210/episodes"}
+                          << "UPDATE: Updating Show and Episodes information"
+                          << "UPDATE - Updating TV Show and Episodes information";
+    QTest::newRow("show") << false << true << QStringList{"/shows/210"} << "UPDATE: Updating Show information"
+                          << "UPDATE - Updating TV Show information, Episodes are up-to-date";
+    QTest::newRow("episodes") << true << false << QStringList{"/shows/210/episodes"}
+                              << "UPDATE: Updating Episodes information"
+                              << "UPDATE - Updating Episodes, TV Show information is up-to-date";
+    QTest::newRow("none") << true << true << QStringList{}
+                          << "UPDATE: No updates needed (already updated today)"
+                          << "UPDATE - TV Show and Episodes have already been updated today";
+}
+
+void TestDetectOnline::updateCheckFetchesOnce() {
+    QFETCH(bool, freshShow);
+    QFETCH(bool, freshEpisodes);
+    QFETCH(QString, window);
+    QFETCH(QString, fileText);
+    OnlineFixture f;
+    QVERIFY(f.ok() && f.listening);
+    QVERIFY(
+        f.addShow("TVMAZE", 210, "Doctor Who", "2005", false, {{1, 1}, {1, 2}}, freshShow, freshEpisodes));
+    const qint64 file = f.addFile("/tv/Doctor.Who.S01E01.mkv");
+    QVERIFY(FindShowForTitle(f.context, "doctor who", false, file).Found);
+    QTEST(f.asked(), "asked");
+    QVERIFY(f.log.contains(window));
+    QCOMPARE(f.fileLog(file).section("\r\n", -3), "Success: TV Show found\r\n" + fileText + "\r\n");
+}
+
+void TestDetectOnline::secondSearchOnlyWhenNothingFound_data() {
+    QTest::addColumn<bool>("hit");
+    QTest::newRow("found at once") << true;
+    QTest::newRow("nothing found") << false;
+}
+
+void TestDetectOnline::secondSearchOnlyWhenNothingFound() {
+    QFETCH(bool, hit);
+    OnlineFixture f;
+    QVERIFY(f.ok() && f.listening);
+    if (hit)
+        f.server.setDefaultReply(json(QJsonArray{QJsonObject{
+            {"score", 17.9},
+            {"show", tvmazereplies::show(f.server.url(), 210, "Doctor Who", "2005-03-26", 78804)}}}));
+    const qint64 file = f.addFile("/tv/Doctor.Who.S01E01.mkv");
+    // Nothing cached: the local search fails without a request, the online one asks the provider.
+    QVERIFY(!FindShowForTitle(f.context, "doctor who", false, file).Found);
+    QCOMPARE(f.asked(), QStringList{});
+    const ShowMatch m = FindShowForTitle(f.context, "doctor who", true, file);
+    if (hit) {
+        QVERIFY(m.Found);
+        QCOMPARE(m.ProviderID, 210);
+        QCOMPARE(f.asked(), QStringList({"/search/shows", "/shows/210", "/shows/210/episodes"}));
+        QVERIFY(f.log.contains("Found 1 possible matches online ..."));
+        QVERIFY(f.fileLog(file).contains("Found 1 possible matches online ...\r\n"));
+    } else {
+        QVERIFY(!m.Found);
+        QCOMPARE(f.asked(), QStringList({"/search/shows", "/search/shows"}));
+        QCOMPARE(f.log.last(), "No results found ...");
+        QVERIFY(f.fileLog(file).endsWith("(ONLINE SEARCH)\r\n\r\nERROR - No online results found\r\n"));
+    }
+}
+
+void TestDetectOnline::stalledProviderCostsOneSearchPerIntake() {
+    OnlineFixture f;
+    QVERIFY(f.ok() && f.listening);
+    f.server.setDefaultReply(FakeReply::stall());
+    f.context.Memo = &f.memo;
+    QList<qint64> files;
+    for (int e = 1; e <= 3; ++e) {
+        const QString name = QString("/tv/Doctor.Who.S01E%1.mkv").arg(e, 2, 10, QLatin1Char('0'));
+        files << f.addFile(name);
+        AutoDetectFile(f.context, name, files.last());
+    }
+    // The first file waits for both searches; the later ones take its outcome.
+    QCOMPARE(f.asked(), QStringList({"/search/shows", "/search/shows"}));
+    for (const qint64 file : files)
+        QVERIFY(f.fileLog(file).endsWith("ERROR - No online results found\r\n"
+                                         "ERROR - Could not find TV Show and/or Episode info\r\n"));
+}
+
+TALLOWMERE_TEST_MAIN(TestDetectOnline)
+#include "test_detect_online.moc"
