@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <algorithm>
 #include <optional>
 
 Q_LOGGING_CATEGORY(lcHttps, "tallowmere.https")
@@ -28,6 +29,10 @@ std::chrono::milliseconds g_timeout{30000};
 
 // A reply of this size or less is no picture.
 constexpr qsizetype MinPictureBytes = 401;
+
+// The most a reply may hold: a larger one fails as soon as it passes this.
+constexpr qint64 MaxTextReplyBytes = 64 * 1024 * 1024;
+constexpr qint64 MaxPictureReplyBytes = 32 * 1024 * 1024;
 
 enum class ImageType { Other, Jpeg, Png };
 
@@ -103,11 +108,62 @@ QNetworkAccessManager& manager() {
     return *shared;
 }
 
-// Errors that come with an HTTP status of 4xx or 5xx: the reply itself arrived.
-bool isStatusError(QNetworkReply::NetworkError e) {
-    const int code = static_cast<int>(e);
-    return (code >= 201 && code <= 299 && e != QNetworkReply::ContentReSendError) ||
-           (code >= 401 && code <= 499);
+// The error Qt reports for an HTTP status of 400 or more once the reply has arrived whole. Any other
+// error (a failed decompression, a cut connection) means the transfer itself failed, whatever the
+// status. (Qt gives an undecodable body under a 4xx status it has no name for, such as 429, the same
+// error as the status itself.)
+QNetworkReply::NetworkError statusError(int status) {
+    switch (status) {
+    case 400:
+    case 418:
+        return QNetworkReply::ProtocolInvalidOperationError;
+    case 401:
+        return QNetworkReply::AuthenticationRequiredError;
+    case 403:
+        return QNetworkReply::ContentAccessDenied;
+    case 404:
+        return QNetworkReply::ContentNotFoundError;
+    case 405:
+        return QNetworkReply::ContentOperationNotPermittedError;
+    case 407:
+        return QNetworkReply::ProxyAuthenticationRequiredError;
+    case 409:
+        return QNetworkReply::ContentConflictError;
+    case 410:
+        return QNetworkReply::ContentGoneError;
+    case 500:
+        return QNetworkReply::InternalServerError;
+    case 501:
+        return QNetworkReply::OperationNotImplementedError;
+    case 503:
+        return QNetworkReply::ServiceUnavailableError;
+    default:
+        if (status > 500)
+            return QNetworkReply::UnknownServerError;
+        if (status >= 400)
+            return QNetworkReply::UnknownContentError;
+        return QNetworkReply::NoError;
+    }
+}
+
+// Why the reply's Content-Length makes its end unclear: more than one, or not a plain number.
+// Empty when it is one number or absent.
+QString unclearContentLength(const QNetworkReply& reply) {
+    int count = 0;
+    QByteArray value;
+    for (const auto& [name, v] : reply.rawHeaderPairs())
+        if (name.compare("Content-Length", Qt::CaseInsensitive) == 0) {
+            ++count;
+            value = v.trimmed();
+        }
+    if (count == 0)
+        return QString();
+    // Qt joins repeated headers with ", ", so a repeated Content-Length is no plain number either.
+    const bool digits = !value.isEmpty() &&
+                        std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (count == 1 && digits)
+        return QString();
+    return QStringLiteral("unclear Content-Length \"%1\"").arg(QString::fromLatin1(value));
 }
 
 QString fail(QString* error, const QString& why, const QString& url, const QStringList& secrets) {
@@ -207,6 +263,31 @@ QString HttpsRequest(const QString& url, const QString& body, const QString& lan
 
     bool timedOut = false;
     bool redirectRefused = false;
+    QString refused; // why the reply was given up while it arrived
+    QByteArray data;
+    const qint64 maxBytes = fileMode ? MaxPictureReplyBytes : MaxTextReplyBytes;
+    const auto refuse = [&](const QString& why) {
+        if (refused.isEmpty())
+            refused = why;
+        reply->abort();
+    };
+    const QString tooLarge = QStringLiteral("reply larger than %1 MB").arg(maxBytes / (1024 * 1024));
+    // Taken as it arrives, so that no more than the limit is ever held.
+    reply->setReadBufferSize(1024 * 1024);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
+        const QString unclear = unclearContentLength(*reply);
+        if (!unclear.isEmpty())
+            refuse(unclear);
+        else if (reply->rawHeader("Content-Length").toLongLong() > maxBytes)
+            refuse(tooLarge);
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
+        if (!refused.isEmpty())
+            return;
+        data += reply->read(maxBytes + 1 - data.size());
+        if (data.size() > maxBytes)
+            refuse(tooLarge);
+    });
     const bool fromLoopbackHttp = target.scheme() == QLatin1String("http");
     QObject::connect(reply, &QNetworkReply::redirected, reply, [&](const QUrl& to) {
         // A redirect must meet the same rule as the address itself, and never step down from https.
@@ -237,13 +318,19 @@ QString HttpsRequest(const QString& url, const QString& body, const QString& lan
         return fail(error, QStringLiteral("no reply within %1 ms").arg(g_timeout.count()), url, secrets);
     if (redirectRefused)
         return fail(error, QStringLiteral("redirect refused"), url, secrets);
+    if (!refused.isEmpty())
+        return fail(error, refused, url, secrets);
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (httpStatus)
         *httpStatus = status.toInt();
     const QNetworkReply::NetworkError code = reply->error();
-    if (!status.isValid() || (code != QNetworkReply::NoError && !isStatusError(code)))
+    if (!status.isValid() || code != statusError(status.toInt()))
         return fail(error, reply->errorString(), url, secrets);
-    const QByteArray data = reply->readAll();
+    if (const QString unclear = unclearContentLength(*reply); !unclear.isEmpty())
+        return fail(error, unclear, url, secrets);
+    data += reply->read(maxBytes + 1 - data.size());
+    if (data.size() > maxBytes)
+        return fail(error, tooLarge, url, secrets);
 
     if (!fileMode) {
         if (data.isEmpty())

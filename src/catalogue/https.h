@@ -28,6 +28,9 @@ QString RedactSecrets(QString text, const QStringList& secrets = {});
 // the transfer fails. File mode: for a 2xx reply of more than 400 bytes of JPEG or PNG data, the
 // picture is written to saveToFile (converted when its data and extension disagree) through a
 // temporary file, and the result is saveToFile; otherwise no file is written and the result is empty.
+// A reply fails when it grows beyond 64 MB of text or 32 MB of picture (given up as soon as it does),
+// when Qt ends the transfer with an error other than the one for its HTTP status (a body that cannot
+// be decompressed, say), and when its Content-Length is repeated or no plain number.
 // error, when given, receives why a request failed, with secrets redacted; httpStatus, when given,
 // the reply's HTTP status (0 when none arrived).
 QString HttpsRequest(const QString& url, const QString& body, const QString& language, const QString& token,

@@ -175,14 +175,31 @@ void FakeHttpServer::answer(QTcpSocket* socket, const RecordedRequest& request) 
         return;
     case FakeReply::Mode::Answer:
     case FakeReply::Mode::StallAfterHeaders:
+    case FakeReply::Mode::Endless:
         break;
     }
     QByteArray out =
         "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
     for (const auto& h : reply.headers)
         out += h.first + ": " + h.second + "\r\n";
-    out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
-    out += "Connection: close\r\n\r\n";
+    if (!reply.rawHeaders) {
+        out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+        out += "Connection: close\r\n";
+    }
+    out += "\r\n";
+    if (reply.mode == FakeReply::Mode::Endless) {
+        // Written as the client takes it, so that the server's own buffer stays small.
+        const QByteArray chunk = reply.body;
+        socket->write(out);
+        connect(socket, &QTcpSocket::bytesWritten, this, [this, socket, chunk] {
+            if (socket->state() == QAbstractSocket::ConnectedState &&
+                socket->bytesToWrite() < 4 * chunk.size()) {
+                socket->write(chunk);
+                m_endlessBytes += chunk.size();
+            }
+        });
+        return;
+    }
     if (reply.mode == FakeReply::Mode::StallAfterHeaders) {
         socket->write(out + reply.body.left(reply.body.size() / 2));
         return;

@@ -21,16 +21,22 @@ struct FakeReply {
         Stall,             // read the request, never answer
         StallAfterHeaders, // send the status line, the headers and half the body, then nothing
         Close,             // close the connection without an answer
+        Endless,           // status line and headers, then the body over and over until the client goes
     };
 
     int status = 200;
-    HeaderList headers; // sent as given; Content-Length and Connection are added
+    HeaderList headers; // sent as given; Content-Length and Connection are added unless rawHeaders
     QByteArray body;
     Mode mode = Mode::Answer;
+    bool rawHeaders = false; // send the headers exactly as given, none added
 
     static FakeReply text(int status, const QByteArray& body,
                           const QByteArray& contentType = "application/json; charset=utf-8");
     static FakeReply stall() { return FakeReply{200, {}, {}, Mode::Stall}; }
+    // chunk repeated for ever, after the given headers alone.
+    static FakeReply endless(const HeaderList& headers, const QByteArray& chunk) {
+        return FakeReply{200, headers, chunk, Mode::Endless, true};
+    }
     FakeReply withHeader(const QByteArray& name, const QByteArray& value) const {
         FakeReply copy = *this;
         copy.headers.append(qMakePair(name, value));
@@ -70,6 +76,8 @@ public:
     void setDefaultReply(const FakeReply& reply);
 
     QList<RecordedRequest> requests() const { return m_requests; }
+    // Bytes of endless bodies written so far.
+    qint64 endlessBytesSent() const { return m_endlessBytes; }
     RecordedRequest lastRequest() const;
     void clearRequests() { m_requests.clear(); }
 
@@ -89,6 +97,7 @@ private:
     FakeReply m_default;
     QHash<QTcpSocket*, Connection> m_connections;
     QList<RecordedRequest> m_requests;
+    qint64 m_endlessBytes = 0;
 };
 
 } // namespace testsupport

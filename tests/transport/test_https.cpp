@@ -18,6 +18,7 @@ using testsupport::TempFolder;
 using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(FakeReply)
+Q_DECLARE_METATYPE(testsupport::HeaderList)
 
 class TestHttps : public QObject {
     Q_OBJECT
@@ -46,6 +47,12 @@ private slots:
     void fileModeFailureKeepsExistingFile();
     void fixImageFileType_data();
     void fixImageFileType();
+    void oversizedReplyFails_data();
+    void oversizedReplyFails();
+    void transferErrorIsFailure_data();
+    void transferErrorIsFailure();
+    void contentLengthMustBeOneNumber_data();
+    void contentLengthMustBeOneNumber();
     void secretsNeverLogged();
     void redactSecrets_data();
     void redactSecrets();
@@ -90,6 +97,24 @@ QByteArray imageFormatOf(const QByteArray& data) {
 
 QStringList filesIn(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// data in gzip format (RFC 1952), built from the zlib stream of qCompress.
+QByteArray gzip(const QByteArray& data) {
+    const QByteArray zlib = qCompress(data, 9).mid(4); // without Qt's length prefix
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char c : data) {
+        crc ^= quint8(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    crc = ~crc;
+    QByteArray out("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10);
+    out += zlib.mid(2, zlib.size() - 6); // the raw deflate data between zlib's header and checksum
+    for (const quint32 v : {crc, quint32(data.size())})
+        for (int i = 0; i < 4; ++i)
+            out += char((v >> (8 * i)) & 0xFF);
+    return out;
 }
 
 QStringList g_messages;
@@ -185,6 +210,8 @@ void TestHttps::errorStatusReturnsBody_data() {
                .withHeader("WWW-Authenticate", "Bearer realm=\"api\"");
     QTest::newRow("500 html") << FakeReply::text(500, "<html>Server Error</html>", "text/html");
     QTest::newRow("429") << FakeReply::text(429, R"({"status_code":25})");
+    QTest::newRow("400") << FakeReply::text(400, R"({"status_message":"Invalid id"})");
+    QTest::newRow("410") << FakeReply::text(410, R"({"status_message":"Gone"})");
     QTest::newRow("200 utf-8") << FakeReply::text(200, "{\"name\":\"Caf\xC3\xA9\"}");
 }
 
@@ -507,6 +534,99 @@ void TestHttps::fixImageFileType() {
     }
     expectedFiles.sort();
     QCOMPARE(filesIn(temp.path()), expectedFiles);
+}
+
+// A reply over the size kept (64 MB of text, 32 MB of picture) fails as soon as it passes it, so the
+// memory it takes stays bounded: the server cannot get much more than that sent.
+void TestHttps::oversizedReplyFails_data() {
+    QTest::addColumn<bool>("fileMode");
+    QTest::addColumn<QByteArray>("contentLength"); // empty: none, the body ends with the connection
+    QTest::addColumn<qint64>("maxSent");
+    const qint64 MB = 1024 * 1024;
+    QTest::newRow("endless text") << false << QByteArray() << 80 * MB;
+    QTest::newRow("endless picture") << true << QByteArray() << 48 * MB;
+    QTest::newRow("text announced over 64 MB") << false << QByteArray::number(64 * MB + 1) << 16 * MB;
+    QTest::newRow("picture announced over 32 MB") << true << QByteArray::number(32 * MB + 1) << 16 * MB;
+}
+
+void TestHttps::oversizedReplyFails() {
+    QFETCH(bool, fileMode);
+    QFETCH(QByteArray, contentLength);
+    QFETCH(qint64, maxSent);
+    SetHttpsTimeout(20s);
+    testsupport::HeaderList headers{{"Content-Type", fileMode ? "image/jpeg" : "application/json"}};
+    if (!contentLength.isEmpty())
+        headers.append({"Content-Length", contentLength});
+    QByteArray chunk = fileMode ? jpegSignature(65536) : QByteArray(65536, ' ');
+    m_server->setReply("GET", "/big", FakeReply::endless(headers, chunk));
+    TempFolder temp;
+    QString error;
+    const QString result = HttpsRequest(m_server->url(QStringLiteral("/big")), {}, {}, {}, false,
+                                        fileMode ? temp.path("x.jpg") : QString(), &error);
+    QCOMPARE(result, QString());
+    QVERIFY2(error.contains(QLatin1String("larger than")), qPrintable(error));
+    QVERIFY2(m_server->endlessBytesSent() < maxSent,
+             qPrintable(QString::number(m_server->endlessBytesSent())));
+    QVERIFY(filesIn(temp.path()).isEmpty());
+}
+
+// What Qt ends with an error is a failure whatever the status: a reply that cannot be decompressed
+// (here one that would grow far beyond its size) is never handed on as text.
+void TestHttps::transferErrorIsFailure_data() {
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("encoding");
+    QTest::addColumn<QByteArray>("body");
+    const QByteArray bomb = gzip(QByteArray(16 * 1024 * 1024, '\0'));
+    QTest::newRow("gzip bomb under 200") << 200 << QByteArray("gzip") << bomb;
+    QTest::newRow("gzip bomb under 404") << 404 << QByteArray("gzip") << bomb;
+    QTest::newRow("broken gzip under 200")
+        << 200 << QByteArray("gzip") << QByteArray("\x1f\x8b\x08 not gzip");
+}
+
+void TestHttps::transferErrorIsFailure() {
+    QFETCH(int, status);
+    QFETCH(QByteArray, encoding);
+    QFETCH(QByteArray, body);
+    m_server->setReply("GET", "/z", FakeReply::text(status, body).withHeader("Content-Encoding", encoding));
+    QString error;
+    const QString text =
+        HttpsRequest(m_server->url(QStringLiteral("/z")), {}, {}, {}, false, QString(), &error);
+    QCOMPARE(text, QString());
+    QVERIFY2(error.contains(QLatin1String("ecompression")), qPrintable(error));
+}
+
+// The body's length must be clear: one Content-Length of digits, or none.
+void TestHttps::contentLengthMustBeOneNumber_data() {
+    QTest::addColumn<testsupport::HeaderList>("headers");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("one") << testsupport::HeaderList{{"Content-Length", "17"}} << true;
+    QTest::newRow("none") << testsupport::HeaderList{} << true;
+    QTest::newRow("negative") << testsupport::HeaderList{{"Content-Length", "-17"}} << false;
+    QTest::newRow("duplicate") << testsupport::HeaderList{{"Content-Length", "17"}, {"Content-Length", "17"}}
+                               << false;
+    QTest::newRow("two values") << testsupport::HeaderList{{"Content-Length", "5"}, {"Content-Length", "17"}}
+                                << false;
+    QTest::newRow("list") << testsupport::HeaderList{{"Content-Length", "17, 17"}} << false;
+}
+
+void TestHttps::contentLengthMustBeOneNumber() {
+    QFETCH(testsupport::HeaderList, headers);
+    QFETCH(bool, ok);
+    FakeReply reply = FakeReply::text(200, R"({"data":"x1234"})"
+                                           "\n");
+    reply.headers << headers << qMakePair(QByteArray("Connection"), QByteArray("close"));
+    reply.rawHeaders = true;
+    m_server->setReply("GET", "/len", reply);
+    QString error;
+    const QString text =
+        HttpsRequest(m_server->url(QStringLiteral("/len")), {}, {}, {}, false, QString(), &error);
+    if (ok) {
+        QCOMPARE(text, QString::fromUtf8(reply.body));
+        QVERIFY(error.isEmpty());
+    } else {
+        QCOMPARE(text, QString());
+        QVERIFY2(error.contains(QLatin1String("Content-Length")), qPrintable(error));
+    }
 }
 
 void TestHttps::secretsNeverLogged() {
