@@ -160,7 +160,8 @@ StoreStatus migrateOlderLine(Store& store, const QString& folder, const QRect& w
 
     const QString backup = asideName(file, QStringLiteral(".backup-"));
     if (!moveAside(file, backup))
-        return fatal(store, CannotCreateDatabaseText);
+        return fatal(store, CannotCreateDatabaseText,
+                     QStringLiteral("cannot set the older store aside as ") + backup);
     if (CreateDatabase(store, folder, window) == StoreStatus::Fatal) {
         QFile::rename(backup, file);
         return StoreStatus::Fatal;
@@ -234,7 +235,8 @@ StoreStatus UpgradeDatabase(Store& store, qint64 UserVersion, const QString& Dat
     if (UserVersion == DatabaseFileUnreadable) {
         const QString aside = asideName(file, QStringLiteral(".unreadable-"));
         if (!moveAside(file, aside))
-            return fatal(store, CannotCreateDatabaseText);
+            return fatal(store, CannotCreateDatabaseText,
+                         QStringLiteral("cannot set the unreadable store aside as ") + aside);
         if (CreateDatabase(store, folder, DefaultWindow) == StoreStatus::Fatal)
             return StoreStatus::Fatal;
         Notify(NotifyTitle, QStringLiteral("Unreadable database file kept as ") +
