@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QLabel>
@@ -26,6 +27,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -238,6 +240,12 @@ void TfmTLMR::SetAddFilesFilter(bool AllowAudioFiles) {
 void TfmTLMR::CodecDetectAll() {}
 
 void TfmTLMR::showEvent(QShowEvent* event) {
+    // Restored geometry has placed the window already (an explicit move); otherwise it opens centred.
+    if (!m_shownBefore && !event->spontaneous()) {
+        m_shownBefore = true;
+        if (!testAttribute(Qt::WA_Moved))
+            CentreOnScreen();
+    }
     QMainWindow::showEvent(event);
     FormShow();
 }
@@ -246,6 +254,12 @@ void TfmTLMR::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         FormActivate();
+}
+
+void TfmTLMR::closeEvent(QCloseEvent* event) {
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        emit closing();
 }
 
 void TfmTLMR::ApplyTheme() {

@@ -224,6 +224,8 @@ public:
     QLabel* lblCodecDetect = nullptr;
 
     QFileDialog* AddFilesDialog = nullptr;
+    // Asks where the rename log goes when there is no automatic log folder.
+    QFileDialog* SaveLogDialog = nullptr;
     // Item height of the show and episode lists (the height of a button).
     int ListItemHeight = 0;
 
@@ -241,6 +243,8 @@ public:
     // Layout.
     void ScaleFontsAndHeaders();
     void ResetWindowSize();
+    // Centres the window, frame included, within the screen's free area.
+    void CentreOnScreen();
     void SaveWindowGeometry();
     // Divider positions (the width of the first side).
     static int SplitterPosition(const QSplitter* splitter);
@@ -340,11 +344,14 @@ signals:
     // The settings and about buttons; the program's window set shows the windows.
     void settingsRequested();
     void aboutRequested();
+    // The window accepted a close (Quit, Ctrl+Q or its frame): the program ends.
+    void closing();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -364,6 +371,7 @@ private:
     bool m_portable = false;
     bool m_startedOk = false;
     bool m_destroyed = false;
+    bool m_shownBefore = false;
     bool m_busy = false;
     QObject* m_busyFilter = nullptr;
     int m_languageTag = 0; // the language button's Tag

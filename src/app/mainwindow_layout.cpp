@@ -336,6 +336,9 @@ void TfmTLMR::createComponents() {
     AddFilesDialog = new QFileDialog(this);
     AddFilesDialog->setObjectName(QStringLiteral("AddFilesDialog"));
     AddFilesDialog->setFileMode(QFileDialog::ExistingFiles);
+    SaveLogDialog = new QFileDialog(this, QStringLiteral("Save Rename Log File"));
+    SaveLogDialog->setObjectName(QStringLiteral("SaveLogDialog"));
+    SaveLogDialog->setAcceptMode(QFileDialog::AcceptSave);
 
     for (QWidget* w : {static_cast<QWidget*>(splitterAll), static_cast<QWidget*>(SplitterSelectedEpisodes),
                        static_cast<QWidget*>(splitterSideAllRIGHT)})
@@ -447,13 +450,16 @@ void TfmTLMR::ResetWindowSize() {
     setWindowState(Qt::WindowNoState);
     // The state change may restore the old normal geometry; let it, then place the window.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    const QSize minimum = minimumSize();
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    const QRect r = DefaultWindowRect(screen ? screen->size() : minimum, minimum);
-    resize(r.size());
-    move(r.topLeft());
+    resize(minimumSize());
+    CentreOnScreen();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     btnResetListSizeClick();
+}
+
+void TfmTLMR::CentreOnScreen() {
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        move(CentredWindowRect(screen->availableGeometry(), frameGeometry().size()).topLeft());
 }
 
 void TfmTLMR::Menu_ResetWindowSizingClick() {

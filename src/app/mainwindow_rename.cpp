@@ -18,6 +18,8 @@
 #include <QRadioButton>
 #include <QThread>
 
+#include <algorithm>
+
 namespace {
 
 class WindowRenameView : public RenameView {
@@ -47,7 +49,10 @@ public:
         w.SetBusyState(false);
     }
     QString askLogFileName(const QString& defaultName) override {
-        return QFileDialog::getSaveFileName(&w, QStringLiteral("Save Rename Log File"), defaultName);
+        w.SaveLogDialog->selectFile(defaultName);
+        if (w.SaveLogDialog->exec() != QDialog::Accepted)
+            return QString();
+        return w.SaveLogDialog->selectedFiles().value(0);
     }
     void clearLists() override { w.ClearEpisodeOrFileList(w.btnClearAllSelectedItems); }
     void reloadLists() override { w.ReloadSelectedLists(); }
@@ -57,7 +62,9 @@ private:
 };
 
 // While the window is busy, user input aimed at it (its widgets, menus and shortcuts) is dropped, so
-// that nothing starts another run or changes the lists while the run pumps messages.
+// that nothing starts another run or changes the lists while the run pumps messages. Other windows,
+// the dialogs, message boxes and menus that the run opens among them, keep their input whatever
+// their parent.
 class BusyInputFilter : public QObject {
 public:
     explicit BusyInputFilter(TfmTLMR& window) : QObject(&window), w(window) {}
@@ -70,12 +77,7 @@ protected:
             event->ignore();
             return true;
         }
-        if (!isUserInput(event->type()))
-            return false;
-        for (QObject* o = watched; o; o = o->parent())
-            if (o == &w)
-                return true;
-        return false;
+        return isUserInput(event->type()) && inMainWindow(watched);
     }
 
 private:
@@ -97,6 +99,19 @@ private:
         default:
             return false;
         }
+    }
+
+    // A widget belongs to the window it lies in; an action to the widgets that show it (the window
+    // carries the actions with shortcuts); any other object to its nearest widget.
+    bool inMainWindow(QObject* o) const {
+        if (const auto* action = qobject_cast<QAction*>(o)) {
+            const QList<QObject*> users = action->associatedObjects();
+            return std::any_of(users.begin(), users.end(), [this](QObject* u) { return inMainWindow(u); });
+        }
+        for (; o; o = o->parent())
+            if (o->isWidgetType())
+                return static_cast<QWidget*>(o)->window() == &w;
+        return false;
     }
 
     TfmTLMR& w;

@@ -24,6 +24,19 @@ ProgramWindows::ProgramWindows(const StartupEnvironment& startup) {
     m_fmPreferences->fmFormatHelp = m_fmFormatHelp.get();
     m_fmEpisodeDetails = std::make_unique<TfmEpisodeDetails>();
     m_fmAutoDetectLog = std::make_unique<TfmAutoDetectLog>();
+    QObject::connect(m_fmTLMR.get(), &TfmTLMR::closing, m_fmTLMR.get(), [this] { endWithMainWindow(); });
+}
+
+void ProgramWindows::endWithMainWindow() {
+    // The other windows go without their close handlers: an open preferences window saves its edits
+    // once, when it is destroyed, while the store is still open.
+    for (QWidget* window :
+         std::initializer_list<QWidget*>{m_fmAutoDetectLog.get(), m_fmEpisodeDetails.get(),
+                                         m_fmFormatHelp.get(), m_fmPreferences.get(), m_fmAbout.get()})
+        window->hide();
+    // Ends the event loop when it runs (no-op otherwise); windows of their own, such as a
+    // notification pop-up, close with it.
+    QCoreApplication::quit();
 }
 
 ProgramWindows::~ProgramWindows() {

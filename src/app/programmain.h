@@ -33,6 +33,9 @@ public:
     TfmAutoDetectLog* fmAutoDetectLog() const { return m_fmAutoDetectLog.get(); }
 
 private:
+    // The main window has closed: the program ends.
+    void endWithMainWindow();
+
     TPrefs m_prefs;
     std::unique_ptr<TfmTLMR> m_fmTLMR;
     std::unique_ptr<TfmAbout> m_fmAbout;

@@ -1,5 +1,7 @@
 #include "engine/layoutmath.h"
 
+#include <algorithm>
+
 int DefaultListDividerPosition(int boxSelectedItemsWidth, int listDividerLeftOffset) {
     return boxSelectedItemsWidth / 2 - listDividerLeftOffset - 2;
 }
@@ -29,9 +31,10 @@ int SelectedSidesShortfall(int filesSideWidth, int filesSideMinWidth, int episod
     return 0;
 }
 
-QRect DefaultWindowRect(const QSize& screenSize, const QSize& minimumSize) {
-    return QRect((screenSize.width() - minimumSize.width()) / 2,
-                 (screenSize.height() - minimumSize.height()) / 2, minimumSize.width(), minimumSize.height());
+QRect CentredWindowRect(const QRect& available, const QSize& size) {
+    const int left = available.left() + std::max(0, (available.width() - size.width()) / 2);
+    const int top = available.top() + std::max(0, (available.height() - size.height()) / 2);
+    return QRect(QPoint(left, top), size);
 }
 
 int ScaledFontHeight(int height) {

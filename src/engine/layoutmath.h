@@ -48,8 +48,9 @@ int SelectedEpisodesHeaderWidth(int listDividerBorderSpacing, int episodesGridWi
 int SelectedSidesShortfall(int filesSideWidth, int filesSideMinWidth, int episodesSideWidth,
                            int episodesSideMinWidth);
 
-// The default window rectangle: the minimum size, centred on the screen.
-QRect DefaultWindowRect(const QSize& screenSize, const QSize& minimumSize);
+// A window of the given size centred within the screen's free area; one larger than that area keeps
+// its top-left corner on it, so that its caption can be reached.
+QRect CentredWindowRect(const QRect& available, const QSize& size);
 
 // A control's font height after the start-up enlargement: 11 becomes 13, 13 becomes 17, any other
 // height grows by 2.

@@ -1,14 +1,20 @@
+#include "app/bclabel.h"
 #include "app/mainwindow.h"
 #include "app/programmain.h"
 #include "services/sysinfo.h"
 #include "support/programstartup.h"
 #include "support/tempfolder.h"
 #include "support/testmain.h"
+#include "windows/about.h"
 #include "windows/preferences.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 class TestProgramWindows : public QObject {
     Q_OBJECT
@@ -40,6 +46,72 @@ private slots:
                                                   testsupport::homeEnvironment(tmp.path("home"))});
         QVERIFY(windows.startedOk());
         QCOMPARE(windows.fmTLMR()->windowTitle(), GetTitleLine("2013", QString(), false, false));
+    }
+
+    // Quit, Ctrl+Q and the window's close button end the program's event loop also while another
+    // window is open. Edits in an open preferences window are saved once, before the store closes,
+    // and are there at the next start.
+    void closingMainWindowEndsProgram_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("preferences");
+        for (const char* how : {"Quit", "Ctrl+Q", "close button"}) {
+            QTest::addRow("%s, preferences open", how) << how << true;
+            QTest::addRow("%s, about open", how) << how << false;
+        }
+    }
+    void closingMainWindowEndsProgram() {
+        QFETCH(QString, how);
+        QFETCH(bool, preferences);
+        testsupport::TempFolder tmp;
+        QStringList calls;
+        SetLifecycleCallObserver([&](const QString& call) { calls << call; });
+        int status = -1;
+        {
+            ProgramWindows windows(testsupport::portableStartup(tmp));
+            QVERIFY(windows.startedOk());
+            TfmTLMR* w = windows.fmTLMR();
+            w->show();
+            QVERIFY(QTest::qWaitForWindowExposed(w));
+            QWidget* other = preferences ? static_cast<QWidget*>(windows.fmPreferences())
+                                         : static_cast<QWidget*>(windows.fmAbout());
+            QTest::mouseClick(preferences ? w->btnSettings : w->btnAbout, Qt::LeftButton);
+            QVERIFY(QTest::qWaitForWindowExposed(other));
+            QCheckBox* box = windows.fmPreferences()->cbAllwaysOverwrite;
+            QVERIFY(!box->isChecked());
+            if (preferences) {
+                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+                QVERIFY(box->isChecked());
+            }
+            // The user goes back to the main window, which keeps the other one open.
+            w->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w));
+            QVERIFY(other->isVisible());
+            calls.clear();
+            QTimer::singleShot(0, w, [&] {
+                if (how == "Quit")
+                    QTest::mouseClick(w->btnQuit, Qt::LeftButton);
+                else if (how == "Ctrl+Q")
+                    QTest::keyClick(w, Qt::Key_Q, Qt::ControlModifier);
+                else
+                    w->windowHandle()->close();
+            });
+            QTimer stuck;
+            stuck.setSingleShot(true);
+            QObject::connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+            stuck.start(5000);
+            status = QCoreApplication::exec();
+            QVERIFY(!w->isVisible());
+        }
+        SetLifecycleCallObserver({});
+        QCOMPARE(status, 0);
+        const QStringList saves = calls.filter(QRegularExpression("^TfmPreferences\\..*: SavePreferences$"));
+        QCOMPARE(saves, QStringList{"TfmPreferences.FormDestroy: SavePreferences"});
+        QVERIFY(calls.indexOf(saves.first()) < calls.indexOf("TfmTLMR.FormDestroy: CloseConnection"));
+
+        ProgramWindows again(testsupport::portableStartup(tmp));
+        QVERIFY(again.startedOk());
+        QCOMPARE(again.prefs().AllwaysOverwrite, preferences);
+        QCOMPARE(again.fmPreferences()->cbAllwaysOverwrite->isChecked(), preferences);
     }
 
     void ctrlQClosesMainWindowWithMenuHidden() {

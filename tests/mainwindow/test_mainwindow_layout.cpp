@@ -6,8 +6,10 @@
 #include "support/programstartup.h"
 #include "support/tempfolder.h"
 #include "support/testmain.h"
+#include "windows/preferences.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -58,11 +60,65 @@ private slots:
         QCOMPARE(SelectedSidesShortfall(100, 120, 90, 120), 20);
         QCOMPARE(SelectedSidesShortfall(130, 120, 90, 120), 30);
         QCOMPARE(SelectedSidesShortfall(120, 120, 120, 120), 0);
-        QCOMPARE(DefaultWindowRect(QSize(1920, 1080), QSize(1247, 628)), QRect(336, 226, 1247, 628));
         QCOMPARE(ScaledFontHeight(11), 13);
         QCOMPARE(ScaledFontHeight(13), 17);
         QCOMPARE(ScaledFontHeight(12), 14);
         QCOMPARE(ScaledFontHeight(0), 2);
+    }
+
+    // Centred within the screen's free area; a window larger than that area keeps its top-left on it.
+    void centredWindowRect_data() {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QRect>("placed");
+        QTest::newRow("fits") << QRect(0, 0, 1920, 1080) << QSize(1247, 628) << QRect(336, 226, 1247, 628);
+        QTest::newRow("panel on the left and top")
+            << QRect(60, 30, 1860, 1050) << QSize(1247, 628) << QRect(366, 241, 1247, 628);
+        QTest::newRow("wider than the screen")
+            << QRect(0, 0, 800, 600) << QSize(1247, 628) << QRect(0, 0, 1247, 628);
+        QTest::newRow("second screen, taller than its free area")
+            << QRect(1920, 40, 1280, 560) << QSize(1000, 628) << QRect(2060, 40, 1000, 628);
+    }
+    void centredWindowRect() {
+        QFETCH(QRect, available);
+        QFETCH(QSize, size);
+        QFETCH(QRect, placed);
+        QCOMPARE(CentredWindowRect(available, size), placed);
+    }
+
+    // Without stored geometry the first show centres the window on the screen's free area (the
+    // offscreen screen is narrower than the window, so its left edge is clamped); a stored position
+    // is kept.
+    void firstShowPlacement_data() {
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("centred") << false;
+        QTest::newRow("stored position") << true;
+    }
+    void firstShowPlacement() {
+        QFETCH(bool, stored);
+        m_windows.reset();
+        if (stored) {
+            {
+                ProgramWindows first(testsupport::portableStartup(*m_tmp));
+                QVERIFY(first.startedOk());
+                first.fmPreferences()->cbSaveWindowPosition->setChecked(true);
+                first.fmTLMR()->move(40, 30);
+            }
+            m_windows = std::make_unique<ProgramWindows>(testsupport::portableStartup(*m_tmp));
+        } else {
+            m_windows = std::make_unique<ProgramWindows>(testsupport::portableStartup(*m_tmp));
+        }
+        QVERIFY(m_windows->startedOk());
+        w = m_windows->fmTLMR();
+        showWindow();
+        const QRect available = w->screen()->availableGeometry();
+        QVERIFY(available.width() < MainWindowMinWidth && available.height() > w->frameGeometry().height());
+        if (stored)
+            QCOMPARE(w->pos(), QPoint(40, 30));
+        else
+            QCOMPARE(w->frameGeometry().topLeft(),
+                     QPoint(available.left(),
+                            available.top() + (available.height() - w->frameGeometry().height()) / 2));
     }
 
     void resizeResetsDividers() {
@@ -93,10 +149,8 @@ private slots:
         w->NotApple_ResetWindowSize->trigger();
         QVERIFY(!(w->windowState() & Qt::WindowMaximized));
         QCOMPARE(w->size(), QSize(MainWindowMinWidth, MainWindowMinHeight));
-        const QSize screen = w->screen()->size();
-        // The offscreen platform may shift by the frame's margin.
-        QVERIFY(qAbs(w->pos().x() - (screen.width() - 1247) / 2) <= 2);
-        QVERIFY(qAbs(w->pos().y() - (screen.height() - 628) / 2) <= 2);
+        QCOMPARE(w->frameGeometry(),
+                 CentredWindowRect(w->screen()->availableGeometry(), w->frameGeometry().size()));
     }
 
     void componentsAndCaptions() {

@@ -12,10 +12,16 @@
 #include "support/testmain.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class TestRenameWindow : public QObject {
@@ -42,6 +48,31 @@ class TestRenameWindow : public QObject {
         QVERIFY(store.commit());
         w->ReloadSelectedLists();
         QCOMPARE(w->sgSelectedFiles->rowCount() - w->sgSelectedFiles->FixedRows(), 2);
+    }
+
+    // Calls answer with the first modal dialog that opens. A dialog still open some time later (its
+    // input lost) is rejected, so that the run ends and the test fails instead of hanging.
+    struct ModalAnswer {
+        int answered = 0;
+        bool stuck = false;
+    };
+    static void answerModal(ModalAnswer& state, std::function<void(QWidget*)> answer) {
+        auto* poll = new QTimer(qApp);
+        auto started = std::make_shared<QElapsedTimer>();
+        started->start();
+        QObject::connect(poll, &QTimer::timeout, poll, [&state, answer, poll, started] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && state.answered == 0) {
+                ++state.answered;
+                answer(modal);
+            } else if (modal && started->elapsed() > 3000) {
+                state.stuck = true;
+                static_cast<QDialog*>(modal)->reject();
+            } else if (!modal && state.answered > 0) {
+                poll->deleteLater();
+            }
+        });
+        poll->start(20);
     }
 
 private slots:
@@ -132,6 +163,66 @@ private slots:
         QVERIFY(m_tmp->readFile("TV/Show (2020)/tvshow.nfo").contains("<title>Show (2020)</title>"));
         QCOMPARE(m_tmp->readFile("TV/Show (2020)/banner.jpg"), QByteArray("cached banner"));
         QVERIFY(!QFile::exists(m_tmp->path("TV/Show (2020)/poster.jpg")));
+    }
+
+    // Without an automatic log folder the run asks for the log file in a dialog that takes keys while
+    // the window is busy: a name and Enter saves the log there, Esc saves none. The rename button
+    // clicked meanwhile starts no second run.
+    void logDialogAnswered_data() {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("name and Enter") << true;
+        QTest::newRow("Esc") << false;
+    }
+    void logDialogAnswered() {
+        QFETCH(bool, save);
+        fillLists();
+        TPrefs& p = m_windows->prefs();
+        p.CreateLogFile = true;
+        p.AutoLog = false;
+        p.AutoLogPath = m_tmp->path("unused");
+        // The user picks the folder and types a name there.
+        QVERIFY(m_tmp->mkdir("logs"));
+        w->SaveLogDialog->setOption(QFileDialog::DontUseNativeDialog);
+        w->SaveLogDialog->setDirectory(m_tmp->path("logs"));
+        const QString logFile = m_tmp->path("logs/renamed.log");
+        const QStringList workingFolder = QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+        int summaries = 0;
+        SetMessageDialogHandler([&](const QString&, const QString&, TMessageKind, MsgDlgButtons) {
+            ++summaries;
+            return int(mrOK);
+        });
+        QString title;
+        bool busyMeanwhile = false;
+        ModalAnswer state;
+        answerModal(state, [&](QWidget* dialog) {
+            title = dialog->windowTitle();
+            busyMeanwhile = w->IsBusy();
+            QTest::mouseClick(w->btnRename, Qt::LeftButton);
+            QWidget* input = dialog->focusWidget() ? dialog->focusWidget() : dialog;
+            if (save) {
+                QTest::keyClicks(input, QStringLiteral("renamed.log"));
+                QTest::keyClick(input, Qt::Key_Return);
+            } else {
+                QTest::keyClick(input, Qt::Key_Escape);
+            }
+        });
+        QTest::keyClick(w, Qt::Key_F9);
+
+        QCOMPARE(state.answered, 1);
+        QVERIFY(!state.stuck);
+        QCOMPARE(title, QStringLiteral("Save Rename Log File"));
+        QVERIFY(busyMeanwhile);
+        QCOMPARE(summaries, 1);
+        QVERIFY(!w->IsBusy());
+        QCOMPARE(w->HeaderSelectedFiles->text(), QStringLiteral("Selected Files"));
+        QCOMPARE(m_tmp->readFile("v/Episode 1.mkv"), QByteArray("1"));
+        QCOMPARE(QFile::exists(logFile), save);
+        if (save)
+            QVERIFY(m_tmp->readFile("logs/renamed.log")
+                        .startsWith("RENAMED: " + m_tmp->path("v/e1.mkv").toUtf8()));
+        QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot), workingFolder);
+        QVERIFY(!QFile::exists(p.AutoLogPath));
     }
 
     // During the run (here: while the summary is up) the rename button, F9, the list commands and
