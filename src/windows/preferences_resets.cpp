@@ -59,10 +59,10 @@ void TfmPreferences::btnResetToDefaultClick() {
 void TfmPreferences::btnResetWindowPositionClick() {
     fmTLMR.ResetWindowSize();
     setWindowState(Qt::WindowNoState);
+    resize(minimumSize());
     const QScreen* screen = fmTLMR.screen() ? fmTLMR.screen() : QGuiApplication::primaryScreen();
-    const QRect r = DefaultWindowRect(screen ? screen->size() : minimumSize(), minimumSize());
-    resize(r.size());
-    move(r.topLeft());
+    if (screen)
+        move(CentredWindowRect(screen->availableGeometry(), frameGeometry().size()).topLeft());
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
