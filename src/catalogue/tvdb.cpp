@@ -45,7 +45,7 @@ bool notAuthorized(int status, const QString& reply) {
 }
 
 // One GET with the token. A token that the service no longer accepts is renewed once; nothing when
-// no token could be had.
+// no token could be had or the renewed one is refused too.
 std::optional<QString> get(const QString& pathAndQuery, const QString& language) {
     if (!TVDBLogin(false))
         return std::nullopt;
@@ -56,6 +56,8 @@ std::optional<QString> get(const QString& pathAndQuery, const QString& language)
         if (!TVDBLogin(true))
             return std::nullopt;
         reply = HttpsRequest(url, QString(), language, TVDBToken, false, QString(), nullptr, &status);
+        if (notAuthorized(status, reply))
+            return std::nullopt;
     }
     return reply;
 }

@@ -96,6 +96,31 @@ private slots:
         QCOMPARE(f.tvdb.requests().size() + f.tmdb.requests().size(), 0);
     }
 
+    // A language code that could change a request's query or headers is refused before any request.
+    void languageCodes_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("en") << "en" << true;
+        QTest::newRow("pt-BR") << "pt-BR" << true;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("query splice") << "en&api_key=other" << false;
+        QTest::newRow("line break") << "en\r\nX-Injected: 1" << false;
+        QTest::newRow("blank") << "en US" << false;
+        QTest::newRow("non-ASCII letter") << QStringLiteral("\u00e9n") << false;
+    }
+    void languageCodes() {
+        QFETCH(QString, language);
+        QFETCH(bool, asked);
+        ProviderFixture f;
+        QVERIFY(f.ok);
+        serveDoctor(f);
+        SearchShows(f.store, "doctor", {ProviderTVDB, ProviderTMDB}, language, false);
+        FetchShow(f.store, "TVDB", language, fetchShowAndEpisodes, 78804);
+        FetchShow(f.store, "TMDB", language, fetchShowAndEpisodes, 57243);
+        QCOMPARE(!f.tvdb.requests().isEmpty(), asked);
+        QCOMPARE(!f.tmdb.requests().isEmpty(), asked);
+    }
+
     // A show that comes twice from one provider keeps one row, the last.
     void duplicateShowsOneRow() {
         ProviderFixture f;
