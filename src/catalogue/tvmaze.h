@@ -19,9 +19,9 @@ bool TVMazeGetEpisodes(Store& store, const QString& Language, qint64 ProviderID)
 // TVMazeGetShow, then the episodes only when it succeeded; true when both did.
 bool TVMazeGetShowAndEpisodes(Store& store, const QString& Language, qint64 ProviderID);
 
-// Stores an episode list reply of the show in one statement with one commit and stamps the show's
-// episodes as fetched when the list parsed. Nothing: the reply was no list (nothing written).
-// Otherwise the number of episodes stored.
+// Stores an episode list reply of the show in one statement with one commit, and stamps the show's
+// episodes as fetched (no commit) when the reply was a list and its episodes were stored. parsed is
+// false when nothing was stored: the reply was no list, or the store refused the rows.
 struct TVMazeEpisodeResult {
     bool parsed = false;
     int stored = 0;

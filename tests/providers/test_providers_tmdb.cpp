@@ -99,6 +99,25 @@ private slots:
         QCOMPARE(f.tvdb.requests().size(), 0);
     }
 
+    // Null or blank picture paths and an empty network list leave their columns empty; a TMDB show
+    // never has a banner address of its own.
+    void missingPicturesAndNetworks() {
+        ProviderFixture f;
+        QVERIFY(f.ok);
+        UseTVDBArtworkFallback = false;
+        QJsonObject show = details(57243, "Doctor Who", "2005-03-26");
+        show["backdrop_path"] = QJsonValue::Null;
+        show["poster_path"] = "  ";
+        show["networks"] = QJsonArray{};
+        f.tmdb.setReply("GET", "/3/tv/57243/external_ids", ProviderFixture::json(externalIds(57243, 78804)));
+        f.tmdb.setReply("GET", "/3/tv/57243", ProviderFixture::json(show));
+        QVERIFY(TMDBGetShow(f.store, "en", 57243));
+        QCOMPARE(f.rows("SELECT backdropurl, posterurl, bannerurl, network, tvdbid FROM tvshows"),
+                 (QList<QVariantList>{{"", "", "", "", 78804}}));
+        QCOMPARE(f.tvdb.requests().size(), 0);
+        QCOMPARE(ProviderFixture::targets(f.tmdb).filter(".jpg"), QStringList());
+    }
+
     // A details reply with TMDB's failure marker writes nothing and stops the combined fetch.
     void failureMarkerStopsTheFetch() {
         ProviderFixture f;
