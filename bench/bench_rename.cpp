@@ -1,5 +1,6 @@
-// The rename run over 1,000 paired files within one file system, with the extras off, against a
-// plain loop of rename(2) over the same number of files measured in the same iteration.
+// The rename run over 1,000 and 10,000 paired files in one folder under TMPDIR, with the extras off,
+// against a plain loop of rename(2) over the same number of files measured in the same iteration.
+// With companions, every media file has a subtitle file that the run renames with it.
 
 #include "catalogue/storelifecycle.h"
 #include "engine/renamedata.h"
@@ -16,8 +17,6 @@
 #include <cstdio>
 
 namespace {
-
-constexpr int FileCount = 1000;
 
 struct NoExtras : RenameExtras {
     QString metadataTitle(qint64) override { return QString(); }
@@ -36,27 +35,32 @@ struct NoView : RenameView {
     void reloadLists() override {}
 };
 
-QString oldName(int i) {
-    return QStringLiteral("Show.S01E%1.mkv").arg(i, 4, 10, QLatin1Char('0'));
+QString oldName(int i, const char* extension = ".mkv") {
+    return QStringLiteral("Show.S01E%1").arg(i, 5, 10, QLatin1Char('0')) + QLatin1String(extension);
 }
 
-// Fresh files in folder, named as the store's rows say.
-void makeFiles(const QString& folder) {
+// Fresh files in folder, named as the store's rows say; with companions a subtitle file beside each.
+void makeFiles(const QString& folder, int count, bool companions) {
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
     const QByteArray content(4096, 'x');
-    for (int i = 0; i < FileCount; ++i) {
+    for (int i = 0; i < count; ++i) {
         QFile f(folder + u'/' + oldName(i));
         if (f.open(QIODevice::WriteOnly))
             f.write(content);
+        if (!companions)
+            continue;
+        QFile srt(folder + u'/' + oldName(i, ".srt"));
+        if (srt.open(QIODevice::WriteOnly))
+            srt.write("1\n00:00:01,000 --> 00:00:02,000\nHello\n");
     }
 }
 
-bool fillStore(Store& store, const QString& folder) {
+bool fillStore(Store& store, const QString& folder, int count) {
     bool ok =
         store.exec(QStringLiteral("INSERT INTO tvshows (providerid, provider, language, name, nameyear, "
                                   "tvdbid) VALUES (1, 'TVDB', 'en', 'Show', 'Show (2020)', 1)"));
-    for (int i = 0; ok && i < FileCount; ++i) {
+    for (int i = 0; ok && i < count; ++i) {
         ok =
             store.exec(QStringLiteral(
                            "INSERT INTO episodes (episodeid, providerepisodeid, providerid, language, "
@@ -69,7 +73,7 @@ bool fillStore(Store& store, const QString& folder) {
                 QStringLiteral("INSERT INTO rename_episodes (episodeid, episode, season, title, row, fileid, "
                                "cleanfilename) VALUES (?, ?, 1, ?, ?, ?, ?)"),
                 {i + 1, i + 1, QStringLiteral("Title %1").arg(i), i, i + 1,
-                 QStringLiteral("Show - 01x%1 - Title %2").arg(i + 1, 4, 10, QLatin1Char('0')).arg(i)});
+                 QStringLiteral("Show - 01x%1 - Title %2").arg(i + 1, 5, 10, QLatin1Char('0')).arg(i)});
     }
     return ok && store.commit();
 }
@@ -77,14 +81,15 @@ bool fillStore(Store& store, const QString& folder) {
 } // namespace
 
 static void BM_RenameRun(benchmark::State& state) {
-    const bool companions = state.range(0) != 0;
-    QTemporaryDir tmp(QDir::homePath() + QStringLiteral("/.bench-rename-XXXXXX"));
+    const int fileCount = int(state.range(0));
+    const bool companions = state.range(1) != 0;
+    QTemporaryDir tmp(QDir::tempPath() + QStringLiteral("/bench-rename-XXXXXX"));
     const QString folder = tmp.filePath(QStringLiteral("videos"));
     const QString plain = tmp.filePath(QStringLiteral("plain"));
     Store store(QStringLiteral("bench"));
     if (OpenDatabase(store, tmp.filePath(QStringLiteral("data")), QRect(0, 0, 1247, 628)) !=
             StoreStatus::Ok ||
-        !fillStore(store, folder)) {
+        !fillStore(store, folder, fileCount)) {
         state.SkipWithError("store could not be made");
         return;
     }
@@ -95,22 +100,22 @@ static void BM_RenameRun(benchmark::State& state) {
     settings.RenameSimilarNamedFiles = companions;
     settings.MediaFileMask = QStringLiteral("*.mkv;");
     QList<int> ids;
-    for (int i = 0; i < FileCount; ++i)
+    for (int i = 0; i < fileCount; ++i)
         ids << i + 1;
 
     double runSeconds = 0, plainSeconds = 0;
     for (auto _ : state) {
-        makeFiles(folder);
-        makeFiles(plain);
+        makeFiles(folder, fileCount, companions);
+        makeFiles(plain, fileCount, false);
         store.exec(QStringLiteral("UPDATE rename_files SET fullfilename=? || '/Show.S01E' || "
-                                  "printf('%04d', fileid - 1) || '.mkv'"),
+                                  "printf('%05d', fileid - 1) || '.mkv'"),
                    {folder});
         store.commit();
 
         // The plain loop, files of the same size in a folder of its own on the same file system.
         QElapsedTimer timer;
         timer.start();
-        for (int i = 0; i < FileCount; ++i) {
+        for (int i = 0; i < fileCount; ++i) {
             const QByteArray from = QFile::encodeName(plain + u'/' + oldName(i));
             const QByteArray to = QFile::encodeName(plain + QStringLiteral("/renamed %1.mkv").arg(i));
             std::rename(from.constData(), to.constData());
@@ -121,12 +126,15 @@ static void BM_RenameRun(benchmark::State& state) {
         const RenameRunOutcome outcome = RunRename(ids, settings, data, extras, view);
         const double runTime = timer.nsecsElapsed() / 1e9;
         store.commit();
-        if (CountRenameResults(outcome.results).mediaFailed != 0) {
+        const RenameCounts counts = CountRenameResults(outcome.results);
+        if (counts.mediaFailed + counts.extraFailed != 0 || counts.extra != (companions ? fileCount : 0)) {
             for (const TRenamedFile& r : outcome.results)
                 if (r.Failed) {
                     state.SkipWithError(qPrintable(r.OldFileName + QStringLiteral(": ") + r.Message));
                     break;
                 }
+            if (!state.error_occurred())
+                state.SkipWithError("the companion files were not renamed");
             break;
         }
         state.SetIterationTime(runTime);
@@ -134,15 +142,16 @@ static void BM_RenameRun(benchmark::State& state) {
         plainSeconds += plainTime;
     }
     const double iterations = double(state.iterations());
-    state.counters["ms_per_file"] = runSeconds / iterations / FileCount * 1e3;
-    state.counters["rename2_us_per_file"] = plainSeconds / iterations / FileCount * 1e6;
+    state.counters["ms_per_file"] = runSeconds / iterations / fileCount * 1e3;
+    state.counters["rename2_us_per_file"] = plainSeconds / iterations / fileCount * 1e6;
     state.counters["ratio_to_rename2"] = plainSeconds > 0 ? runSeconds / plainSeconds : 0;
-    state.SetItemsProcessed(state.iterations() * FileCount);
+    state.SetItemsProcessed(state.iterations() * fileCount);
 }
 BENCHMARK(BM_RenameRun)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("companions")
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Args({10000, 1})
+    ->ArgNames({"files", "companions"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);

@@ -1,6 +1,7 @@
 #include "engine/naming.h"
 
 #include "catalogue/prefs.h"
+#include "engine/cleantext.h"
 #include "services/asciicase.h"
 
 #include <algorithm>
@@ -69,28 +70,42 @@ struct Marked {
     }
 };
 
+// Whether the characters [pos, pos + length) come from the format itself. Codes are expanded only
+// there: a value that reads like a code stays as it is.
+bool fromFormat(const char* flags, qsizetype pos, qsizetype length) {
+    if (!flags)
+        return true;
+    for (qsizetype k = 0; k < length; ++k) {
+        if (flags[pos + k])
+            return false;
+    }
+    return true;
+}
+
 // Codes are ASCII; they match ignoring the case of A-Z only.
-bool codeAt(QStringView text, qsizetype pos, QLatin1StringView code) {
+bool codeAt(QStringView text, const char* flags, qsizetype pos, QLatin1StringView code) {
     if (pos + code.size() > text.size())
         return false;
     for (qsizetype k = 0; k < code.size(); ++k) {
         if (AsciiLower(text[pos + k].unicode()) != AsciiLower(char16_t(code[k].unicode())))
             return false;
     }
-    return true;
+    return fromFormat(flags, pos, code.size());
 }
 
-qsizetype indexOfCode(QStringView text, QLatin1StringView code, qsizetype from = 0) {
+// flags: those of a Marked text, or null for a text that is all format.
+qsizetype indexOfCode(QStringView text, const char* flags, QLatin1StringView code, qsizetype from = 0) {
     for (qsizetype i = text.indexOf(u'%', from); i >= 0; i = text.indexOf(u'%', i + 1)) {
-        if (codeAt(text, i, code))
+        if (codeAt(text, flags, i, code))
             return i;
     }
     return -1;
 }
 
-// Every occurrence of code becomes value (flagged as data).
+// Every occurrence of code in the format's text becomes value (flagged as data).
 void replaceCode(Marked& m, QLatin1StringView code, const QString& value) {
-    qsizetype hit = indexOfCode(m.text, code);
+    const char* flags = m.fromValue.constData();
+    qsizetype hit = indexOfCode(m.text, flags, code);
     if (hit < 0)
         return;
     Marked out;
@@ -100,7 +115,7 @@ void replaceCode(Marked& m, QLatin1StringView code, const QString& value) {
         out.append(m, done, hit - done);
         out.append(value, 1);
         done = hit + code.size();
-        hit = indexOfCode(m.text, code, done);
+        hit = indexOfCode(m.text, flags, code, done);
     }
     out.append(m, done, m.text.size() - done);
     m = std::move(out);
@@ -145,19 +160,26 @@ bool isBlank(QChar c) {
     return c.unicode() < 33;
 }
 
-// A folder separator that came with data becomes "_", and so does every data dot of a name
-// segment that would read "." or ".." (blanks around it ignored, as the name is trimmed later).
-void neutraliseData(Marked& m) {
+bool isSeparator(QChar c) {
+    return c == u'/' || c == u'\\';
+}
+
+// A folder separator that came with data becomes "_". In a file name, so does every data dot of a
+// segment that would read "." or ".." (blanks around it ignored, as the name is trimmed later); a
+// folder path gets its levels checked as a whole once it is complete (trimDataLevels).
+void neutraliseData(Marked& m, bool pathMode) {
     QChar* t = m.text.data();
     const char* flag = m.fromValue.constData();
     const qsizetype n = m.text.size();
     for (qsizetype i = 0; i < n; ++i) {
-        if (flag[i] && (t[i] == u'/' || t[i] == u'\\'))
+        if (flag[i] && isSeparator(t[i]))
             t[i] = u'_';
     }
+    if (pathMode)
+        return;
     qsizetype start = 0;
     for (qsizetype i = 0; i <= n; ++i) {
-        if (i < n && t[i] != u'/' && t[i] != u'\\')
+        if (i < n && !isSeparator(t[i]))
             continue;
         qsizetype a = start, b = i;
         while (a < b && isBlank(t[a]))
@@ -173,6 +195,34 @@ void neutraliseData(Marked& m) {
         }
         start = i + 1;
     }
+}
+
+// Every folder level of a path that holds data loses its trailing blanks and dots (the file system
+// of the format's origin drops them, and "." and ".." must not arrive from data). False when such a
+// level is left empty: the path is refused.
+bool trimDataLevels(Marked& m) {
+    Marked out;
+    out.reserve(m.text.size());
+    const qsizetype n = m.text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= n; ++i) {
+        if (i < n && !isSeparator(m.text[i]))
+            continue;
+        qsizetype end = i;
+        const char* flags = m.fromValue.constData() + start;
+        if (std::any_of(flags, flags + (i - start), [](char f) { return f != 0; })) {
+            while (end > start && (isBlank(m.text[end - 1]) || m.text[end - 1] == u'.'))
+                --end;
+            if (end == start)
+                return false;
+        }
+        out.append(m, start, end - start);
+        if (i < n)
+            out.append(m, i, 1);
+        start = i + 1;
+    }
+    m = std::move(out);
+    return true;
 }
 
 bool isProperCaseDelimiter(QChar c) {
@@ -216,9 +266,35 @@ QString recase(const QString& text, int mode) {
     }
 }
 
-void replaceNumberCodes(Marked& r, QString& localFormat, QLatin1StringView code, QLatin1StringView zCode,
+// ParseCodeWidth over the format's own text: a code or digit that came with a value does not count.
+int parseCodeWidth(Marked& format, QLatin1StringView code) {
+    const char* flags = format.fromValue.constData();
+    const qsizetype at = indexOfCode(format.text, flags, code);
+    if (at < 0)
+        return -1;
+    const qsizetype next = at + code.size();
+    if (next >= format.text.size() || flags[next])
+        return -1;
+    const QChar digit = format.text[next];
+    if (digit < u'0' || digit > u'9')
+        return -1;
+    const char withDigit[] = {code[0].toLatin1(), code[1].toLatin1(), char(digit.unicode())};
+    const QLatin1StringView fold(withDigit, 3);
+    Marked out;
+    qsizetype done = 0;
+    for (qsizetype hit = at; hit >= 0; hit = indexOfCode(format.text, flags, fold, done)) {
+        out.append(format, done, hit - done);
+        out.append(QString(code), 0);
+        done = hit + fold.size();
+    }
+    out.append(format, done, format.text.size() - done);
+    format = std::move(out);
+    return digit.unicode() - u'0';
+}
+
+void replaceNumberCodes(Marked& r, Marked& localFormat, QLatin1StringView code, QLatin1StringView zCode,
                         int number, int maxLen, bool atLeast2) {
-    const int n = ParseCodeWidth(localFormat, QString(code));
+    const int n = parseCodeWidth(localFormat, code);
     if (n > 0) {
         const char withDigit[] = {code[0].toLatin1(), code[1].toLatin1(), char('0' + n)};
         replaceCode(r, QLatin1StringView(withDigit, 3), PadNumber(number, n));
@@ -231,10 +307,14 @@ void replaceNumberCodes(Marked& r, QString& localFormat, QLatin1StringView code,
 // One left-to-right pass: "%.X" becomes "." + value, "%X" the value; both vanish for an empty value.
 void replaceMediaCode(Marked& m, char16_t letter, const QString& value) {
     const QStringView t = m.text;
+    const char* flags = m.fromValue.constData();
     const char16_t lower = AsciiLower(letter);
-    auto plainAt = [&](qsizetype i) { return i + 1 < t.size() && AsciiLower(t[i + 1].unicode()) == lower; };
+    auto plainAt = [&](qsizetype i) {
+        return i + 1 < t.size() && AsciiLower(t[i + 1].unicode()) == lower && fromFormat(flags, i, 2);
+    };
     auto dotAt = [&](qsizetype i) {
-        return i + 2 < t.size() && t[i + 1] == u'.' && AsciiLower(t[i + 2].unicode()) == lower;
+        return i + 2 < t.size() && t[i + 1] == u'.' && AsciiLower(t[i + 2].unicode()) == lower &&
+               fromFormat(flags, i, 3);
     };
     qsizetype i = t.indexOf(u'%');
     while (i >= 0 && !dotAt(i) && !plainAt(i))
@@ -268,41 +348,41 @@ Marked expand(const Marked& format, const EpisodeValues& v, bool pathMode, const
     // Every code starts with "%", and values only enter through codes.
     if (!format.text.contains(u'%'))
         return {};
-    const QString show = recase(v.ShowTitle, s.SetCapsTitles);
-    const QString nameYear = recase(v.NameYear, s.SetCapsTitles);
-    const QString title = recase(v.EpisodeTitle, s.SetCapsTitles);
+    const QString show = recase(CleanProviderText(v.ShowTitle), s.SetCapsTitles);
+    const QString nameYear = recase(CleanProviderText(v.NameYear), s.SetCapsTitles);
+    const QString title = recase(CleanProviderText(v.EpisodeTitle), s.SetCapsTitles);
 
     Marked r = format;
-    QString localFormat = format.text;
+    Marked localFormat = format;
     replaceCode(r, QLatin1StringView("%NFY"), nameYear);
     replaceCode(r, QLatin1StringView("%NY"), v.NameYearDefault ? nameYear : show);
     replaceCode(r, QLatin1StringView("%N"), show);
-    replaceCode(r, QLatin1StringView("%TVDBID"), v.TVDBID);
+    replaceCode(r, QLatin1StringView("%TVDBID"), CleanProviderText(v.TVDBID));
     replaceCode(r, QLatin1StringView("%T"), title);
-    replaceCode(r, QLatin1StringView("%D"), v.FirstAired);
-    replaceCode(r, QLatin1StringView("%Y"), v.FirstAiredYear);
+    replaceCode(r, QLatin1StringView("%D"), CleanProviderText(v.FirstAired));
+    replaceCode(r, QLatin1StringView("%Y"), CleanProviderText(v.FirstAiredYear));
     replaceNumberCodes(r, localFormat, QLatin1StringView("%S"), QLatin1StringView("%SZ"), v.Season,
                        v.MaxLenSeason, s.SeasonNrAtLeast2Chars);
     replaceNumberCodes(r, localFormat, QLatin1StringView("%E"), QLatin1StringView("%EZ"), v.Episode,
                        v.MaxLenEpisode, s.SeasonNrAtLeast2Chars);
 
-    QString videoCodec = v.VideoCodec;
+    QString videoCodec = CleanProviderText(v.VideoCodec);
     if (s.ReplaceH264 && videoCodec.contains(QLatin1StringView("26"))) {
         const qsizetype h = videoCodec.indexOf(u'h', 0, Qt::CaseInsensitive);
         if (h >= 0)
             videoCodec[h] = u'x';
     }
-    replaceMediaCode(r, u'A', v.AudioCodec);
-    replaceMediaCode(r, u'C', v.AudioChannels);
-    replaceMediaCode(r, u'L', v.AudioLayout);
+    replaceMediaCode(r, u'A', CleanProviderText(v.AudioCodec));
+    replaceMediaCode(r, u'C', CleanProviderText(v.AudioChannels));
+    replaceMediaCode(r, u'L', CleanProviderText(v.AudioLayout));
     replaceMediaCode(r, u'V', videoCodec);
-    replaceMediaCode(r, u'R', v.VideoResolution);
-    replaceMediaCode(r, u'F', v.VideoFormat);
+    replaceMediaCode(r, u'R', CleanProviderText(v.VideoResolution));
+    replaceMediaCode(r, u'F', CleanProviderText(v.VideoFormat));
 
-    if (r.text == localFormat)
+    if (r.text == localFormat.text)
         return {};
     applyReplaceChars(r, pathMode, s.ReplaceChars);
-    neutraliseData(r);
+    neutraliseData(r, pathMode);
     return r;
 }
 
@@ -395,18 +475,10 @@ QString CapitalizeFirstLetter(const QString& text) {
 
 int ParseCodeWidth(QString& format, const QString& code) {
     const QByteArray latin = code.toLatin1();
-    const QLatin1StringView c(latin);
-    const qsizetype at = indexOfCode(format, c);
-    if (at < 0)
-        return -1;
-    const qsizetype next = at + code.size();
-    if (next >= format.size())
-        return -1;
-    const QChar digit = format[next];
-    if (digit < u'0' || digit > u'9')
-        return -1;
-    format.replace(code + digit, code, Qt::CaseInsensitive);
-    return digit.unicode() - u'0';
+    Marked m(format, 0);
+    const int n = parseCodeWidth(m, QLatin1StringView(latin));
+    format = m.text;
+    return n;
 }
 
 QString ApplyReplaceChars(const QString& text, bool pathMode, const TReplaceCharsList& replaceChars) {
@@ -417,7 +489,10 @@ QString ApplyReplaceChars(const QString& text, bool pathMode, const TReplaceChar
 
 QString ExpandFormatCodes(const QString& format, const EpisodeValues& values, bool pathMode,
                           const NamingSettings& settings) {
-    return expand(Marked(format, 0), values, pathMode, settings).text;
+    Marked m = expand(Marked(format, 0), values, pathMode, settings);
+    if (pathMode && !trimDataLevels(m))
+        return NameBuildingFailed;
+    return m.text;
 }
 
 QString FileNameExtension(const QString& fullFileName) {
@@ -479,7 +554,10 @@ QString BuildFileNameFromRows(const QString& format, int episodeId, const QList<
     }
 
     removeRepeatBlocks(result);
-    QString name = expand(result, values, pathMode, settings).text;
+    Marked expanded = expand(result, values, pathMode, settings);
+    if (pathMode && !trimDataLevels(expanded))
+        return NameBuildingFailed;
+    QString name = std::move(expanded.text);
 
     qsizetype a = 0, b = name.size();
     while (a < b && isBlank(name[a]))

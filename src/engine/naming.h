@@ -88,8 +88,11 @@ int ParseCodeWidth(QString& format, const QString& code);
 QString ApplyReplaceChars(const QString& text, bool pathMode, const TReplaceCharsList& replaceChars);
 
 // Replaces every code of format with the values of one episode; empty when no code was replaced.
-// Separators ("/", "\") that arrive with a value never survive: they become "_" after the user's
-// replacements, and a value that would make a "." or ".." segment has its dots changed the same way.
+// Codes are read in the format's own text only, never inside a value. Each value enters cleaned
+// (CleanProviderText). Separators ("/", "\") that arrive with a value never survive: they become "_"
+// after the user's replacements. In a file name, a value that would make a "." or ".." segment has
+// its dots changed the same way; in a path (pathMode), every folder level that holds data loses its
+// trailing blanks and dots, and when one is left empty the result is "NAME BUILDING FAILED".
 QString ExpandFormatCodes(const QString& format, const EpisodeValues& values, bool pathMode,
                           const NamingSettings& settings);
 

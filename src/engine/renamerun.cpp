@@ -1,6 +1,8 @@
 #include "engine/renamerun.h"
 
 #include "engine/aftermove.h"
+#include "engine/cleantext.h"
+#include "engine/companions.h"
 #include "engine/naming.h"
 #include "services/asciicase.h"
 #include "services/ffmpeg.h"
@@ -90,13 +92,17 @@ bool saveLog(const QString& fileName, const QStringList& lines) {
 class Run {
 public:
     Run(const RenameSettings& settings, RenameData& data, RenameExtras& extras)
-        : s(settings), data(data), extras(extras), upperExt(settings.SetCapsExtensions == 1) {}
+        : s(settings), data(data), extras(extras), upperExt(settings.SetCapsExtensions == 1),
+          companions(settings.MediaFileMask) {}
+
+    // The source of a row, known before the first file moves.
+    void addSource(const QString& path) {
+        sources.insert(path);
+        companions.addRunMediaFile(path);
+    }
 
     // Handles one Selected Files row; false when the run must stop.
     bool renameRow(const std::optional<RenameRow>& found);
-
-    // Sources of the run's rows: no move may replace one while it is still there.
-    QSet<QString> sources;
 
     TRenamedFiles results;
 
@@ -110,9 +116,12 @@ private:
     QString moveFile(qsizetype index, const RenameRow& row, const QString& newName);
     void writeExtras(const RenameRow& row, const QString& target, const QString& newName,
                      const QString& writtenPath, const QDateTime& date);
-    void renameCompanions(const QString& oldDir, const QString& oldBase, const QString& newName,
+    void renameCompanions(const QString& source, const QString& oldBase, const QString& newName,
                           const QString& target, bool mainFailed, const QString& original,
                           const QDateTime& date);
+    // Keeps the companion search's listings true after a move and its after-move action.
+    void noteMoved(const QString& source, const QString& target, bool moved,
+                   const QString& original = QString());
     AfterMoveSettings moveSettings() const { return {s.AfterFileMove, s.AllwaysOverwrite}; }
     QString extension(const QString& kind) const { return upperExt ? kind.toUpper() : kind; }
 
@@ -121,9 +130,24 @@ private:
     RenameExtras& extras;
     const bool upperExt;
     qint64 lastShow = -1;
+    // Sources of the run's rows: no move may replace one while it is still there.
+    QSet<QString> sources;
     // Every path this run wrote: targets of its moves, information files and artwork copies.
     QSet<QString> produced;
+    CompanionFiles companions;
 };
+
+void Run::noteMoved(const QString& source, const QString& target, bool moved, const QString& original) {
+    companions.noteChanged(source);
+    if (moved)
+        companions.noteWritten(target);
+    else
+        companions.noteChanged(target);
+    if (!original.isEmpty())
+        companions.noteChanged(original);
+    const qsizetype slash = source.lastIndexOf(u'/');
+    companions.noteChanged(source.left(slash + 1) + AlreadyMovedPrefix + source.mid(slash + 1));
+}
 
 QString Run::targetFolder(const RenameRow& row, const QString& oldDir, bool& abort) {
     abort = false;
@@ -183,9 +207,10 @@ QString Run::moveFile(qsizetype index, const RenameRow& row, const QString& newN
     }
     QString error;
     ApplyAfterFileMove(source, target, error, moveSettings(), original);
+    if (!error.isEmpty() && !original.isEmpty())
+        restoreOriginal(source, original);
+    noteMoved(source, target, error.isEmpty(), original);
     if (!error.isEmpty()) {
-        if (!original.isEmpty())
-            restoreOriginal(source, original);
         fail(index, error);
         return original;
     }
@@ -212,17 +237,20 @@ void Run::writeExtras(const RenameRow& row, const QString& target, const QString
             if (!(s.NeverOverwriteNFOandIMG && FileExistsLong(copy)))
                 if (CopyFileLongWithFlags(cached, copy, cffOverwriteFile))
                     produced.insert(copy);
+            companions.noteChanged(copy);
         }
         const QString showFile = showFolder + QStringLiteral("tvshow") + extension(QStringLiteral(".nfo"));
         extras.writeTVShowNFO(showFile, row.EpisodeID);
         if (FileExistsLong(showFile))
             produced.insert(showFile);
+        companions.noteChanged(showFile);
         lastShow = row.LongShowID;
     }
 
     if (s.SaveExtra_EpsiodeNFO) {
         const QString episodeFile = target + newName + extension(QStringLiteral(".nfo"));
         extras.writeEpisodeNFO(episodeFile, row.EpisodeID);
+        companions.noteChanged(episodeFile);
         if (FileExistsLong(episodeFile)) {
             produced.insert(episodeFile);
             if (s.CreationDate_EspisodeFirstAired)
@@ -231,15 +259,13 @@ void Run::writeExtras(const RenameRow& row, const QString& target, const QString
     }
 }
 
-void Run::renameCompanions(const QString& oldDir, const QString& oldBase, const QString& newName,
+void Run::renameCompanions(const QString& source, const QString& oldBase, const QString& newName,
                            const QString& target, bool mainFailed, const QString& original,
                            const QDateTime& date) {
-    for (const QString& path : FindAllFilesLong(oldDir, QString(), false)) {
-        const QString name = fileNameOf(path);
-        if (IsMediaFileName(name, s.MediaFileMask) || !IsCompanionName(name, oldBase))
-            continue;
+    for (const QString& path : companions.companionsOf(source)) {
         if (produced.contains(path) || path == original)
             continue;
+        const QString name = fileNameOf(path);
         const qsizetype index = results.size();
         results.append(TRenamedFile{});
         TRenamedFile& rec = results[index];
@@ -253,6 +279,7 @@ void Run::renameCompanions(const QString& oldDir, const QString& oldBase, const 
             continue;
         QString error;
         ApplyAfterFileMove(path, rec.NewFileName, error, moveSettings());
+        noteMoved(path, rec.NewFileName, error.isEmpty());
         if (!error.isEmpty()) {
             fail(index, error);
             continue;
@@ -332,7 +359,7 @@ bool Run::renameRow(const std::optional<RenameRow>& found) {
 
     if (s.RenameSimilarNamedFiles) {
         const bool mainFailed = results[index].Failed && !moved;
-        renameCompanions(oldDir, oldBase, newName, target, mainFailed, original, date);
+        renameCompanions(source, oldBase, newName, target, mainFailed, original, date);
     }
     return true;
 }
@@ -351,21 +378,6 @@ QString InvalidNewNameReason(const QString& newName) {
     if (newName.contains(QChar(0)))
         return QStringLiteral("the name contains a NUL character.");
     return QString();
-}
-
-bool IsCompanionName(const QString& fileName, const QString& oldBase) {
-    if (oldBase.isEmpty() || !fileName.startsWith(oldBase, Qt::CaseSensitive))
-        return false;
-    if (fileName.size() == oldBase.size())
-        return true;
-    return !fileName.at(oldBase.size()).isLetterOrNumber();
-}
-
-bool IsMediaFileName(const QString& fileName, const QString& mask) {
-    const qsizetype dot = fileName.lastIndexOf(u'.');
-    if (dot < 0)
-        return false;
-    return mask.contains(u'*' + fileName.mid(dot) + u';', Qt::CaseInsensitive);
 }
 
 QDateTime FirstAiredFileDate(const QString& firstAired) {
@@ -411,6 +423,7 @@ QStringList RenameLogLines(const TRenamedFiles& results) {
                          QStringLiteral(" (") + r.Message + u')';
         else
             lines << QStringLiteral("RENAMED: ") + r.OldFileName + QStringLiteral(" -> ") + r.NewFileName;
+        lines.last() = EscapeControlCharacters(lines.last());
     }
     return lines;
 }
@@ -471,7 +484,7 @@ RenameRunOutcome RunRename(const QList<int>& fileIds, const RenameSettings& sett
     for (int id : fileIds) {
         rows.append(data.renameRow(id));
         if (rows.last())
-            run.sources.insert(rows.last()->FullFileName);
+            run.addSource(rows.last()->FullFileName);
     }
     for (int k = 0; k < n; ++k) {
         view.showProgress(k, n);

@@ -152,6 +152,7 @@ RenameRunOutcome RunRename(const QList<int>& fileIds, const RenameSettings& sett
 
 // Helpers of the run, public for its tests.
 RenameCounts CountRenameResults(const TRenamedFiles& results);
+// One line per record; control characters (of names on disk, say) are written as "\xNN".
 QStringList RenameLogLines(const TRenamedFiles& results);
 // "Tallowmere yyyy-mm-dd hh.nn.ss.log"
 QString RenameLogName(const QDateTime& when);
@@ -160,10 +161,5 @@ QString RenameSummaryText(const RenameCounts& counts, bool renameSimilarNamedFil
 TMessageKind RenameSummaryKind(const RenameCounts& counts);
 // Why newName cannot be a file name, empty when it can.
 QString InvalidNewNameReason(const QString& newName);
-// A companion of a file of base name oldBase: fileName starts with oldBase, followed by the end of
-// the name or a character that is neither letter nor digit.
-bool IsCompanionName(const QString& fileName, const QString& oldBase);
-// "*" + extension + ";" occurs in mask, ignoring case.
-bool IsMediaFileName(const QString& fileName, const QString& mask);
 // The first-aired date at noon; the current time when firstAired is not a date.
 QDateTime FirstAiredFileDate(const QString& firstAired);

@@ -125,17 +125,31 @@ private slots:
         QCOMPARE(boxes.texts, QStringList());
     }
 
-    // A value that tries to leave the base is neutralised by the naming engine before it gets here.
+    // Values that would leave the base, or make a level the file system drops, never get here as
+    // such: separators are neutralised, and a level of dots and blanks refuses the folder.
+    void valuesCannotEscape_data() {
+        QTest::addColumn<QString>("show");
+        QTest::addColumn<QStringList>("tree");
+        QTest::newRow("dot-dot") << ".." << QStringList{};
+        QTest::newRow("dot") << " . " << QStringList{};
+        QTest::newRow("separators") << "a/../b" << QStringList{"TV", "TV/a_.._b", "TV/a_.._b/Season 1"};
+        QTest::newRow("trailing dots and blanks")
+            << "Show. . " << QStringList{"TV", "TV/Show", "TV/Show/Season 1"};
+    }
     void valuesCannotEscape() {
+        QFETCH(QString, show);
+        QFETCH(QStringList, tree);
         TempFolder tmp;
         NamingRow row;
-        row.ShowTitle = "..";
+        row.ShowTitle = show;
         row.Season = 1;
         const QString name = BuildFileNameFromRows("%N\\Season %S\\", 7, {row}, false, false, true, {});
         QString target;
-        QCOMPARE(PrepareMoveToFolder(tmp.path("TV"), name, target), MoveToFolderResult::Ready);
-        QVERIFY2(target.startsWith(tmp.path("TV") + "/"), qPrintable(target));
-        QCOMPARE(folderTree(tmp.path()).size(), 3);
+        QCOMPARE(PrepareMoveToFolder(tmp.path("TV"), name, target),
+                 tree.isEmpty() ? MoveToFolderResult::FileFailed : MoveToFolderResult::Ready);
+        QCOMPARE(folderTree(tmp.path()), tree);
+        if (!tree.isEmpty())
+            QCOMPARE(target, tmp.path(tree.last()) + "/");
     }
 
     void folderThatCannotBeCreated() {

@@ -15,6 +15,7 @@ private slots:
     void mergedEntry();
     void emptyListChangesNothing();
     void refreshIsCommitted();
+    void providerTextInNames();
 };
 
 void TestListsNames::displayModes_data() {
@@ -150,6 +151,21 @@ void TestListsNames::refreshIsCommitted() {
         QCOMPARE(names, QStringList({"Message in a bottle", "Family", "Secrets"}));
     }
     QSqlDatabase::removeDatabase("reader");
+}
+
+// A title with line breaks, controls and a code: the name gets it cleaned and unexpanded, while
+// the cached episode keeps its text as the provider gave it.
+void TestListsNames::providerTextInNames() {
+    ListsFixture f;
+    QVERIFY(f.ok());
+    QCOMPARE(f.lists.AddEpisodes({1}, false, false), 1);
+    const QString title = QString::fromUtf8("Line one\r\nLine\ttwo \u202E%S9\x01");
+    QVERIFY(f.store.exec("UPDATE episodes SET title=? WHERE episodeid=1", {title}));
+    QVERIFY(f.store.commit());
+    QVERIFY(UpdateEpisodeNames(f.store, f.prefs, f.choices, f.lists));
+    QCOMPARE(f.value("SELECT cleanfilename FROM rename_episodes").toString(),
+             "Stargate SG-1 (1997) - 02x07 - Line one Line two %S9");
+    QCOMPARE(f.value("SELECT title FROM episodes WHERE episodeid=1").toString(), title);
 }
 
 TALLOWMERE_TEST_MAIN(TestListsNames)

@@ -163,12 +163,63 @@ void TestNamingEngine::buildFileName_data() {
         << int(Rename) << d << "002";
     QTest::newRow("season -1") << "%SZx%EZ" << 10 << Rows{row(-1, -1, "T")} << int(Rename) << d << "-01x-01";
 
-    // Values are not protected from later codes, codes are from earlier ones.
+    // Codes are read in the format's own text only, never inside a value.
     QTest::newRow("show name with %T")
-        << "%N" << 10 << Rows{changed(row(1, 1, "Pilot"), [](NamingRow& r) { r.ShowTitle = "Show %T"; })}
-        << int(Rename) << d << "Show Pilot";
+        << "%N - %T" << 10 << Rows{changed(row(1, 1, "Pilot"), [](NamingRow& r) { r.ShowTitle = "Show %T"; })}
+        << int(Rename) << d << "Show %T - Pilot";
     QTest::newRow("title with %N") << "%T" << 10 << Rows{row(1, 1, "Keep %N")} << int(Rename) << d
                                    << "Keep %N";
+    QTest::newRow("title with a width code") << "%N - %SZx%EZ - %T" << 10 << Rows{row(1, 1, "Zero %S9 hero")}
+                                             << int(Rename) << d << "Show - 01x01 - Zero %S9 hero";
+    QTest::newRow("title with number and media codes")
+        << "%T%.A" << 10 << Rows{row(1, 1, "%S %E %EZ %.A %F %D")} << int(Rename)
+        << with([](NamingSettings& s) { s.EnableFFprobe = true; }) << "%S %E %EZ %.A %F %D.AAC";
+    QTest::newRow("codes inside a repeated value")
+        << "%T[ + %T]" << 10 << Rows{row(1, 1, "One"), row(1, 2, "%N %T")} << int(Rename) << d
+        << "One + %N %T";
+    QTest::newRow("digit of a value is no width")
+        << "%S[%T]" << 10 << Rows{row(2, 7, "Title7"), row(2, 8, "3 Days")} << int(Rename) << d << "23 Days";
+    QTest::newRow("media value with a code")
+        << "%.V%.A" << 10 << Rows{changed(row(1, 1, "T"), [](NamingRow& r) { r.VideoCodec = "%A"; })}
+        << int(Rename) << with([](NamingSettings& s) { s.EnableFFprobe = true; }) << ".%A.AAC";
+
+    // Values enter cleaned: line breaks and tabs become blanks, other controls are dropped.
+    QTest::newRow("line breaks and tabs in a title")
+        << "%T - %N" << 10 << Rows{row(1, 1, "Line one\r\nLine two\nthree\rfour\tfive")} << int(Rename) << d
+        << "Line one Line two three four five - Show";
+    QTest::newRow("controls and DEL dropped") << "%T" << 10
+                                              << Rows{row(1, 1,
+                                                          QString("a\x01"
+                                                                  "b\x1f\x7f") +
+                                                              QChar(0) + "c")}
+                                              << int(Rename) << d << "abc";
+    QTest::newRow("bidirectional controls dropped")
+        << "%N - %T" << 10
+        << Rows{changed(row(1, 1, QString::fromUtf8("evil\u202Egpj.exe")),
+                        [](NamingRow& r) {
+                            r.ShowTitle =
+                                QString::fromUtf8("\u202A\u202B\u202C\u202DS\u2066\u2067\u2068\u2069");
+                        })}
+        << int(Rename) << d << "S - evilgpj.exe";
+    QTest::newRow("other values cleaned") << "%NFY|%D|%Y|%TVDBID|%.V|%R" << 10
+                                          << Rows{changed(row(1, 1, "T"),
+                                                          [](NamingRow& r) {
+                                                              r.NameYear = "Show\n(2000)";
+                                                              r.FirstAired = "2001\t01";
+                                                              r.FirstAiredYear = "20\x03"
+                                                                                 "00";
+                                                              r.TVDBID = "12\r3";
+                                                              r.VideoCodec = "H\x7f"
+                                                                             "264";
+                                                              r.VideoResolution = "1920\nx1080";
+                                                          })}
+                                          << int(Rename) << with([](NamingSettings& s) {
+                                                 s.EnableFFprobe = true;
+                                                 s.ReplaceChars.clear();
+                                             })
+                                          << "Show (2000)|2001 01|2000|12 3|.H264|1920 x1080";
+    QTest::newRow("format's own controls stay")
+        << "%T\x01x" << 10 << Rows{row(1, 1, "a")} << int(Rename) << d << "a\x01x";
     QTest::newRow("a lone percent stays")
         << "100% %N" << -1 << Rows{} << int(None) << d << "100% Stargate SG-1";
     QTest::newRow("%NY without default year") << "%NY" << -1 << Rows{} << int(None) << d << "Stargate SG-1";
@@ -275,7 +326,7 @@ void TestNamingEngine::buildFileName_data() {
         << "%N\\%T" << 10 << title("../../x") << int(Rename | Path) << none << "Show\\.._.._x";
     QTest::newRow("title ..") << "%T" << 10 << title("..") << int(Rename) << none << "__";
     QTest::newRow("title . in a path")
-        << "%N\\%T\\x" << 10 << title(" . ") << int(Rename | Path) << none << "Show\\ _ \\x";
+        << "%N\\%T\\x" << 10 << title(" . ") << int(Rename | Path) << none << "NAME BUILDING FAILED";
     QTest::newRow("dot of the format kept") << "%T." << 10 << title(".") << int(Rename) << none << "_.";
     QTest::newRow("dots inside a name stay") << "%T.%SZ" << 10 << title(".") << int(Rename) << none << "..01";
     QTest::newRow("format's own separators")
@@ -300,6 +351,26 @@ void TestNamingEngine::buildFileName_data() {
                s.ReplaceChars = {{"\\", "+"}};
            })
         << "Show+a+b";
+
+    // Folder levels that hold data lose trailing blanks and dots; one left empty refuses the path.
+    QTest::newRow("level trimmed") << "%N\\%T\\x" << 10 << title("Part 1. . ") << int(Rename | Path) << d
+                                   << "Show\\Part 1\\x";
+    QTest::newRow("format's dot after data trimmed")
+        << "%N.\\Season %S.\\" << 10 << title("a") << int(Rename | Path) << d << "Show\\Season 1\\";
+    QTest::newRow("level of format text only kept")
+        << "%N\\..\\x. \\" << 10 << title("a") << int(Rename | Path) << d << "Show\\..\\x. \\";
+    QTest::newRow("last level trimmed")
+        << "%N\\%T" << 10 << title("The End...") << int(Rename | Path) << d << "Show\\The End";
+    for (const char* dots : {".", "..", "...", " . . ", "\t.\n"})
+        QTest::newRow(qPrintable(QStringLiteral("level \"%1\" refused").arg(dots)))
+            << "%N\\%T\\x" << 10 << title(dots) << int(Rename | Path) << none << "NAME BUILDING FAILED";
+    QTest::newRow("show .. refused") << "%N\\Season %S\\" << 10 << show("..") << int(Rename | Path) << d
+                                     << "NAME BUILDING FAILED";
+    QTest::newRow("empty level in a repeat block refused")
+        << "%N\\[%T]" << 10 << Rows{row(1, 1, "a"), row(1, 2, "..")} << int(Rename | Path) << d
+        << "NAME BUILDING FAILED";
+    QTest::newRow("trailing dots of a file name stay")
+        << "%T" << 10 << title("The End...") << int(Rename) << d << "The End...";
     QTest::newRow("replacements in a merged name")
         << "%T[ %T]" << 10 << Rows{row(1, 1, "a:b"), row(1, 2, "c?d")} << int(Rename) << d << "ab cd";
 }

@@ -27,7 +27,8 @@ const char* const Fixture[] = {
     "NameYearDefault, tvdbid) VALUES "
     "(100, 'TVDB', 'en', 'Show', 'Show (2000)', '2000', 1, 2, 3, 1, 2, 3, 0, 100), "
     "(100, 'TVDB', 'de', 'Schau', 'Schau (2000)', '2000', 1, 2, 3, 1, 2, 3, 0, 100), "
-    "(300, 'TVDB', 'de', 'Nur Deutsch', 'Nur Deutsch (2010)', '2010', 1, 1, 1, 1, 1, 1, 0, 300)",
+    "(300, 'TVDB', 'de', 'Nur Deutsch', 'Nur Deutsch (2010)', '2010', 1, 1, 1, 1, 1, 1, 0, 300), "
+    "(400, 'TVDB', 'en', 'Wide', 'Wide (2020)', '2020', 1099511627776, 4294967297, 12, 50, -3, 11, 0, 400)",
     "INSERT INTO episodes (episodeid, providerepisodeid, providerid, language, provider, firstaired, "
     "airseason, "
     "airepisode, airepisode_cont, dvdseason, dvdepisode, dvdepisode_cont, title) VALUES "
@@ -38,15 +39,17 @@ const char* const Fixture[] = {
     "(20, 1020, 100, 'de', 'TVDB', '2000-01-01', 1, 1, 1, 1, 1, 1, 'Eins'), "
     "(21, 3001, 300, 'en', 'TVDB', '2010-01-01', 1, 2, 2, 1, 2, 2, 'Only'), "
     "(30, 2001, 200, 'en', 'TVDB', '2005-01-01', 4, 5, 45, 7, 9, 99, 'Orphan'), "
-    "(40, 1040, 100, 'en', 'TVDB', '2004-01-01', 5, 1, 150, 6, 4, 260, 'Forty')",
+    "(40, 1040, 100, 'en', 'TVDB', '2004-01-01', 5, 1, 150, 6, 4, 260, 'Forty'), "
+    "(50, 4050, 400, 'en', 'TVDB', '2020-01-01', 1, 2, 3, 4, 5, 6, 'Wide')",
     "INSERT INTO rename_files (fileid, cleanfilename, fullfilename, audiocodec, audiochannels, audiolayout, "
     "videocodec, videoresolution, videoformat, row) VALUES "
     "(1, 'Show 8', '/videos/a.b/Show 8.MKV', 'AAC', '2ch', 'stereo', 'H264', '1920x1080', '1080p', 0), "
-    "(2, 'Show 40', '/videos/Show 40', '', '', '', '', '', '', 3)",
+    "(2, 'Show 40', '/videos/Show 40', '', '', '', '', '', '', 3), "
+    "(3, 'Wide', '/videos/Wide.mkv', '', '', '', '', '', '', 4)",
     // Entry 8 has 7 and 9 merged into its file; 20 was added in German; 30 and 40 keep DVD order.
     "INSERT INTO rename_episodes (episodeid, title, row, fileid, dvdorder, continiousnumbering) VALUES "
     "(8, 'Eight', 0, 1, 0, 0), (20, 'Eins', 1, 0, 0, 0), (30, 'Orphan', 2, 0, 1, 1), (40, 'Forty', 3, 2, 1, "
-    "1)",
+    "1), (50, 'Wide', 4, 3, 1, 0)",
     // A link of 40 to itself gives an identical row, which counts once.
     "INSERT INTO rename_linked (episodeid, linked_episodeid) VALUES (8, 9), (8, 7), (40, 40)",
 };
@@ -127,6 +130,13 @@ void TestNamingStore::names_data() {
     QTest::newRow("preview, not in the language") << def << 20 << "en" << int(Ext) << "NAME BUILDING FAILED";
     QTest::newRow("preview, language is a value")
         << def << 7 << "en' OR '1'='1" << int(Ext) << "NAME BUILDING FAILED";
+    // Widths come from the store clamped to 0..10.
+    QTest::newRow("stored widths clamped, rename")
+        << "%SZ|%EZ" << 50 << "en" << int(Rename) << "0000000004|0000000005";
+    QTest::newRow("stored widths clamped, preview aired")
+        << "%SZ|%EZ|%EZ" << 50 << "en" << int(None) << "0000000001|02|02";
+    QTest::newRow("stored widths clamped, preview continuous")
+        << "%SZ|%EZ" << 50 << "en" << int(Cont) << "0000000001|0000000003";
     QTest::newRow("example ids need no store") << def << -2 << "xx" << int(Rename | Ext)
                                                << "Stargate SG-1 (1997) - 02x07x08 - Message in a bottle.mp4";
 }

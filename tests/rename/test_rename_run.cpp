@@ -157,13 +157,17 @@ private slots:
             {"/v/c.mkv", "/v/c.mkv", false, RenameMessages::SameName, true},
             {"/v/d.mkv", "/v/e.mkv", true, "Error: Destination File already exists", true},
             {"/v/d.srt", "/v/e.srt", true, RenameMessages::MainFailed, false},
+            {QString("/v/line\nbreak\r\x1b[31m\x7f") + QChar(0x85) + "\t.mkv", "/v/f.mkv", false, "", true},
+            {"/v/g.mkv", "/v/h.mkv", true, "Error:\nsecond line", true},
         };
         QCOMPARE(RenameLogLines(results),
                  QStringList({"RENAMED: /v/a.mkv -> /v/b.mkv",
                               "SKIPPED: /v/c.mkv - File skipped - Old Filename is the same as New Filename.",
                               "FAILED:  /v/d.mkv -> /v/e.mkv (Error: Destination File already exists)",
                               "SKIPPED: /v/d.srt -> /v/e.srt (File not renamed - Renaming original mediafile "
-                              "failed.)"}));
+                              "failed.)",
+                              "RENAMED: /v/line\\x0Abreak\\x0D\\x1B[31m\\x7F\\x85\\x09.mkv -> /v/f.mkv",
+                              "FAILED:  /v/g.mkv -> /v/h.mkv (Error:\\x0Asecond line)"}));
     }
 
     // The log goes where the save dialog says; a cancelled dialog saves nothing. The summary comes

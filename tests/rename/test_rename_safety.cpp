@@ -259,14 +259,93 @@ private slots:
              {{"Pilot.mkv", "A"}, {"Pilot.srt", "S"}, {"Ep10.srt", "T"}},
              {"RENAMED: {T}/Ep1.mkv -> {T}/Pilot.mkv", "RENAMED: {T}/Ep1.srt -> {T}/Pilot.srt"}});
 
+        // The renamed file does not claim, under its new name, the companions of its old one.
         add("new name extends the old one, with an episode file",
-            {{{"Ep1.mkv", "A"}, {"Ep1.srt", "S"}},
+            {{{"Ep1.mkv", "A"}, {"Ep1.srt", "S"}, {"Ep1 - Pilot.txt", "P"}},
              {{"Ep1.mkv", "Ep1 - Pilot"}},
              [](RenameSettings& s) { s.SaveExtra_EpsiodeNFO = true; },
              {},
              false,
-             {{"Ep1 - Pilot.mkv", "A"}, {"Ep1 - Pilot.srt", "S"}, {"Ep1 - Pilot.nfo", "nfo:episode"}},
-             {"RENAMED: {T}/Ep1.mkv -> {T}/Ep1 - Pilot.mkv", "RENAMED: {T}/Ep1.srt -> {T}/Ep1 - Pilot.srt"}});
+             {{"Ep1 - Pilot.mkv", "A"},
+              {"Ep1 - Pilot.srt", "S"},
+              {"Ep1 - Pilot - Pilot.txt", "P"},
+              {"Ep1 - Pilot.nfo", "nfo:episode"}},
+             {"RENAMED: {T}/Ep1.mkv -> {T}/Ep1 - Pilot.mkv",
+              "RENAMED: {T}/Ep1 - Pilot.txt -> {T}/Ep1 - Pilot - Pilot.txt",
+              "RENAMED: {T}/Ep1.srt -> {T}/Ep1 - Pilot.srt"}});
+
+        // A companion belongs to the media file of the longest base name in its folder.
+        const QList<FileSpec> extended = {{"Episode 1.mkv", "A"},
+                                          {"Episode 1 - Extended.mkv", "E"},
+                                          {"Episode 1.srt", "S"},
+                                          {"Episode 1 - Extended.srt", "X"}};
+        add("companion of a longer base outside the run stays",
+            {extended,
+             {{"Episode 1.mkv", "One"}},
+             {},
+             {},
+             false,
+             {{"One.mkv", "A"},
+              {"One.srt", "S"},
+              {"Episode 1 - Extended.mkv", "E"},
+              {"Episode 1 - Extended.srt", "X"}},
+             {"RENAMED: {T}/Episode 1.mkv -> {T}/One.mkv", "RENAMED: {T}/Episode 1.srt -> {T}/One.srt"}});
+        const QMap<QString, QString> bothRenamed = {
+            {"One.mkv", "A"}, {"One.srt", "S"}, {"Two.mkv", "E"}, {"Two.srt", "X"}};
+        add("companions follow their own files, shorter base first",
+            {extended,
+             {{"Episode 1.mkv", "One"}, {"Episode 1 - Extended.mkv", "Two"}},
+             {},
+             {},
+             false,
+             bothRenamed,
+             {"RENAMED: {T}/Episode 1.mkv -> {T}/One.mkv", "RENAMED: {T}/Episode 1.srt -> {T}/One.srt",
+              "RENAMED: {T}/Episode 1 - Extended.mkv -> {T}/Two.mkv",
+              "RENAMED: {T}/Episode 1 - Extended.srt -> {T}/Two.srt"}});
+        add("companions follow their own files, longer base first",
+            {extended,
+             {{"Episode 1 - Extended.mkv", "Two"}, {"Episode 1.mkv", "One"}},
+             {},
+             {},
+             false,
+             bothRenamed,
+             {"RENAMED: {T}/Episode 1 - Extended.mkv -> {T}/Two.mkv",
+              "RENAMED: {T}/Episode 1 - Extended.srt -> {T}/Two.srt",
+              "RENAMED: {T}/Episode 1.mkv -> {T}/One.mkv", "RENAMED: {T}/Episode 1.srt -> {T}/One.srt"}});
+        add("companion left behind by its failed file stays",
+            {extended + QList<FileSpec>{{"Taken.mkv", "T"}},
+             {{"Episode 1 - Extended.mkv", "Taken"}, {"Episode 1.mkv", "One"}},
+             {},
+             {},
+             false,
+             {{"One.mkv", "A"},
+              {"One.srt", "S"},
+              {"Episode 1 - Extended.mkv", "E"},
+              {"Episode 1 - Extended.srt", "X"},
+              {"Taken.mkv", "T"}},
+             {"FAILED:  {T}/Episode 1 - Extended.mkv -> {T}/Taken.mkv (" + exists + ")",
+              "SKIPPED: {T}/Episode 1 - Extended.srt -> {T}/Taken.srt (" + RenameMessages::MainFailed + ")",
+              "RENAMED: {T}/Episode 1.mkv -> {T}/One.mkv", "RENAMED: {T}/Episode 1.srt -> {T}/One.srt"}});
+        // The listing follows the run: a companion already moved is not looked for again.
+        add("companion taken by an earlier file of the same base",
+            {{{"Ep1.mkv", "A"}, {"Ep1.avi", "B"}, {"Ep1.srt", "S"}},
+             {{"Ep1.mkv", "One"}, {"Ep1.avi", "Two"}},
+             {},
+             {},
+             false,
+             {{"One.mkv", "A"}, {"One.srt", "S"}, {"Two.avi", "B"}},
+             {"RENAMED: {T}/Ep1.mkv -> {T}/One.mkv", "RENAMED: {T}/Ep1.srt -> {T}/One.srt",
+              "RENAMED: {T}/Ep1.avi -> {T}/Two.avi"}});
+
+        // Control characters of names on disk are written as \xNN, one record per line.
+        add("line break in names on disk", {{{"Ep\n1.mkv", "A"}, {"Ep\n1.\x1b.srt", "S"}},
+                                            {{"Ep\n1.mkv", "New"}},
+                                            {},
+                                            {},
+                                            false,
+                                            {{"New.mkv", "A"}, {"New.\x1b.srt", "S"}},
+                                            {"RENAMED: {T}/Ep\\x0A1.mkv -> {T}/New.mkv",
+                                             "RENAMED: {T}/Ep\\x0A1.\\x1B.srt -> {T}/New.\\x1B.srt"}});
 
         add("folder separator from provider data",
             {{{"Ep1.mkv", "A"}, {"Ep1.srt", "S"}},

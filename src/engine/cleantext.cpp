@@ -1,0 +1,59 @@
+#include "engine/cleantext.h"
+
+namespace {
+
+bool isBidiControl(char16_t c) {
+    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+bool isControl(char16_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+} // namespace
+
+QString CleanProviderText(const QString& text) {
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x20 || c == 0x7F || isBidiControl(c))
+            break;
+        ++i;
+    }
+    if (i == n)
+        return text;
+
+    QString out = text.left(i);
+    out.reserve(n);
+    for (; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'\r') {
+            out += u' ';
+            if (i + 1 < n && text[i + 1] == u'\n')
+                ++i;
+        } else if (c == u'\n' || c == u'\t') {
+            out += u' ';
+        } else if (!(c < 0x20 || c == 0x7F || isBidiControl(c))) {
+            out += QChar(c);
+        }
+    }
+    return out;
+}
+
+QString EscapeControlCharacters(const QString& text) {
+    static const char hex[] = "0123456789ABCDEF";
+    QString out;
+    out.reserve(text.size());
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (isControl(c)) {
+            out += QLatin1String("\\x");
+            out += QLatin1Char(hex[c >> 4]);
+            out += QLatin1Char(hex[c & 0xF]);
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+// Texts from outside (show databases, file names on disk) made fit for a name or a log line.
+
+#include <QString>
+
+// A provider value as it may enter a name: a line break (CR LF, CR or LF) or a tab becomes a blank;
+// other C0 characters, DEL and the bidirectional controls U+202A..U+202E and U+2066..U+2069 are
+// dropped. Everything else stays as it is.
+QString CleanProviderText(const QString& text);
+
+// text with every control character (C0, DEL, C1) written as "\xNN", so that it stays on one line
+// and shows what is really there.
+QString EscapeControlCharacters(const QString& text);
