@@ -14,6 +14,7 @@
 
 class MenuKeyFilter;
 class TfmPreferences;
+struct AutoDetectMemo;
 struct TPrefs;
 struct EpisodeValues;
 class QAction;
@@ -319,6 +320,9 @@ public:
     void btnSortEpisodesClick();
     void btnSortFilesClick();
     void CommonMenu_SortFilesClick();
+    // Auto-detection of one added file with the window's data language, current show and order
+    // choices (mainwindow_autodetect.cpp). A file intake passes one memo for all its files.
+    void AutoDetectFile(const QString& FileName, qint64 FileID, AutoDetectMemo* Memo = nullptr);
 
     // Grid commands, filters, inline editing, merging and the export (mainwindow_grids.cpp).
     void CommonMenu_SelectAllEpisodesClick();
