@@ -4,6 +4,7 @@
 #include "catalogue/prefs.h"
 #include "catalogue/store.h"
 #include "engine/asciicase.h"
+#include "engine/cleantext.h"
 #include "engine/detection.h"
 #include "engine/namingdata.h"
 #include "engine/selectedlists.h"
@@ -72,7 +73,7 @@ QString episodeDetails(Store& store, qint64 episodeID) {
     q.bindValue(QStringLiteral(":episodeid"), episodeID);
     if (!q.exec() || !q.next())
         return QString();
-    const auto v = [&q](int i) { return LogValue(q.value(i).toString()); };
+    const auto v = [&q](int i) { return CleanProviderText(q.value(i).toString()); };
     return QStringLiteral("\r\nEPISODE DETAILS:\r\n     Show: '") + v(0) +
            QStringLiteral("'\r\n     Title: '") + v(1) + QStringLiteral("'\r\n     Season: ") + v(2) +
            QStringLiteral("\r\n     Episode: ") + v(3) + QStringLiteral("\r\n\r\n     Source: ") + v(4) +
@@ -126,7 +127,7 @@ void AutoDetectFile(AutoDetectContext& context, const QString& FileName, qint64 
         } else {
             bool found = false;
             title = currentShowTitle(c, provider, providerID, found);
-            log.file(found ? QStringLiteral("SEARCH SELECTED SHOW ONLY: Found '") + LogValue(title) +
+            log.file(found ? QStringLiteral("SEARCH SELECTED SHOW ONLY: Found '") + CleanProviderText(title) +
                                  QLatin1Char('\'')
                            : QStringLiteral("SEARCH SELECTED SHOW ONLY: Error Finding Show"));
         }
@@ -135,7 +136,7 @@ void AutoDetectFile(AutoDetectContext& context, const QString& FileName, qint64 
     const qsizetype slash =
         std::max(FileName.lastIndexOf(QLatin1Char('/')), FileName.lastIndexOf(QLatin1Char('\\')));
     log.window(QStringLiteral("\r\n") + Dashes + QStringLiteral("\r\nFILE: ") +
-               LogValue(FileName.mid(slash + 1)) + QStringLiteral("\r\n") + Dashes);
+               CleanProviderText(FileName.mid(slash + 1)) + QStringLiteral("\r\n") + Dashes);
     log.file(QStringLiteral("\r\nAUTODETECT LOG:\r\n"));
 
     if (!detected) {
@@ -143,7 +144,7 @@ void AutoDetectFile(AutoDetectContext& context, const QString& FileName, qint64 
         log.file(QStringLiteral("ERROR - AutoDetect could not determine Show, Season, or Episode"));
         return;
     }
-    const QString shownTitle = LogValue(title);
+    const QString shownTitle = CleanProviderText(title);
     log.window(QStringLiteral("DETECTION : Possible TV Show, Season and Episode Detected\r\n  Show    : ") +
                shownTitle + QStringLiteral("\r\n  Season  : ") + QString::number(season) +
                QStringLiteral("\r\n  Episode : ") + QString::number(episode));

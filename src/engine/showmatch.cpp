@@ -3,6 +3,7 @@
 #include "catalogue/prefs.h"
 #include "catalogue/showcache.h"
 #include "catalogue/store.h"
+#include "engine/cleantext.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -145,7 +146,7 @@ ShowSearchStatement BuildShowSearchSQL(const QString& Title, int Step, bool Onli
     int year = 0;
     if (Flags.UseYear) {
         if (log)
-            log(QStringLiteral("DETECT PREMIERE YEAR: ") + LogValue(Title));
+            log(QStringLiteral("DETECT PREMIERE YEAR: ") + CleanProviderText(Title));
         const qsizetype open = Title.indexOf(QLatin1Char('('));
         const qsizetype close = Title.indexOf(QLatin1Char(')'));
         if (open >= 0 && close == open + 5) {
@@ -157,8 +158,8 @@ ShowSearchStatement BuildShowSearchSQL(const QString& Title, int Step, bool Onli
             if (y > 1900 && y < 2200) {
                 year = y;
                 if (log)
-                    log(QStringLiteral("HAS PREMIERE YEAR: ") + LogValue(Title) + QStringLiteral(" --> ") +
-                        QString::number(y));
+                    log(QStringLiteral("HAS PREMIERE YEAR: ") + CleanProviderText(Title) +
+                        QStringLiteral(" --> ") + QString::number(y));
             }
         }
     }
@@ -214,10 +215,6 @@ bool AppendFileLog(Store& store, qint64 FileID, const QString& Text) {
                QStringLiteral("UPDATE rename_files SET error = COALESCE(error, '') || ? WHERE fileid = ?"),
                {Text + CRLF, FileID}) &&
            store.commit();
-}
-
-QString LogValue(const QString& text) {
-    return text;
 }
 
 namespace {
@@ -318,7 +315,7 @@ ShowMatch findShow(AutoDetectContext& c, const QString& Title, bool Online, Matc
             match.Provider = link.value(0).toString();
             match.ProviderID = link.value(1).isNull() ? -1 : link.value(1).toLongLong();
             log.both(QStringLiteral("\r\nPREFERRED CHECK - A preferred TV Show was found (") +
-                     LogValue(link.value(2).toString()) + QLatin1Char(')'));
+                     CleanProviderText(link.value(2).toString()) + QLatin1Char(')'));
             return match;
         }
     }
@@ -401,7 +398,7 @@ ShowMatch findShow(AutoDetectContext& c, const QString& Title, bool Online, Matc
     }
     match.Provider = rows.Provider;
     match.ProviderID = rows.ProviderID;
-    log.window(QStringLiteral("FOUND - TVSHOW : Data from ") + LogValue(match.Provider) +
+    log.window(QStringLiteral("FOUND - TVSHOW : Data from ") + CleanProviderText(match.Provider) +
                QStringLiteral(", ID = ") + QString::number(match.ProviderID));
     log.file(QStringLiteral("Success: TV Show found"));
 

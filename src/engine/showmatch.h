@@ -119,9 +119,6 @@ QString SearchResultText(const QString& Prefix, int Count, int MaxCount);
 // Appends Text and CR LF to the file's log and commits; a log that is NULL counts as empty.
 bool AppendFileLog(Store& store, qint64 FileID, const QString& Text);
 
-// A provider or file text as it may stand in a log line: no control characters.
-QString LogValue(const QString& text);
-
 // FetchShow for the show in the context's language, then the first-aired year when the settings take
 // it from the episodes. False, and the show is not asked for again in this intake, when the part the
 // mode updates is still out of date afterwards (the provider did not deliver); with a memo a show

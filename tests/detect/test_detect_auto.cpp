@@ -33,6 +33,7 @@ private slots:
     void currentShowMode();
     void currentShowModeWithoutShow();
     void batchGoesOnAndSearchesOnce();
+    void logsHoldNoControlCharacters();
 };
 
 void TestDetectAuto::goldenLogs() {
@@ -217,6 +218,30 @@ void TestDetectAuto::batchGoesOnAndSearchesOnce() {
                                          "ERROR - Could not find TV Show and/or Episode info\r\n"));
     QCOMPARE(f.log.count(">> FAIL -- Could not find needed Season+Episode info"), 3);
     QCOMPARE(f.log.last(), ">> SUCCESS -- Episode added and linked to file");
+}
+
+void TestDetectAuto::logsHoldNoControlCharacters() {
+    MatchFixture f;
+    QVERIFY(f.ok());
+    QVERIFY(addTheOffice(f));
+    QVERIFY(f.run(
+        {"UPDATE episodes SET title='Pilot' || char(13, 10) || 'Part' || char(0x2066) || ' 1' "
+         "WHERE airepisode=5",
+         "UPDATE tvshows SET name='The' || char(9) || 'Office' || char(0x202E)",
+         "INSERT INTO autodetect_links VALUES ('bad' || char(1) || 'name', 'Bad' || char(10) || 'Link' || "
+         "char(127), 'TVDB', 73244)"}));
+    const QString name = QString("/tv/Bad") + QChar(1) + "Name.S02E05.mkv";
+    const qint64 file = f.addFile(name);
+    f.log.clear();
+    AutoDetectFile(f.context, name, file);
+    QCOMPARE(f.log.first(), header("BadName.S02E05.mkv"));
+    QVERIFY(f.log.contains("\r\nPREFERRED CHECK - A preferred TV Show was found (Bad Link)"));
+    const QString log = f.fileLog(file);
+    QVERIFY(log.contains("    Show : 'badname'\r\n"));
+    QVERIFY(log.contains("     Show: 'The Office'\r\n     Title: 'Pilot Part 1'\r\n"));
+    // The one stored title keeps what the name holds.
+    QCOMPARE(f.value("SELECT detectedtitle FROM rename_files").toString(),
+             QString("bad") + QChar(1) + "name");
 }
 
 TALLOWMERE_TEST_MAIN(TestDetectAuto)

@@ -1,13 +1,56 @@
 #include "engine/detection.h"
 #include "support/testmain.h"
 
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTest>
+
+namespace {
+
+// The rule as a regular expression, for comparison with the matcher: the leftmost match that is not a
+// resolution, the title before it with separators blanked and trimmed, the first " " + year bracketed.
+bool detectByExpression(const QString& name, QString& title, int& season, int& episode) {
+    static const QRegularExpression mark("(season[\\._ ]?|[s])?([0-9][0-9]?[0-9]?[0-9]?)([\\._ "
+                                         "]?episode[\\._ ]?|[ex])([0-9][0-9]?[0-9]?[0-9]?)");
+    QString prepared = name;
+    while (!prepared.isEmpty() && prepared.back().unicode() < 33)
+        prepared.chop(1);
+    while (!prepared.isEmpty() && prepared.front().unicode() < 33)
+        prepared.remove(0, 1);
+    for (QChar& c : prepared)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + 32);
+    for (QRegularExpressionMatchIterator it = mark.globalMatch(prepared); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(1).isEmpty() && m.capturedLength(2) >= 3 && m.capturedLength(4) >= 3)
+            continue;
+        title = prepared.left(m.capturedStart());
+        for (QChar& c : title)
+            if (c == u'.' || c == u'-' || c == u':' || c == u'_')
+                c = u' ';
+        while (!title.isEmpty() && title.back().unicode() < 33)
+            title.chop(1);
+        while (!title.isEmpty() && title.front().unicode() < 33)
+            title.remove(0, 1);
+        static const QRegularExpression fourDigits("^[0-9]{4}$");
+        if (title.size() > 6 && fourDigits.match(title.right(4)).hasMatch() &&
+            title.right(4).toInt() > 1900 && title.right(4).toInt() < 2100)
+            title.replace(title.indexOf(" " + title.right(4)), 5, " (" + title.right(4) + ")");
+        season = m.captured(2).toInt();
+        episode = m.captured(4).toInt();
+        return true;
+    }
+    return false;
+}
+
+} // namespace
 
 class TestDetectNames : public QObject {
     Q_OBJECT
 private slots:
     void detection_data();
     void detection();
+    void matcherAgreesWithTheExpression();
 };
 
 void TestDetectNames::detection_data() {
@@ -74,6 +117,31 @@ void TestDetectNames::detection() {
     QTEST(title, "title");
     QTEST(season, "season");
     QTEST(episode, "episode");
+}
+
+void TestDetectNames::matcherAgreesWithTheExpression() {
+    // Random names over the characters the rule looks at, so that near-misses are frequent.
+    const QString alphabet = "seasonpidxEXS0123456789012345._- \t";
+    QRandomGenerator random(20261212);
+    for (int i = 0; i < 50000; ++i) {
+        QString name;
+        const int length = random.bounded(1, 28);
+        for (int k = 0; k < length; ++k)
+            name += alphabet[random.bounded(int(alphabet.size()))];
+        QString expectedTitle, title;
+        int expectedSeason = -1, expectedEpisode = -1, season = -1, episode = -1;
+        const bool expected = detectByExpression(name, expectedTitle, expectedSeason, expectedEpisode);
+        const bool result = DetectShowSeasonEpisode(name, title, season, episode, true);
+        QVERIFY2(result == expected && title == expectedTitle && season == expectedSeason &&
+                     episode == expectedEpisode,
+                 qPrintable(QString("'%1': '%2' %3 %4 instead of '%5' %6 %7")
+                                .arg(name, title)
+                                .arg(season)
+                                .arg(episode)
+                                .arg(expectedTitle)
+                                .arg(expectedSeason)
+                                .arg(expectedEpisode)));
+    }
 }
 
 TALLOWMERE_TEST_GUILESS_MAIN(TestDetectNames)
