@@ -48,8 +48,8 @@ bool BuildEpisodeListExport(Store& store, const QString& provider, qint64 provid
         return false;
     }
     const QString nameYear = show->value(QStringLiteral("nameyear")).toString();
-    const int seasonWidth = show->value(QStringLiteral("maxlen_") + seasonColumn).toInt();
-    const int episodeWidth = show->value(QStringLiteral("maxlen_") + episodeColumn).toInt();
+    const int seasonWidth = StoredWidth(show->value(QStringLiteral("maxlen_") + seasonColumn).toLongLong());
+    const int episodeWidth = StoredWidth(show->value(QStringLiteral("maxlen_") + episodeColumn).toLongLong());
     show->finish();
 
     // The column names come from EpisodeSeasonColumn and EpisodeNumberColumn only.

@@ -473,6 +473,10 @@ QString CapitalizeFirstLetter(const QString& text) {
     return s;
 }
 
+int StoredWidth(qint64 width) {
+    return int(std::clamp<qint64>(width, 0, 10));
+}
+
 int ParseCodeWidth(QString& format, const QString& code) {
     const QByteArray latin = code.toLatin1();
     Marked m(format, 0);

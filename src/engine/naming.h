@@ -76,6 +76,9 @@ inline const QString NameBuildingFailed = QStringLiteral("NAME BUILDING FAILED")
 
 // Leading zeros to at least width digits; a minus sign stays in front of them.
 QString PadNumber(int number, int width);
+// A digit width as read from the store, clamped to 0..10: a damaged or hostile row must not ask
+// for millions of leading zeros.
+int StoredWidth(qint64 width);
 
 // Empty stays empty; otherwise A-Z lower-cased, then a leading a-z upper-cased.
 QString CapitalizeFirstLetter(const QString& text);

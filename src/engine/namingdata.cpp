@@ -64,12 +64,6 @@ QSqlQuery& preparedQuery(Store& store, StoreQuery id, const QString& sql) {
     return store.query(id);
 }
 
-// A width of the store as the engine may use it: a damaged or hostile row must not ask for
-// millions of leading zeros.
-int storedWidth(const QVariant& value) {
-    return int(std::clamp<qint64>(value.toLongLong(), 0, 10));
-}
-
 std::optional<QList<NamingRow>> readRows(QSqlQuery& q, bool withFile, QStringList* showLanguages = nullptr) {
     if (!q.exec()) {
         q.finish();
@@ -97,9 +91,9 @@ std::optional<QList<NamingRow>> readRows(QSqlQuery& q, bool withFile, QStringLis
         r.EpisodeTitle = q.value(episodeTitle).toString();
         r.FirstAired = q.value(firstAired).toString();
         r.Season = q.value(season).toInt();
-        r.MaxLenSeason = storedWidth(q.value(maxLenSeason));
+        r.MaxLenSeason = StoredWidth(q.value(maxLenSeason).toLongLong());
         r.Episode = q.value(episode).toInt();
-        r.MaxLenEpisode = storedWidth(q.value(maxLenEpisode));
+        r.MaxLenEpisode = StoredWidth(q.value(maxLenEpisode).toLongLong());
         if (withFile) {
             r.AudioCodec = q.value(audioCodec).toString();
             r.AudioChannels = q.value(audioChannels).toString();

@@ -14,6 +14,7 @@ private slots:
     void exportText_data();
     void exportText();
     void missingOrStaleShowBuildsNothing();
+    void storedWidthsClamped();
     void proposedFileName();
 };
 
@@ -91,6 +92,17 @@ void TestListsExport::missingOrStaleShowBuildsNothing() {
     QVERIFY(f.run({"UPDATE tvshows SET lastupdated_local=date('now','-30 days')"}));
     QVERIFY(!BuildEpisodeListExport(f.store, "TVDB", 900, {"en", false, false}, text));
     QVERIFY(text.isEmpty());
+}
+
+// Widths come from the store clamped to 0..10.
+void TestListsExport::storedWidthsClamped() {
+    ListsFixture f;
+    QVERIFY(f.ok());
+    QVERIFY(f.run(ExportFixture));
+    QVERIFY(f.run({"UPDATE tvshows SET maxlen_airseason=50, maxlen_airepisode=-7"}));
+    QByteArray text;
+    QVERIFY(BuildEpisodeListExport(f.store, "TVDB", 900, {"en", false, false}, text));
+    QVERIFY2(text.contains("\r\n-- Season 0000000001 --\r\n\r\n1\tPilot\r\n2\tSecond\r\n"), text.constData());
 }
 
 void TestListsExport::proposedFileName() {
