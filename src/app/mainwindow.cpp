@@ -16,11 +16,11 @@
 #include "services/styledcontrols.h"
 #include "services/sysinfo.h"
 #include "services/theme.h"
+#include "services/webopen.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
@@ -33,7 +33,6 @@
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QToolTip>
-#include <QUrl>
 
 namespace {
 void step(const char* call) {
@@ -60,6 +59,7 @@ TfmTLMR::TfmTLMR(const StartupEnvironment& startup, TPrefs& prefs, QWidget* pare
     connect(btnClearAllSelectedItems, &QPushButton::clicked, this,
             [this] { ClearEpisodeOrFileList(btnClearAllSelectedItems); });
     connectSelectedLists();
+    connectSearch();
     connectGrids();
     FormCreate();
 }
@@ -335,7 +335,7 @@ void TfmTLMR::btnQuitClick() {
 }
 
 void TfmTLMR::btnWebsiteClick() {
-    QDesktopServices::openUrl(QUrl(ProductWebsite));
+    OpenWebAddress(ProductWebsite);
 }
 
 void TfmTLMR::btnSettingsClick() {
@@ -346,11 +346,5 @@ void TfmTLMR::btnAboutClick() {
     emit aboutRequested();
 }
 
-// Filled by the Selected lists and show details.
+// Filled by the found-episodes list.
 void TfmTLMR::UpdateEpisodesSelectedLabel() {}
-
-void TfmTLMR::ClearTVShowDetails() {
-    CurrentShowID = -1;
-}
-
-void TfmTLMR::btnSearchSeriesClick() {}

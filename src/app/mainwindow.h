@@ -10,6 +10,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class MenuKeyFilter;
@@ -40,7 +41,8 @@ class TStringGrid;
 // them lives in window-free code. The methods are spread over several files by concern:
 // mainwindow.cpp (life cycle), mainwindow_layout.cpp (components and geometry),
 // mainwindow_menus.cpp (menus, shortcuts, search options), mainwindow_languages.cpp,
-// mainwindow_naming.cpp.
+// mainwindow_naming.cpp, mainwindow_search.cpp (show search and selection),
+// mainwindow_showdetails.cpp (show details panel), mainwindow_history.cpp (history menus).
 class TfmTLMR : public QMainWindow {
     Q_OBJECT
 public:
@@ -197,7 +199,9 @@ public:
 
     // Show search, details and episodes.
     QLineEdit* edSearchSeries = nullptr;
+    // Each item holds its show's long show id under ShowIDRole.
     QListWidget* lbSeriesFound = nullptr;
+    static constexpr int ShowIDRole = Qt::UserRole;
     QFrame* BannerFrame = nullptr;
     QLabel* BannerImage = nullptr;
     QLabel* LabelSeriesTitle = nullptr;
@@ -205,6 +209,7 @@ public:
     QLabel* LabelNetwork = nullptr;
     QLabel* LabelStatus = nullptr;
     QPlainTextEdit* memoOverview = nullptr;
+    QLabel* urlProviderShow = nullptr;
     QLabel* lblCopyProviderIDToClipboard = nullptr;
     QRadioButton* rbAirDateSort = nullptr;
     QRadioButton* rbDVDSortOrder = nullptr;
@@ -279,6 +284,27 @@ public:
     bool IsBusy() const { return m_busy; }
     // Enters or leaves the busy state.
     void SetBusyState(bool Busy);
+    // Quit or close asked for while busy: the show search, selection and history re-open close the
+    // window once they are done.
+    void NoteQuitRequest() { m_quitRequested = true; }
+
+    // Show search and selection (mainwindow_search.cpp).
+    void FillSeriesList();
+    void ClearSeriesList();
+    void SelectSeries();
+    void lbSeriesFoundClick();
+    // Key is the key pressed in the search edit, before it changes the text.
+    void edSearchSeriesKeyDown(int Key);
+    // Loads the current show's episodes (the episode loading fills it in).
+    void btnGetEpisodesClick(QObject* Sender);
+
+    // Show details panel (mainwindow_showdetails.cpp).
+    void ShowTVShowDetails(bool ForceDownload);
+    void urlProviderShowClick();
+    void lblCopyProviderIDToClipboardClick();
+
+    // History menus (mainwindow_history.cpp): Sender is a generated history item.
+    void menuItemsHistoryListClick(QAction* Sender);
 
 public slots:
     void FormShow();
@@ -348,6 +374,8 @@ signals:
     // The settings and about buttons; the program's window set shows the windows.
     void settingsRequested();
     void aboutRequested();
+    // Get Episodes was asked for the current show.
+    void episodesRequested(qint64 ShowID);
     // The window accepted a close (Quit, Ctrl+Q or its frame): the program ends.
     void closing();
 
@@ -383,6 +411,16 @@ private:
     QActionGroup* m_languageGroupPopup = nullptr;
     QActionGroup* m_languageGroupMain = nullptr;
     void connectSelectedLists();
+    void connectSearch();
+    void connectShowDetails();
+    void connectHistory();
+    // Runs a show action of the user (search, selection, history re-open) unless the window is busy;
+    // closes the window afterwards when Quit was asked for meanwhile.
+    void runShowAction(const std::function<void()>& action);
+    void addSeriesItem(const QString& Text, qint64 ShowID);
+    friend class SeriesListDetached;
+    bool m_quitRequested = false;
+    bool m_seriesListDetached = false; // filling or selecting by code: no click handler
     void connectGrids();
     std::shared_ptr<SelectedListsParts> m_selectedLists;
 };

@@ -174,8 +174,8 @@ void TfmTLMR::createComponents() {
     memoOverview = new QPlainTextEdit(PaiSplitterTVShows);
     memoOverview->setObjectName(QStringLiteral("memoOverview"));
     memoOverview->setReadOnly(true);
+    urlProviderShow = makeLabel(PaiSplitterTVShows, "urlProviderShow");
     lblCopyProviderIDToClipboard = makeLabel(PaiSplitterTVShows, "lblCopyProviderIDToClipboard");
-    lblCopyProviderIDToClipboard->setCursor(Qt::PointingHandCursor);
     btnForceRefresh = makeButton(PaiSplitterTVShows, "btnForceRefresh", QStringLiteral("Force Refresh"));
     btnGetEpisodes = makeButton(PaiSplitterTVShows, "btnGetEpisodes", QStringLiteral("Get Episodes"));
 
@@ -189,7 +189,7 @@ void TfmTLMR::createComponents() {
     showsLayout->addWidget(LabelSeriesTitle);
     showsLayout->addLayout(row({LabelFirstAired, LabelNetwork, LabelStatus}, 3));
     showsLayout->addWidget(memoOverview, 2);
-    showsLayout->addLayout(row({lblCopyProviderIDToClipboard, btnForceRefresh}, 1));
+    showsLayout->addLayout(row({urlProviderShow, lblCopyProviderIDToClipboard, btnForceRefresh}, 2));
 
     PairSplitterEpisodes = new QWidget(SplitterShowsEpisodes);
     PairSplitterEpisodes->setObjectName(QStringLiteral("PairSplitterEpisodes"));

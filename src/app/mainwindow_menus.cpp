@@ -262,15 +262,6 @@ void TfmTLMR::recheckSearchOptions() {
         a->setChecked(set.contains(ProviderTVMAZE));
 }
 
-void TfmTLMR::BuildHistoryMenus() {
-    // The history entries themselves come with the history lists; the popup's options are checked here.
-    const TProviderSet set = Prefs.DataProviderSet;
-    menuHistory_OptionEnhancedSearch->setChecked(Prefs.EnhancedSearch);
-    menuHistory_OptionTMDB->setChecked(set.contains(ProviderTMDB));
-    menuHistory_OptionTVDB->setChecked(set.contains(ProviderTVDB));
-    menuHistory_OptionTVMAZE->setChecked(set.contains(ProviderTVMAZE));
-}
-
 void TfmTLMR::btnHistoryMenuClick() {
     PopUpAtControl(menuHistoryList, btnHistoryMenu);
 }

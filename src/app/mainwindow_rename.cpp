@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QThread>
@@ -64,7 +65,8 @@ private:
 // While the window is busy, user input aimed at it (its widgets, menus and shortcuts) is dropped, so
 // that nothing starts another run or changes the lists while the run pumps messages. Other windows,
 // the dialogs, message boxes and menus that the run opens among them, keep their input whatever
-// their parent.
+// their parent. A Quit (button, menu key or closing the window) is noted for the actions that honour
+// it once they are done.
 class BusyInputFilter : public QObject {
 public:
     explicit BusyInputFilter(TfmTLMR& window) : QObject(&window), w(window) {}
@@ -74,13 +76,28 @@ protected:
         if (!w.IsBusy())
             return false;
         if (watched == &w && event->type() == QEvent::Close) {
+            w.NoteQuitRequest();
             event->ignore();
             return true;
         }
-        return isUserInput(event->type()) && inMainWindow(watched);
+        if (!isUserInput(event->type()) || !inMainWindow(watched))
+            return false;
+        if (isQuit(watched, event))
+            w.NoteQuitRequest();
+        return true;
     }
 
 private:
+    bool isQuit(QObject* watched, QEvent* event) const {
+        if (watched == w.btnQuit && event->type() == QEvent::MouseButtonRelease)
+            return true;
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        return !w.NotApple_Exit->shortcut().isEmpty() &&
+               QKeySequence(key->keyCombination()) == w.NotApple_Exit->shortcut();
+    }
+
     static bool isUserInput(QEvent::Type type) {
         switch (type) {
         case QEvent::MouseButtonPress:

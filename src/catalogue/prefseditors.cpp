@@ -172,8 +172,7 @@ bool SaveAutoDetectLinkRows(Store& store, const QList<AutoDetectLinkRow>& rows, 
 bool LoadHistoryRows(Store& store, QList<HistoryRow>& rows, QString* error) {
     QSqlQuery q = store.newQuery();
     q.setForwardOnly(true);
-    if (!q.exec(
-            QStringLiteral("SELECT nameyear, provider, providerid FROM history ORDER BY nameyear, provider")))
+    if (!q.exec(DefaultStoreQueryText(StoreQuery::SQLGetHistory)))
         return fail(error, q.lastError().text());
     rows.clear();
     while (q.next())

@@ -143,13 +143,6 @@ bool UpdateFirstAiredFromEpisodes(Store& store, const QString& Provider, qint64 
         "FROM (SELECT firstaired FROM episodes WHERE provider=? AND providerid=? AND airseason=1 "
         "AND airepisode=1 AND firstaired<>'' ORDER BY episodeid LIMIT 1) AS e "
         "WHERE tvshows.provider=? AND tvshows.providerid=?");
-    static const QString searchSql = QStringLiteral(
-        "UPDATE searchresults SET premiereyear=(SELECT substr(e.firstaired, 1, 4) FROM episodes AS e "
-        "WHERE e.provider=searchresults.provider AND e.providerid=searchresults.providerid AND e.airseason=1 "
-        "AND e.airepisode=1 AND e.firstaired<>'' ORDER BY e.episodeid LIMIT 1) "
-        "WHERE EXISTS (SELECT 1 FROM episodes AS e WHERE e.provider=searchresults.provider "
-        "AND e.providerid=searchresults.providerid AND e.airseason=1 AND e.airepisode=1 AND "
-        "e.firstaired<>'')");
     StoreSavepoint sp(store);
     if (!sp.isActive())
         return false;
@@ -158,10 +151,23 @@ bool UpdateFirstAiredFromEpisodes(Store& store, const QString& Provider, qint64 
         if (!q.prepare(showSql))
             return false;
         bindAll(q, {text(Provider), ProviderID, text(Provider), ProviderID});
-        if (!q.exec() || !q.prepare(searchSql) || !q.exec())
+        if (!q.exec())
             return false;
     }
-    return sp.release() && store.commit();
+    return UpdateSearchResultYears(store) && sp.release() && store.commit();
+}
+
+bool UpdateSearchResultYears(Store& store) {
+    // The first episode 1 of season 1 with an air date, in the order the episodes were stored.
+    static const QString sql = QStringLiteral(
+        "UPDATE searchresults SET premiereyear=(SELECT substr(e.firstaired, 1, 4) FROM episodes AS e "
+        "WHERE e.provider=searchresults.provider AND e.providerid=searchresults.providerid AND e.airseason=1 "
+        "AND e.airepisode=1 AND e.firstaired<>'' ORDER BY e.episodeid LIMIT 1) "
+        "WHERE EXISTS (SELECT 1 FROM episodes AS e WHERE e.provider=searchresults.provider "
+        "AND e.providerid=searchresults.providerid AND e.airseason=1 AND e.airepisode=1 AND "
+        "e.firstaired<>'')");
+    QSqlQuery q = store.newQuery();
+    return q.exec(sql);
 }
 
 void StampEpisodesUpdated(Store& store, const QString& Provider, qint64 ProviderID) {

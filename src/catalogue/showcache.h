@@ -90,6 +90,10 @@ bool ReplaceEpisodes(Store& store, const QList<EpisodeRow>& Rows);
 // has such an episode. Commits.
 bool UpdateFirstAiredFromEpisodes(Store& store, const QString& Provider, qint64 ProviderID);
 
+// Sets `premiereyear` of every search result whose show has a stored episode 1 of season 1 with an air
+// date to the year of that date. No commit.
+bool UpdateSearchResultYears(Store& store);
+
 // Stamps `lastupdated_episodes` of the show's rows (every language) with today's UTC date when more
 // than one episode of the show is stored. A failure is ignored; no commit (the caller commits).
 void StampEpisodesUpdated(Store& store, const QString& Provider, qint64 ProviderID);

@@ -118,6 +118,21 @@ QString DefaultStoreQueryText(StoreQuery id) {
             "AND tvshows.language=episodes.language "
             "WHERE rename_episodes.episodeid=:episodeid");
 
+    case StoreQuery::SQLGetSearchResults:
+        return QStringLiteral("SELECT premiereyear, provider, providerid, title, summary FROM searchresults "
+                              "ORDER BY title, premiereyear, provider");
+
+    case StoreQuery::SQLAddSearchResults:
+        // The show's stored rows as search results; of several languages the unique key keeps the last.
+        return QStringLiteral(
+            "INSERT INTO searchresults (premiereyear, provider, providerid, summary, title) "
+            "SELECT firstairedyear, provider, providerid, overview, name FROM tvshows "
+            "WHERE providerid=:providerid AND provider=:providerstr");
+
+    case StoreQuery::SQLGetHistory:
+        return QStringLiteral(
+            "SELECT nameyear, provider, providerid FROM history ORDER BY nameyear, provider");
+
     default:
         return QString();
     }

@@ -7,17 +7,16 @@
 #include "services/styledcontrols.h"
 #include "services/sysinfo.h"
 #include "services/theme.h"
+#include "services/webopen.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QShowEvent>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -243,7 +242,7 @@ bool TfmAbout::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease) {
         const QVariant url = watched->property("url");
         if (url.isValid() && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-            QDesktopServices::openUrl(QUrl(url.toString()));
+            OpenWebAddress(url.toString());
     }
     return QDialog::eventFilter(watched, event);
 }

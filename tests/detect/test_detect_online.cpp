@@ -63,6 +63,8 @@ private slots:
     void secondSearchOnlyWhenNothingFound_data();
     void secondSearchOnlyWhenNothingFound();
     void stalledProviderCostsOneSearchPerIntake();
+    void episodeMissingFetchesEpisodesOnce();
+    void storedLinkAsksNothing();
 };
 
 void TestDetectOnline::updateCheckFetchesOnce_data() {
@@ -149,6 +151,33 @@ void TestDetectOnline::stalledProviderCostsOneSearchPerIntake() {
     for (const qint64 file : files)
         QVERIFY(f.fileLog(file).endsWith("ERROR - No online results found\r\n"
                                          "ERROR - Could not find TV Show and/or Episode info\r\n"));
+}
+
+void TestDetectOnline::episodeMissingFetchesEpisodesOnce() {
+    OnlineFixture f;
+    QVERIFY(f.ok() && f.listening);
+    QVERIFY(f.addShow("TVMAZE", 210, "Doctor Who", "2005", false, {{1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}}));
+    const qint64 file = f.addFile("/tv/Doctor.Who.S01E09.mkv");
+    AutoDetectFile(f.context, "/tv/Doctor.Who.S01E09.mkv", file);
+    QCOMPARE(f.asked(), QStringList{"/shows/210/episodes"});
+    QCOMPARE(f.log.last(),
+             "FAIL - After update, still unable to find particular Season/Episode for this Show");
+    QVERIFY(f.fileLog(file).endsWith("EPISODE MISSING - Found show, but we could not find this particular "
+                                     "episode (Season 1, Episode 9)\r\n"));
+    QCOMPARE(f.value("SELECT COUNT(*) FROM rename_episodes"), 0);
+}
+
+void TestDetectOnline::storedLinkAsksNothing() {
+    OnlineFixture f;
+    QVERIFY(f.ok() && f.listening);
+    QVERIFY(
+        f.run({"INSERT INTO autodetect_links VALUES ('doctor who', 'Doctor Who (2005)', 'TVMAZE', 210)"}));
+    const qint64 file = f.addFile("/tv/Doctor.Who.S01E01.mkv");
+    // Neither the show nor its episodes are cached: the link is taken as it is.
+    const ShowMatch m = FindShowForTitle(f.context, "doctor who", false, file);
+    QVERIFY(m.Found);
+    QCOMPARE(m.ProviderID, 210);
+    QVERIFY(f.server.requests().isEmpty());
 }
 
 TALLOWMERE_TEST_MAIN(TestDetectOnline)

@@ -1,0 +1,197 @@
+// The show search of the main window: the search edit, the show list and the selection of a show.
+
+#include "app/bclabel.h"
+#include "app/mainwindow.h"
+#include "app/mainwindow_showaction.h"
+#include "catalogue/dispatch.h"
+#include "catalogue/prefs.h"
+#include "engine/selectedlists.h"
+#include "engine/showsearch.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+
+// Hands every key press of a control to a handler before the control sees it; the key goes on.
+class KeyDownHook : public QObject {
+public:
+    KeyDownHook(QObject* control, std::function<void(int)> onKeyDown)
+        : QObject(control), m_onKeyDown(std::move(onKeyDown)) {
+        control->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress)
+            m_onKeyDown(static_cast<QKeyEvent*>(event)->key());
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(int)> m_onKeyDown;
+};
+
+// Tells whether a mouse button is down on a control, so that a selection change made by the mouse
+// waits for the click.
+class MousePressWatch : public QObject {
+public:
+    explicit MousePressWatch(QWidget* control) : QObject(control) { control->installEventFilter(this); }
+    bool pressed = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+            pressed = true;
+        else if (event->type() == QEvent::MouseButtonRelease)
+            pressed = false;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void TfmTLMR::connectSearch() {
+    new KeyDownHook(edSearchSeries, [this](int key) { edSearchSeriesKeyDown(key); });
+    connect(btnSearchSeries, &QPushButton::clicked, this, &TfmTLMR::btnSearchSeriesClick);
+    // A click, or a move of the current item by keyboard, selects; filling and selecting by code do not.
+    auto* mouse = new MousePressWatch(lbSeriesFound->viewport());
+    connect(lbSeriesFound, &QListWidget::currentRowChanged, this, [this, mouse](int row) {
+        if (row >= 0 && !m_seriesListDetached && !mouse->pressed)
+            lbSeriesFoundClick();
+    });
+    connect(lbSeriesFound, &QListWidget::itemClicked, this, [this] {
+        if (!m_seriesListDetached)
+            lbSeriesFoundClick();
+    });
+    connectShowDetails();
+    connectHistory();
+}
+
+void TfmTLMR::runShowAction(const std::function<void()>& action) {
+    if (IsBusy())
+        return;
+    m_quitRequested = false;
+    action();
+    if (m_quitRequested) {
+        m_quitRequested = false;
+        close();
+    }
+}
+
+void TfmTLMR::addSeriesItem(const QString& Text, qint64 ShowID) {
+    auto* item = new QListWidgetItem(Text, lbSeriesFound);
+    item->setData(ShowIDRole, ShowID);
+}
+
+void TfmTLMR::btnSearchSeriesClick() {
+    runShowAction([this] {
+        const QString text = edSearchSeries->text();
+        if (text.isEmpty() && !OpeningFromHistory) {
+            lbEpisodesFound->clear();
+            return;
+        }
+        {
+            WindowBusy busy(*this);
+            HeaderBusy header(*this, HeaderTVShows);
+            if (!OpeningFromHistory)
+                ClearSeriesList();
+            lbEpisodesFound->clear();
+            ClearSearchResults(m_store);
+            // Tables and grids together: grids cleared alone would bring their old pairs back.
+            if (Prefs.ClearListsOnNewShow)
+                selectedLists().ClearEpisodeOrFileList(SelectedListsClear::Both);
+            else
+                UpdateListCounters();
+            if (CurrentShowID == -1)
+                CurrentShowID = ParseProviderIDSearch(text);
+            if (CurrentShowID != -1) {
+                const ShowListItem item = OpenShowByNumber(m_store, DataLanguage(), CurrentShowID);
+                {
+                    SeriesListDetached detached(*this);
+                    addSeriesItem(item.Text, item.ShowID);
+                    lbSeriesFound->setCurrentRow(0);
+                }
+                SelectSeries();
+            } else if (Prefs.DataProviderCount > 0) {
+                const int found =
+                    SearchShows(m_store, text, Prefs.DataProviderSet, DataLanguage(), Prefs.EnhancedSearch);
+                if (found > 0) {
+                    FillSeriesList();
+                    if (lbSeriesFound->count() > 0) {
+                        SeriesListDetached detached(*this);
+                        lbSeriesFound->setCurrentRow(0);
+                    }
+                    QCoreApplication::processEvents();
+                    SelectSeries();
+                }
+            }
+        }
+        if (Prefs.AutoDownloadEpisodes)
+            btnGetEpisodesClick(btnSearchSeries);
+    });
+}
+
+void TfmTLMR::FillSeriesList() {
+    SeriesListDetached detached(*this);
+    ClearSeriesList();
+    const QList<ShowListItem> items =
+        SearchResultItems(m_store, Prefs.TVShowYearFirstSeasonFirstEpisode, Prefs.DataProviderCount);
+    lbSeriesFound->setUpdatesEnabled(false);
+    for (const ShowListItem& item : items)
+        addSeriesItem(item.Text, item.ShowID);
+    lbSeriesFound->setUpdatesEnabled(true);
+}
+
+void TfmTLMR::ClearSeriesList() {
+    {
+        SeriesListDetached detached(*this);
+        lbSeriesFound->clear();
+    }
+    ClearTVShowDetails();
+}
+
+void TfmTLMR::SelectSeries() {
+    QListWidgetItem* current = lbSeriesFound->currentItem();
+    if (current && lbSeriesFound->selectedItems().size() == 1) {
+        bool ok = false;
+        const qint64 id = current->data(ShowIDRole).toLongLong(&ok);
+        CurrentShowID = ok ? id : -1;
+    } else if (!OpeningFromHistory) {
+        CurrentShowID = -1;
+    }
+    HeaderBusy header(*this, HeaderTVShowDetails);
+    if (!OpeningFromHistory)
+        lbEpisodesFound->clear();
+    if (Prefs.ClearListsOnNewShow)
+        selectedLists().ClearEpisodeOrFileList(SelectedListsClear::Both);
+    ShowTVShowDetails(false);
+}
+
+void TfmTLMR::lbSeriesFoundClick() {
+    runShowAction([this] {
+        CurrentShowID = -1;
+        {
+            WindowBusy busy(*this);
+            SelectSeries();
+        }
+        UpdateEpisodesSelectedLabel();
+        if (Prefs.AutoDownloadEpisodes)
+            btnGetEpisodesClick(nullptr);
+    });
+}
+
+void TfmTLMR::edSearchSeriesKeyDown(int Key) {
+    if (IsBusy())
+        return;
+    CurrentShowID = -1;
+    if (edSearchSeries->text().isEmpty()) {
+        ClearSeriesList();
+        lbEpisodesFound->clear();
+    } else if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
+        btnSearchSeriesClick();
+    }
+}

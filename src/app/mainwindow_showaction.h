@@ -1,0 +1,58 @@
+#pragma once
+
+// Scopes shared by the main window's show actions (search, selection, history re-open): each switch
+// is undone on every way out.
+
+#include "app/bclabel.h"
+#include "app/mainwindow.h"
+#include "services/theme.h"
+
+// The window's busy state: user input to the window is dropped meanwhile.
+class WindowBusy {
+public:
+    explicit WindowBusy(TfmTLMR& window) : w(window), m_entered(!window.IsBusy()) { w.SetBusyState(true); }
+    ~WindowBusy() {
+        if (m_entered)
+            w.SetBusyState(false);
+    }
+    WindowBusy(const WindowBusy&) = delete;
+    WindowBusy& operator=(const WindowBusy&) = delete;
+
+private:
+    TfmTLMR& w;
+    bool m_entered;
+};
+
+// A section header in its busy look and caption.
+class HeaderBusy {
+public:
+    HeaderBusy(TfmTLMR& window, TBCLabel* header) : w(window), h(header) {
+        StyleHeaderLabel(*h, w.DarkTheme, true);
+        h->SetBusy();
+    }
+    ~HeaderBusy() {
+        h->SetIdle();
+        StyleHeaderLabel(*h, w.DarkTheme, false);
+    }
+    HeaderBusy(const HeaderBusy&) = delete;
+    HeaderBusy& operator=(const HeaderBusy&) = delete;
+
+private:
+    TfmTLMR& w;
+    TBCLabel* h;
+};
+
+// Changes of the show list by code: its click handler does not run meanwhile.
+class SeriesListDetached {
+public:
+    explicit SeriesListDetached(TfmTLMR& window) : w(window), m_was(window.m_seriesListDetached) {
+        w.m_seriesListDetached = true;
+    }
+    ~SeriesListDetached() { w.m_seriesListDetached = m_was; }
+    SeriesListDetached(const SeriesListDetached&) = delete;
+    SeriesListDetached& operator=(const SeriesListDetached&) = delete;
+
+private:
+    TfmTLMR& w;
+    bool m_was;
+};

@@ -1,0 +1,130 @@
+// The show details panel of the main window: banner, texts, status, overview and the two links.
+
+#include "app/mainwindow.h"
+#include "catalogue/artwork.h"
+#include "catalogue/identities.h"
+#include "catalogue/prefs.h"
+#include "engine/showdetails.h"
+#include "services/notify.h"
+#include "services/webopen.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPlainTextEdit>
+
+namespace {
+
+// A label that acts on a left click, like a link.
+class LinkClick : public QObject {
+public:
+    LinkClick(QLabel* label, std::function<void()> onClick) : QObject(label), m_onClick(std::move(onClick)) {
+        QFont font = label->font();
+        font.setUnderline(true);
+        label->setFont(font);
+        label->setCursor(Qt::PointingHandCursor);
+        label->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+            static_cast<QWidget*>(watched)->isEnabled()) {
+            m_onClick();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_onClick;
+};
+
+const QString NoBanner = QStringLiteral("Banner not available");
+
+} // namespace
+
+void TfmTLMR::connectShowDetails() {
+    QFont bold = LabelSeriesTitle->font();
+    bold.setBold(true);
+    LabelSeriesTitle->setFont(bold);
+    new LinkClick(urlProviderShow, [this] { urlProviderShowClick(); });
+    new LinkClick(lblCopyProviderIDToClipboard, [this] { lblCopyProviderIDToClipboardClick(); });
+    // The picture is stretched over the frame and takes no part in the layout's sizes.
+    BannerImage->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    BannerImage->setScaledContents(true);
+}
+
+namespace {
+
+void showTexts(TfmTLMR& w, const ShowDetailsTexts& t) {
+    w.LabelSeriesTitle->setText(t.Title);
+    w.LabelFirstAired->setText(t.FirstAired);
+    w.LabelNetwork->setText(t.Network);
+    w.LabelStatus->setText(t.Status);
+    w.memoOverview->setPlainText(t.Overview);
+    QPalette palette = w.memoOverview->palette();
+    palette.setColor(QPalette::Text,
+                     t.OverviewIsPlaceholder ? QColor(0xC0, 0xC0, 0xC0) : QColor(0x80, 0x80, 0x80));
+    w.memoOverview->setPalette(palette);
+    w.memoOverview->setVisible(true);
+    w.urlProviderShow->setText(t.ProviderPageCaption);
+    w.urlProviderShow->setEnabled(t.LinksEnabled);
+    w.lblCopyProviderIDToClipboard->setText(t.CopyIDCaption);
+    w.lblCopyProviderIDToClipboard->setEnabled(t.LinksEnabled);
+}
+
+} // namespace
+
+void TfmTLMR::ShowTVShowDetails(bool ForceDownload) {
+    if (CurrentShowID != -1) {
+        BannerImage->setText(NoBanner);
+        if (btnChangeLanguageTag() == -1)
+            menuItemsLanguageClick(nullptr);
+        const std::optional<ShowDetailsRow> row =
+            LoadShowDetails(m_store, CurrentShowID, DataLanguage(), ForceDownload);
+        QString provider;
+        qint64 number = -1;
+        if (row && LongShowIDToProvider(CurrentShowID, provider, number)) {
+            const ShowDetailsTexts texts =
+                ShowDetailsTextsFor(*row, provider, number, Prefs.ShowNameStripColon);
+            showTexts(*this, texts);
+            // An unreadable banner file leaves the frame's caption; nothing is reported.
+            const QString banner = ArtworkFileName(akBanner, CurrentShowID);
+            QPixmap picture;
+            if (!banner.isEmpty() && QFileInfo::exists(banner) && picture.load(banner))
+                BannerImage->setPixmap(picture);
+            ShowPageURL = texts.ShowPageURL;
+            ProviderIDText = texts.ProviderIDText;
+        } else {
+            CurrentShowID = -1;
+        }
+    }
+    if (CurrentShowID == -1)
+        ClearTVShowDetails();
+    QCoreApplication::processEvents();
+}
+
+void TfmTLMR::ClearTVShowDetails() {
+    CurrentShowID = -1;
+    BannerImage->setText(NoBanner);
+    showTexts(*this, EmptyShowDetailsTexts());
+}
+
+void TfmTLMR::urlProviderShowClick() {
+    if (CurrentShowID != -1 && !ShowPageURL.isEmpty())
+        OpenWebAddress(ShowPageURL);
+}
+
+void TfmTLMR::lblCopyProviderIDToClipboardClick() {
+    if (CurrentShowID == -1 || ProviderIDText.isEmpty())
+        return;
+    QGuiApplication::clipboard()->setText(ProviderIDText);
+    const CopiedIDNotice notice = CopiedIDNotification(LabelSeriesTitle->text(), ProviderIDText);
+    Notify(notice.Title, notice.Message, QString(), true);
+}

@@ -1,0 +1,97 @@
+#include "engine/showsearch.h"
+
+#include "catalogue/dispatch.h"
+#include "catalogue/identities.h"
+#include "catalogue/showcache.h"
+#include "catalogue/store.h"
+#include "engine/showdetails.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <array>
+
+qint64 ParseProviderIDSearch(const QString& Text) {
+    static const std::array<std::pair<QLatin1StringView, int>, 3> prefixes{{
+        {QLatin1StringView("TVDB:"), ProviderTVDB},
+        {QLatin1StringView("TMDB:"), ProviderTMDB},
+        {QLatin1StringView("TVMAZE:"), ProviderTVMAZE},
+    }};
+    for (const auto& [prefix, provider] : prefixes) {
+        const qsizetype at = Text.indexOf(prefix);
+        if (at < 0)
+            continue;
+        QString digits;
+        for (qsizetype i = at + prefix.size(); i < Text.size(); ++i)
+            if (Text[i] >= u'0' && Text[i] <= u'9')
+                digits += Text[i];
+        bool ok = false;
+        const qint64 number = digits.toLongLong(&ok);
+        if (!ok || number < 1 || number >= LongShowIDFactor)
+            return -1;
+        return EncodeLongShowID(provider, number);
+    }
+    return -1;
+}
+
+QString ShowListItemText(const QString& Title, const QString& Year, const QString& ProviderName,
+                         int DataProviderCount) {
+    QString text = Title;
+    if (!Year.isEmpty())
+        text += QStringLiteral(" (") + Year + QLatin1Char(')');
+    if (DataProviderCount > 1)
+        text += QStringLiteral(" [") + ProviderName + QLatin1Char(']');
+    return text;
+}
+
+QString ProviderShowItemText(const QString& NameYear, const QString& ProviderName) {
+    return NameYear + QStringLiteral(" [") + ProviderName + QLatin1Char(']');
+}
+
+QList<ShowListItem> SearchResultItems(Store& store, bool YearFromFirstEpisode, int DataProviderCount) {
+    if (YearFromFirstEpisode)
+        UpdateSearchResultYears(store);
+    QList<ShowListItem> items;
+    QSqlQuery& q = store.query(StoreQuery::SQLGetSearchResults);
+    if (q.exec()) {
+        while (q.next()) {
+            const QString year = q.value(0).toString();
+            const QString provider = q.value(1).toString();
+            const QString title = q.value(3).toString();
+            items.append({ShowListItemText(title, year, provider, DataProviderCount),
+                          ProviderToLongShowID(provider, q.value(2).toLongLong())});
+        }
+    }
+    q.finish();
+    return items;
+}
+
+std::optional<QString> SearchResultItemText(Store& store, const QString& Provider, qint64 ProviderID,
+                                            int DataProviderCount) {
+    QSqlQuery q = store.newQuery();
+    q.prepare(
+        QStringLiteral("SELECT title, premiereyear FROM searchresults WHERE provider=? AND providerid=? "
+                       "ORDER BY title, premiereyear, provider LIMIT 1"));
+    q.addBindValue(Provider);
+    q.addBindValue(ProviderID);
+    if (!q.exec() || !q.next())
+        return std::nullopt;
+    return ShowListItemText(q.value(0).toString(), q.value(1).toString(), Provider, DataProviderCount);
+}
+
+bool ClearSearchResults(Store& store) {
+    return store.exec(QStringLiteral(R"(DELETE FROM "searchresults";)"));
+}
+
+ShowListItem OpenShowByNumber(Store& store, const QString& Language, qint64 LongShowID) {
+    QString provider;
+    qint64 number = -1;
+    if (!LongShowIDToProvider(LongShowID, provider, number))
+        return {ProviderShowItemText(QString(), provider), LongShowID};
+    const std::optional<ShowDetailsRow> stored = ReadFreshShow(store, provider, number, Language);
+    if (!stored || stored->nameyear.isEmpty())
+        FetchShowByLongID(store, Language, fetchShowOnly, LongShowID);
+    store.commit();
+    const std::optional<ShowDetailsRow> row = ReadFreshShow(store, provider, number, Language);
+    return {ProviderShowItemText(row ? row->nameyear : QString(), provider), LongShowID};
+}

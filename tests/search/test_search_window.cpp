@@ -1,0 +1,463 @@
+#include "app/bclabel.h"
+#include "app/mainwindow.h"
+#include "app/programmain.h"
+#include "catalogue/identities.h"
+#include "catalogue/prefs.h"
+#include "catalogue/showcache.h"
+#include "searchfixture.h"
+#include "services/notify.h"
+#include "support/programstartup.h"
+#include "support/tempfolder.h"
+#include "support/testmain.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <memory>
+
+// Records the addresses the desktop's opener is asked to open.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+class TestSearchWindow : public QObject {
+    Q_OBJECT
+
+    testsupport::FakeHttpServer m_server;
+    UrlRecorder m_urls;
+    std::unique_ptr<testsupport::TempFolder> m_tmp;
+    std::unique_ptr<ProgramWindows> m_windows;
+    TfmTLMR* w = nullptr;
+    QList<NotificationRequest> m_notes;
+
+    Store& store() { return w->store(); }
+
+    void storeShow(const QString& provider, qint64 id, const QString& language, const QString& name,
+                   const QString& year, const QString& status = QString()) {
+        ShowRow s;
+        s.provider = provider;
+        s.providerid = id;
+        s.language = language;
+        s.name = name;
+        s.nameyear = year.isEmpty() ? name : name + " (" + year + ")";
+        s.firstairedyear = year;
+        s.firstaired = year + "-01-01";
+        s.network = "Network of " + name;
+        s.status = status;
+        s.overview = "About " + name;
+        s.providerlink = "https://example.org/" + provider + "/" + QString::number(id);
+        QVERIFY(ReplaceTVShow(store(), s));
+    }
+
+    int count(const QString& sql) {
+        QSqlQuery q = store().newQuery();
+        return q.exec(sql) && q.next() ? q.value(0).toInt() : -1;
+    }
+
+    QStringList listTexts(QListWidget* list) {
+        QStringList texts;
+        for (int i = 0; i < list->count(); ++i)
+            texts << list->item(i)->text();
+        return texts;
+    }
+
+    void search(const QString& text) {
+        w->edSearchSeries->clear();
+        w->edSearchSeries->setFocus();
+        QTest::keyClicks(w->edSearchSeries, text);
+        QTest::keyClick(w->edSearchSeries, Qt::Key_Return);
+    }
+
+    void verifyIdle() {
+        QVERIFY(!w->IsBusy());
+        QVERIFY(!w->OpeningFromHistory);
+        QCOMPARE(w->HeaderTVShows->text(), QStringLiteral("TV Shows"));
+        QCOMPARE(w->HeaderTVShowDetails->text(), QStringLiteral("TV Show Details"));
+        QVERIFY(!w->HeaderTVShows->Busy && !w->HeaderTVShowDetails->Busy);
+    }
+
+    void verifyEmptyPanel() {
+        QCOMPARE(w->CurrentShowID, qint64(-1));
+        QCOMPARE(w->LabelSeriesTitle->text(), QStringLiteral("Nothing Selected or Data Incomplete"));
+        QCOMPARE(w->LabelFirstAired->text(), QStringLiteral("---"));
+        QCOMPARE(w->LabelNetwork->text(), QStringLiteral("---"));
+        QCOMPARE(w->LabelStatus->text(), QStringLiteral("---"));
+        QCOMPARE(w->memoOverview->toPlainText(), QStringLiteral("(no overview)"));
+        QVERIFY(!w->urlProviderShow->isEnabled() && !w->lblCopyProviderIDToClipboard->isEnabled());
+        QCOMPARE(w->urlProviderShow->text(), QStringLiteral(" "));
+    }
+
+    void setProviders(std::initializer_list<int> providers) {
+        TProviderSet set;
+        for (int p : providers)
+            set.insert(p);
+        SetDataProviders(w->Prefs, ProviderSetToInt(set));
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(useFakeProviders(m_server));
+        QDesktopServices::setUrlHandler("http", &m_urls, "open");
+        QDesktopServices::setUrlHandler("https", &m_urls, "open");
+        QDesktopServices::setUrlHandler("file", &m_urls, "open");
+        QDesktopServices::setUrlHandler("javascript", &m_urls, "open");
+    }
+
+    void cleanupTestCase() {
+        for (const char* scheme : {"http", "https", "file", "javascript"})
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
+
+    void init() {
+        m_tmp = std::make_unique<testsupport::TempFolder>();
+        m_windows = std::make_unique<ProgramWindows>(testsupport::portableStartup(*m_tmp));
+        QVERIFY(m_windows->startedOk());
+        w = m_windows->fmTLMR();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        w->SetLanguageButton(w->FindLanguageIndex("en"));
+        setProviders({ProviderTMDB, ProviderTVDB});
+        w->Prefs.AutoDownloadEpisodes = false;
+        w->Prefs.ClearListsOnNewShow = false;
+        w->Prefs.ShowNameStripColon = false;
+        w->Prefs.TVShowYearFirstSeasonFirstEpisode = false;
+        m_notes.clear();
+        m_urls.opened.clear();
+        m_server.clearRequests();
+        SetNotificationHandler([this](const NotificationRequest& r) { m_notes << r; });
+    }
+
+    void cleanup() {
+        SetNotificationHandler({});
+        m_windows.reset();
+        m_tmp.reset();
+    }
+
+    // A provider number opens its stored show even with that provider switched off; the search results
+    // stay empty and nothing is asked.
+    void numberOpensStoredShow() {
+        setProviders({ProviderTMDB});
+        storeShow("TVDB", 72449, "en", "Stargate SG-1", "1997", "Ended");
+        search("TVDB:72449");
+        QCOMPARE(listTexts(w->lbSeriesFound), QStringList{"Stargate SG-1 (1997) [TVDB]"});
+        QCOMPARE(w->lbSeriesFound->currentRow(), 0);
+        QCOMPARE(w->CurrentShowID, EncodeLongShowID(ProviderTVDB, 72449));
+        QCOMPARE(w->LabelSeriesTitle->text(), QStringLiteral("Stargate SG-1"));
+        QCOMPARE(w->LabelFirstAired->text(), QStringLiteral("1997-01-01"));
+        QCOMPARE(w->LabelNetwork->text(), QStringLiteral("Network of Stargate SG-1"));
+        QCOMPARE(w->LabelStatus->text(), QStringLiteral("(Ended)"));
+        QCOMPARE(w->memoOverview->toPlainText(), QStringLiteral("About Stargate SG-1"));
+        QCOMPARE(w->urlProviderShow->text(), QStringLiteral("Open TVDB page"));
+        QCOMPARE(w->lblCopyProviderIDToClipboard->text(), QStringLiteral("Copy TVDB ID"));
+        QVERIFY(w->urlProviderShow->isEnabled() && w->lblCopyProviderIDToClipboard->isEnabled());
+        QCOMPARE(w->BannerImage->text(), QStringLiteral("Banner not available"));
+        QCOMPARE(count("SELECT count(*) FROM searchresults"), 0);
+        QCOMPARE(m_server.requests().size(), 0);
+        verifyIdle();
+    }
+
+    // Copy the number from the panel, paste it into the emptied search, Enter: the same show opens.
+    void copiedNumberReopensTheShow() {
+        storeShow("TMDB", 1399, "en", "Game of Thrones", "2011");
+        search("TMDB:1399");
+        QTest::mouseClick(w->lblCopyProviderIDToClipboard, Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("TMDB:1399"));
+        QCOMPARE(m_notes.size(), 1);
+        QCOMPARE(m_notes[0].title, QStringLiteral("Copied the ID of \"Game of Thrones\" to your clipboard"));
+        QCOMPARE(m_notes[0].message, QStringLiteral("(TMDB:1399)"));
+        QVERIFY(m_notes[0].comment.isEmpty());
+        QVERIFY(m_notes[0].useAppIcon);
+
+        w->edSearchSeries->clear();
+        QTest::keyClick(w->edSearchSeries, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(w->lbSeriesFound->count(), 0); // the first key into the empty edit empties the list
+        QCOMPARE(w->edSearchSeries->text(), QStringLiteral("TMDB:1399"));
+        QTest::keyClick(w->edSearchSeries, Qt::Key_Enter);
+        QCOMPARE(listTexts(w->lbSeriesFound), QStringList{"Game of Thrones (2011) [TMDB]"});
+        QCOMPARE(w->CurrentShowID, EncodeLongShowID(ProviderTMDB, 1399));
+        QCOMPARE(w->LabelSeriesTitle->text(), QStringLiteral("Game of Thrones"));
+        verifyIdle();
+    }
+
+    // With no show shown the copy link does nothing.
+    void copyWithoutShowDoesNothing() {
+        QGuiApplication::clipboard()->setText("before");
+        w->lblCopyProviderIDToClipboardClick();
+        w->urlProviderShowClick();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+        QVERIFY(m_notes.isEmpty() && m_urls.opened.isEmpty());
+        verifyEmptyPanel();
+    }
+
+    // The provider page opens through the desktop's opener, only for web addresses.
+    void providerPageOpensOnlyWebAddresses_data() {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("https") << "https://thetvdb.com/series/stargate-sg-1" << true;
+        QTest::newRow("http") << "http://www.tvmaze.com/shows/204" << true;
+        QTest::newRow("file") << "file:///etc/passwd" << false;
+        QTest::newRow("script") << "javascript:alert(1)" << false;
+        QTest::newRow("no host") << "https:///nohost" << false;
+    }
+    void providerPageOpensOnlyWebAddresses() {
+        QFETCH(QString, link);
+        QFETCH(bool, opened);
+        storeShow("TVDB", 72449, "en", "Stargate SG-1", "1997");
+        QVERIFY(store().exec("UPDATE tvshows SET providerlink=?", {link}));
+        QVERIFY(store().commit());
+        search("TVDB:72449");
+        QCOMPARE(w->ShowPageURL, link);
+        QTest::mouseClick(w->urlProviderShow, Qt::LeftButton);
+        QCOMPARE(m_urls.opened.size(), opened ? 1 : 0);
+        if (opened)
+            QCOMPARE(m_urls.opened.first(), QUrl(link));
+        m_urls.opened.clear();
+        QTest::mouseClick(w->btnWebsite, Qt::LeftButton);
+        QCOMPARE(m_urls.opened.size(), 1);
+        QCOMPARE(m_urls.opened.first().scheme(), QStringLiteral("https"));
+    }
+
+    // The first key in an empty search edit empties the show list, the panel and the episode list.
+    void firstKeyInEmptyEditClears() {
+        storeShow("TVDB", 72449, "en", "Stargate SG-1", "1997");
+        search("TVDB:72449");
+        w->lbEpisodesFound->addItem("Children of the Gods");
+        w->edSearchSeries->clear();
+        QTest::keyClick(w->edSearchSeries, 'S');
+        QCOMPARE(w->lbSeriesFound->count(), 0);
+        QCOMPARE(w->lbEpisodesFound->count(), 0);
+        verifyEmptyPanel();
+        QCOMPARE(w->edSearchSeries->text(), QStringLiteral("S"));
+        // A further key only forgets the current show.
+        w->lbSeriesFound->addItem("kept");
+        QTest::keyClick(w->edSearchSeries, Qt::Key_G);
+        QCOMPARE(w->lbSeriesFound->count(), 1);
+    }
+
+    // Enter in an empty edit does not search; the button with an empty text only empties the episodes.
+    void emptyTextDoesNotSearch() {
+        storeShow("TVDB", 72449, "en", "Stargate SG-1", "1997");
+        search("TVDB:72449");
+        w->edSearchSeries->clear();
+        w->lbEpisodesFound->addItem("Children of the Gods");
+        QTest::mouseClick(w->btnSearchSeries, Qt::LeftButton);
+        QCOMPARE(w->lbEpisodesFound->count(), 0);
+        QCOMPARE(listTexts(w->lbSeriesFound), QStringList{"Stargate SG-1 (1997) [TVDB]"});
+        QCOMPARE(w->LabelSeriesTitle->text(), QStringLiteral("Stargate SG-1"));
+        QTest::keyClick(w->edSearchSeries, Qt::Key_Return);
+        QCOMPARE(w->lbSeriesFound->count(), 0);
+        verifyEmptyPanel();
+        verifyIdle();
+    }
+
+    void colonStrippedWhereSet_data() {
+        QTest::addColumn<bool>("strip");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("on") << true << "Star Trek Discovery";
+        QTest::newRow("off") << false << "Star Trek: Discovery";
+    }
+    void colonStrippedWhereSet() {
+        QFETCH(bool, strip);
+        QFETCH(QString, title);
+        w->Prefs.ShowNameStripColon = strip;
+        storeShow("TMDB", 67198, "en", "Star Trek: Discovery", "2017");
+        search("TMDB:67198");
+        QCOMPARE(w->LabelSeriesTitle->text(), title);
+        QCOMPARE(listTexts(w->lbSeriesFound), QStringList{"Star Trek: Discovery (2017) [TMDB]"});
+        QTest::mouseClick(w->lblCopyProviderIDToClipboard, Qt::LeftButton);
+        QCOMPARE(m_notes.last().title, "Copied the ID of \"" + title + "\" to your clipboard");
+        QCOMPARE(count("SELECT count(*) FROM tvshows WHERE name='Star Trek: Discovery'"), 1);
+    }
+
+    // Stored results fill the list; a click on an item shows that show, another click the next.
+    void storedResultsFillTheListAndClicksSelect() {
+        storeShow("TVDB", 72449, "en", "Stargate SG-1", "1997", "Ended");
+        storeShow("TMDB", 4629, "en", "Stargate SG-1", "1997", "Continuing");
+        QVERIFY(InsertSearchResults(store(), {{72449, "Stargate SG-1", "1997", "", "TVDB"},
+                                              {4629, "Stargate SG-1", "1997", "", "TMDB"},
+                                              {5, "Stargate Atlantis", "2004", "", "TVDB"}}));
+        QSignalSpy episodes(w, &TfmTLMR::episodesRequested);
+        w->FillSeriesList();
+        QCOMPARE(listTexts(w->lbSeriesFound),
+                 (QStringList{"Stargate Atlantis (2004) [TVDB]", "Stargate SG-1 (1997) [TMDB]",
+                              "Stargate SG-1 (1997) [TVDB]"}));
+        QCOMPARE(w->CurrentShowID, qint64(-1)); // filling selects nothing
+        QTest::mouseClick(w->lbSeriesFound->viewport(), Qt::LeftButton, {},
+                          w->lbSeriesFound->visualItemRect(w->lbSeriesFound->item(2)).center());
+        QCOMPARE(w->CurrentShowID, EncodeLongShowID(ProviderTVDB, 72449));
+        QCOMPARE(w->LabelStatus->text(), QStringLiteral("(Ended)"));
+        QTest::keyClick(w->lbSeriesFound, Qt::Key_Up);
+        QCOMPARE(w->CurrentShowID, EncodeLongShowID(ProviderTMDB, 4629));
+        QCOMPARE(w->LabelStatus->text(), QStringLiteral("(Running)"));
+        // The show without a row (and no provider to deliver it) empties the panel.
+        QTest::keyClick(w->lbSeriesFound, Qt::Key_Up);
+        verifyEmptyPanel();
+        QCOMPARE(episodes.count(), 0); // AutoDownloadEpisodes is off
+        verifyIdle();
+    }
+
+    // With AutoDownloadEpisodes, Enter and a click both ask for the episodes of the show.
+    void autoDownloadAsksForEpisodes() {
+        w->Prefs.AutoDownloadEpisodes = true;
+        storeShow("TVDB", 72449, "en", "Stargate SG-1", "1997");
+        QSignalSpy episodes(w, &TfmTLMR::episodesRequested);
+        search("TVDB:72449");
+        QCOMPARE(episodes.count(), 1);
+        QCOMPARE(episodes.first().first().toLongLong(), EncodeLongShowID(ProviderTVDB, 72449));
+        verifyIdle();
+    }
+
+    // Selected lists are emptied (tables with the grids) when ClearListsOnNewShow is on.
+    void newShowClearsSelectedListsWhereSet() {
+        w->Prefs.ClearListsOnNewShow = true;
+        storeShow("TVDB", 72449, "en", "Stargate SG-1", "1997");
+        QVERIFY(store().exec(
+            "INSERT INTO rename_files (fullfilename, cleanfilename, row) VALUES ('/v/a.mkv', 'a', 0)"));
+        QVERIFY(store().commit());
+        w->ReloadSelectedLists();
+        QCOMPARE(count("SELECT count(*) FROM rename_files"), 1);
+        search("TVDB:72449");
+        QCOMPARE(count("SELECT count(*) FROM rename_files"), 0);
+        QCOMPARE(w->LabelSelectedItems->text(), QStringLiteral("(0 Episodes, 0 Files)"));
+    }
+
+    void emptyHistoryMenus() {
+        w->BuildHistoryMenus();
+        QList<QAction*> generated;
+        for (QAction* a : w->menuHistoryList->actions())
+            if (a->objectName().contains("tmpHistory_"))
+                generated << a;
+        QCOMPARE(generated.size(), 1);
+        QCOMPARE(generated[0]->text(), QStringLiteral("No TV Shows in History yet"));
+        QCOMPARE(generated[0]->objectName(), QStringLiteral("tmpHistory_popup_empty"));
+        QVERIFY(!generated[0]->isEnabled());
+        for (QAction* a : w->CommonMenu_History->actions())
+            QVERIFY(!a->objectName().contains("tmpHistory_"));
+        QCOMPARE(w->CommonMenu_History->actions().size(), 2); // the search options and a separator
+    }
+
+    // "Law & Order" in both menus with one "&"; re-opening it from either menu, with its provider
+    // switched off, shows the show in the current data language and asks for its episodes.
+    void historyReopensShow_data() {
+        QTest::addColumn<QString>("menu");
+        QTest::newRow("popup") << "tmpHistory_popup";
+        QTest::newRow("main menu") << "tmpHistory_main";
+    }
+    void historyReopensShow() {
+        QFETCH(QString, menu);
+        setProviders({ProviderTMDB});
+        storeShow("TVDB", 72108, "en", "Law & Order", "1990");
+        storeShow("TVDB", 72108, "de", "Law & Order (de)", "1990");
+        QVERIFY(store().exec("INSERT INTO history (provider, providerid, nameyear) VALUES "
+                             "('TVDB', 72108, 'Law & Order (1990) [TVDB]'), ('TMDB', 1, 'A Show [TMDB]')"));
+        QVERIFY(store().commit());
+        w->BuildHistoryMenus();
+        const qint64 id = EncodeLongShowID(ProviderTVDB, 72108);
+        auto* popupItem = w->menuHistoryList->findChild<QAction*>("tmpHistory_popup" + QString::number(id));
+        auto* mainItem = w->CommonMenu_History->findChild<QAction*>("tmpHistory_main" + QString::number(id));
+        QVERIFY(popupItem && mainItem);
+        for (QAction* item : {popupItem, mainItem}) {
+            QCOMPARE(item->text(), QStringLiteral("Law && Order (1990) [TVDB]"));
+            QVERIFY(w->menuHistoryList->actions().contains(item) != (item == mainItem));
+        }
+        // QMenu shows a doubled "&" as one and underlines nothing.
+        QCOMPARE(QAction(popupItem->text()).iconText(), QStringLiteral("Law & Order (1990) [TVDB]"));
+
+        w->SetLanguageButton(w->FindLanguageIndex("de"));
+        QSignalSpy episodes(w, &TfmTLMR::episodesRequested);
+        (menu == "tmpHistory_popup" ? popupItem : mainItem)->trigger();
+        QCOMPARE(w->edSearchSeries->text(), QStringLiteral("Law & Order"));
+        QCOMPARE(listTexts(w->lbSeriesFound), QStringList{"Law & Order (1990) [TVDB]"});
+        QCOMPARE(w->CurrentShowID, id);
+        QCOMPARE(w->LabelSeriesTitle->text(), QStringLiteral("Law & Order (de)"));
+        QCOMPARE(episodes.count(), 1);
+        QCOMPARE(episodes.first().first().toLongLong(), id);
+        QCOMPARE(count("SELECT count(*) FROM searchresults WHERE provider='TVDB' AND providerid=72108"), 1);
+        QCOMPARE(count("SELECT count(*) FROM searchresults"), 1);
+        verifyIdle();
+        // Rebuilding replaces the generated items instead of adding to them.
+        w->BuildHistoryMenus();
+        int generated = 0;
+        for (QAction* a : w->menuHistoryList->actions() + w->CommonMenu_History->actions())
+            generated += a->objectName().contains("tmpHistory_");
+        QCOMPARE(generated, 4);
+    }
+
+    // A provider switched in one search-option menu is switched in the other and in the settings.
+    void searchOptionsAgree() {
+        setProviders({ProviderTMDB, ProviderTVDB});
+        w->BuildHistoryMenus();
+        QVERIFY(w->menuHistory_OptionTVDB->isChecked());
+        w->menuHistory_OptionTVDB->trigger();
+        QVERIFY(!w->menuHistory_OptionTVDB->isChecked());
+        QVERIFY(!w->menuMain_OptionTVDB->isChecked());
+        QVERIFY(!w->Prefs.DataProviderSet.contains(ProviderTVDB));
+        QCOMPARE(int(w->Prefs.DataProviderCount), 1);
+        w->menuMain_OptionTVDB->trigger();
+        QVERIFY(w->menuHistory_OptionTVDB->isChecked());
+        QVERIFY(w->Prefs.DataProviderSet.contains(ProviderTVDB));
+        w->menuMain_OptionEnhancedSearch->trigger();
+        QCOMPARE(w->menuHistory_OptionEnhancedSearch->isChecked(), w->Prefs.EnhancedSearch);
+        QCOMPARE(w->menuMain_OptionEnhancedSearch->isChecked(), w->Prefs.EnhancedSearch);
+    }
+
+    // While one show action runs, another (search, click, re-open) is ignored; a Quit waits for its end.
+    void oneShowActionAtATime() {
+        storeShow("TVDB", 72449, "en", "Stargate SG-1", "1997");
+        storeShow("TMDB", 1399, "en", "Game of Thrones", "2011");
+        QVERIFY(store().exec("INSERT INTO history (provider, providerid, nameyear) VALUES "
+                             "('TMDB', 1399, 'Game of Thrones (2011) [TMDB]')"));
+        QVERIFY(store().commit());
+        w->BuildHistoryMenus();
+        bool sawBusy = false;
+        // Runs inside the first pump of the search (its header turning busy).
+        QTimer::singleShot(0, w, [&] {
+            sawBusy = w->IsBusy();
+            w->edSearchSeries->setText("TMDB:1399");
+            w->btnSearchSeriesClick();
+            QTest::keyClick(w->edSearchSeries, Qt::Key_Return);
+            w->menuHistoryList
+                ->findChild<QAction*>("tmpHistory_popup" +
+                                      QString::number(EncodeLongShowID(ProviderTMDB, 1399)))
+                ->trigger();
+            w->lbSeriesFoundClick();
+            QTest::mouseClick(w->btnQuit, Qt::LeftButton);
+            w->edSearchSeries->setText("TVDB:72449");
+        });
+        search("TVDB:72449");
+        QVERIFY(sawBusy);
+        QCOMPARE(listTexts(w->lbSeriesFound), QStringList{"Stargate SG-1 (1997) [TVDB]"});
+        QCOMPARE(w->LabelSeriesTitle->text(), QStringLiteral("Stargate SG-1"));
+        verifyIdle();
+        QVERIFY(!w->isVisible()); // the Quit took effect at the end
+    }
+
+    // A look at the window with a show shown (saved in the test's temporary folder).
+    void screenshot() {
+        storeShow("TVDB", 72449, "en", "Stargate SG-1", "1997", "Ended");
+        search("TVDB:72449");
+        const QString dir = qEnvironmentVariable("TALLOWMERE_SCREENSHOT_DIR", m_tmp->path("shots"));
+        QDir().mkpath(dir);
+        QVERIFY(w->grab().save(dir + "/search.png"));
+    }
+};
+
+TALLOWMERE_TEST_MAIN(TestSearchWindow)
+#include "test_search_window.moc"
