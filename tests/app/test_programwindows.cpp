@@ -1,7 +1,6 @@
 #include "app/bclabel.h"
 #include "app/mainwindow.h"
 #include "app/programmain.h"
-#include "services/sysinfo.h"
 #include "support/programstartup.h"
 #include "support/tempfolder.h"
 #include "support/testmain.h"
@@ -10,6 +9,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDate>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -18,6 +18,12 @@
 
 class TestProgramWindows : public QObject {
     Q_OBJECT
+
+    static QString mainCaption() {
+        return QString("Tallowmere v%1 - \u00A92013-%2 The Tallowmere authors")
+            .arg(TALLOWMERE_VERSION)
+            .arg(QDate::currentDate().year());
+    }
 private slots:
     void createdAndDestroyedInOrder() {
         testsupport::TempFolder tmp;
@@ -28,8 +34,7 @@ private slots:
             ProgramWindows windows(testsupport::portableStartup(tmp));
             QVERIFY(windows.startedOk());
             QCOMPARE(&windows.fmPreferences()->Prefs, &windows.prefs());
-            QCOMPARE(windows.fmTLMR()->windowTitle(),
-                     GetTitleLine("2013", QString(), false, false) + " - Running in Portable mode");
+            QCOMPARE(windows.fmTLMR()->windowTitle(), mainCaption() + " - Running in Portable mode");
             QCOMPARE(windows.fmTLMR()->dataPath(), tmp.path("build/data/"));
         }
         SetWindowLifecycleObserver({});
@@ -45,7 +50,7 @@ private slots:
         ProgramWindows windows(StartupEnvironment{tmp.writeFile("prefix/bin/tallowmere"), tmp.path("prefix"),
                                                   testsupport::homeEnvironment(tmp.path("home"))});
         QVERIFY(windows.startedOk());
-        QCOMPARE(windows.fmTLMR()->windowTitle(), GetTitleLine("2013", QString(), false, false));
+        QCOMPARE(windows.fmTLMR()->windowTitle(), mainCaption());
     }
 
     // Quit, Ctrl+Q and the window's close button end the program's event loop also while another

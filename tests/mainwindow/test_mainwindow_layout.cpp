@@ -3,6 +3,8 @@
 #include "app/mainwindow.h"
 #include "app/programmain.h"
 #include "engine/layoutmath.h"
+#include "services/styledcontrols.h"
+#include "services/theme.h"
 #include "support/programstartup.h"
 #include "support/tempfolder.h"
 #include "support/testmain.h"
@@ -154,9 +156,51 @@ private slots:
     }
 
     void componentsAndCaptions() {
-        QCOMPARE(w->StyledButtons().size(), size_t(29));
+        // The theme styles each of the window's graphic buttons, and those are exactly the listed ones.
+        QStringList names;
         for (TBCButton* b : w->StyledButtons())
-            QVERIFY(b);
+            names << b->objectName();
+        names.sort();
+        const QStringList designed{"btnAbout",
+                                   "btnAddDir",
+                                   "btnAddEpisodes",
+                                   "btnAddFile",
+                                   "btnChangeLanguage",
+                                   "btnClearAllSelectedItems",
+                                   "btnClearEpisodes",
+                                   "btnClearFiles",
+                                   "btnClearFind",
+                                   "btnClearFindEpisode",
+                                   "btnClearFindFile",
+                                   "btnExportText",
+                                   "btnForceRefresh",
+                                   "btnGetEpisodes",
+                                   "btnHistoryMenu",
+                                   "btnMoveSelEpisodesDOWN",
+                                   "btnMoveSelEpisodesUP",
+                                   "btnMoveSelFilesDOWN",
+                                   "btnMoveSelFilesUP",
+                                   "btnQuit",
+                                   "btnRemoveEpisodes",
+                                   "btnRemoveFile",
+                                   "btnRename",
+                                   "btnResetListSize",
+                                   "btnSearchSeries",
+                                   "btnSettings",
+                                   "btnSortEpisodes",
+                                   "btnSortFiles",
+                                   "btnWebsite"};
+        QCOMPARE(names, designed);
+        const QList<TBCButton*> all = w->findChildren<TBCButton*>();
+        QCOMPARE(all.size(), designed.size());
+        TBCButton reference;
+        StyleButton(reference, w->DarkTheme);
+        for (const TBCButton* b : all) {
+            QVERIFY2(names.contains(b->objectName()), qPrintable(b->objectName()));
+            QCOMPARE(b->stateNormal.gradientStart, reference.stateNormal.gradientStart);
+            QCOMPARE(b->stateHover.gradientStart, reference.stateHover.gradientStart);
+            QCOMPARE(b->statePressed.borderColor, reference.statePressed.borderColor);
+        }
         QCOMPARE(w->HeaderTVShows->text(), QString("TV Shows"));
         QCOMPARE(w->HeaderTVShows->BusyCaption, QString("Looking for TV Show(s)"));
         QCOMPARE(w->HeaderEpisodes->BusyCaption, QString("Retrieving TV Show Episode(s)"));
@@ -252,10 +296,10 @@ private slots:
 
     void screenshot() {
         showWindow();
-        QVERIFY(w->grab().save(QStringLiteral("mainwindow.png")));
+        QVERIFY(w->grab().save(m_tmp->path("mainwindow.png")));
         QTest::keyClick(w, Qt::Key_Alt);
         QTest::qWait(20);
-        QVERIFY(w->grab().save(QStringLiteral("mainwindow_menu.png")));
+        QVERIFY(w->grab().save(m_tmp->path("mainwindow_menu.png")));
     }
 };
 

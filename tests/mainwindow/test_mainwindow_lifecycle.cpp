@@ -1,7 +1,13 @@
+#include "app/bclabel.h"
+#include "app/listgrid.h"
 #include "app/mainwindow.h"
 #include "app/programmain.h"
+#include "catalogue/identities.h"
 #include "catalogue/prefs.h"
 #include "catalogue/store.h"
+#include "services/ffmpeg.h"
+#include "services/ffprobe.h"
+#include "services/theme.h"
 #include "support/programstartup.h"
 #include "support/tempfolder.h"
 #include "support/testmain.h"
@@ -9,10 +15,19 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QScreen>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
+#include <QToolTip>
 
 #include <memory>
 
@@ -54,63 +69,53 @@ QVariant readValue(const QString& file, const QString& sql) {
 class TestMainWindowLifecycle : public QObject {
     Q_OBJECT
 private slots:
-    void startUpAndShutDownInOrder() {
+    // What the create and destroy handlers leave behind, seen from outside. The globals they set hold
+    // stale values first, so that a skipped step shows.
+    void startUpAndShutDown() {
         testsupport::TempFolder tmp;
         tmp.writeFile("build/tallowmere");
+        const QString file = tmp.path("build/data/LocalData.sqlite3");
+        ScreenPPI = 1;
+        DataPath = "stale/";
+        SetFFprobePath("/nonexistent/ffprobe");
+        SetFFmpegPath("/nonexistent/ffmpeg");
+        QPalette tips = QToolTip::palette();
+        tips.setColor(QPalette::ToolTipBase, Qt::magenta);
+        QToolTip::setPalette(tips);
         CallRecorder rec;
         {
             ProgramWindows windows(testsupport::portableStartup(tmp));
             QVERIFY(windows.startedOk());
+            TfmTLMR* w = windows.fmTLMR();
+            QCOMPARE(ScreenPPI, qRound(QGuiApplication::primaryScreen()->logicalDotsPerInch()));
+            QCOMPARE(DataPath, tmp.path("build/data/"));
+            QVERIFY(w->updatesEnabled());
+            for (TStringGrid* grid : {w->sgSelectedEpisodes, w->sgSelectedFiles}) {
+                QCOMPARE(grid->EvenRowColor, AltRowColor);
+                QCOMPARE(grid->OddRowColor, RowColor);
+                QCOMPARE(grid->SelectedColor, AccentColor);
+                QCOMPARE(grid->rowCount(), grid->FixedRows());
+            }
+            QCOMPARE(w->LabelSelectedItemsWarning->palette().color(QPalette::WindowText), AccentColor);
+            QVERIFY(w->store().isOpen());
+            QVERIFY(QFileInfo(file).isFile());
+            QVERIFY(w->FindLanguageIndex("de") >= 0);
+            QVERIFY(w->AddFilesDialog->nameFilters().value(0).startsWith("Video Files (*."));
+            QCOMPARE(QToolTip::palette().color(QPalette::ToolTipBase), HintColor);
+            QCOMPARE(w->LabelSelectedItems->text(), QString("(0 Episodes, 0 Files)"));
+            QCOMPARE(FFprobePath(), QStandardPaths::findExecutable("ffprobe"));
+            QCOMPARE(FFmpegPath(), QStandardPaths::findExecutable("ffmpeg"));
+            TfmPreferences* p = windows.fmPreferences();
+            QCOMPARE(p->windowTitle(), QString("Tallowmere - Preferences"));
+            QCOMPARE(p->pcPreferences->tabText(0), QString("  Generic && AutoDetect Settings  "));
+            w->move(33, 44);
         }
-        const QStringList create{"ScreenPPI",
-                                 "BeginFormUpdate",
-                                 "SetBeepHandler",
-                                 "GetDataFolder",
-                                 "IsDarkTheme",
-                                 "ApplyTheme",
-                                 "ScaleFontsAndHeaders",
-                                 "GetTitleLine",
-                                 "ClearTVShowDetails",
-                                 "ApplyTheme",
-                                 "InstallMenuKeyHook",
-                                 "DetachMainMenu",
-                                 "OpenDatabase",
-                                 "LoadLanguages",
-                                 "sgSelectedFiles.ClearRows",
-                                 "sgSelectedEpisodes.ClearRows",
-                                 "AddFilesDialogFilter",
-                                 "Hints",
-                                 "Labels",
-                                 "HideAppleMenu",
-                                 "Shortcuts",
-                                 "MenuVisibility",
-                                 "RowsMovedHandlers",
-                                 "btnResetListSizeClick",
-                                 "UpdateEpisodesSelectedLabel",
-                                 "EndFormUpdate",
-                                 "SetFFprobePath",
-                                 "SetFFmpegPath"};
-        QCOMPARE(rec.of("TfmTLMR.FormCreate: "), create);
-        const QStringList prefsCreate{"Caption",
-                                      "ControlSizes",
-                                      "Fonts",
-                                      "ApplyTheme",
-                                      "LoadPreferences",
-                                      "FillLanguageCombo",
-                                      "ApplyPreferences",
-                                      "LoadReplaceChars",
-                                      "BuildFileFormatMenu",
-                                      "BuildFolderFormatMenu",
-                                      "RegisterActivation",
-                                      "GenericCaption"};
-        QCOMPARE(rec.of("TfmPreferences.FormCreate: "), prefsCreate);
-        QCOMPARE(rec.of("TfmPreferences.FormDestroy: "),
-                 (QStringList{"CollectPreferences", "SaveAutoDetectLinks", "SavePreferences"}));
-        QCOMPARE(
-            rec.of("TfmTLMR.FormDestroy: "),
-            (QStringList{"SaveWindowGeometry", "sgSelectedEpisodes.ClearRows", "sgSelectedFiles.ClearRows",
-                         "DoneDatabaseHelper", "CloseConnection", "RemoveMenuKeyHook"}));
-        // The main window is created first; the preferences' destroy handler runs before the main window's.
+        // The store is closed, with the last geometry in it.
+        QVERIFY(!QSqlDatabase::contains(Store::DefaultConnectionName));
+        QCOMPARE(readValue(file, "SELECT WindowLeft FROM preferences").toInt(), 33);
+        QCOMPARE(readValue(file, "SELECT WindowTop FROM preferences").toInt(), 44);
+        // The main window is created first, so the settings can be applied to it; the preferences save
+        // before the main window's destroy handler closes the store.
         const int mainCreate = rec.calls.indexOf("TfmTLMR.FormCreate: SetFFmpegPath");
         const int prefsCreateFirst = rec.calls.indexOf("TfmPreferences.FormCreate: Caption");
         const int prefsSave = rec.calls.indexOf("TfmPreferences.FormDestroy: SavePreferences");
@@ -119,29 +124,36 @@ private slots:
         QVERIFY(prefsSave >= 0 && prefsSave < mainDestroy);
     }
 
+    // Showing the dialog puts the record, the history and the chosen page into it; closing it saves.
     void showAndCloseOfThePreferences() {
         testsupport::TempFolder tmp;
         tmp.writeFile("build/tallowmere");
         ProgramWindows windows(testsupport::portableStartup(tmp));
         TPrefs& prefs = windows.prefs();
         QVERIFY(windows.startedOk());
-        CallRecorder rec;
+        TfmPreferences* p = windows.fmPreferences();
+        QVERIFY(windows.fmTLMR()->store().exec("INSERT INTO history (provider, providerid, nameyear) VALUES "
+                                               "('TVDB', 72449, 'Stargate SG-1 (1997) [TVDB]')"));
+        QVERIFY(windows.fmTLMR()->store().commit());
+        prefs.EnhancedSearch = !prefs.EnhancedSearch;
+        prefs.OpenSettingsWith = 2;
         windows.fmTLMR()->btnSettings->click();
-        QVERIFY(windows.fmPreferences()->isVisible());
-        QCOMPARE(rec.of("TfmPreferences.FormShow: "),
-                 (QStringList{"FormActivate", "ApplyPreferences", "LoadHistoryList", "LoadAutoDetectLinks",
-                              "ActivePage"}));
-        windows.fmPreferences()->cbEnhancedSearch->setChecked(!prefs.EnhancedSearch);
-        const bool wanted = windows.fmPreferences()->cbEnhancedSearch->isChecked();
-        QTest::keyClick(windows.fmPreferences(), Qt::Key_Escape);
-        QVERIFY(!windows.fmPreferences()->isVisible());
-        QCOMPARE(rec.of("TfmPreferences.FormClose: "),
-                 (QStringList{"CollectPreferences", "SaveAutoDetectLinks", "SavePreferences",
-                              "UpdateEpisodeNames", "UpdateListCounters"}));
+        QVERIFY(p->isVisible());
+        QCOMPARE(p->cbEnhancedSearch->isChecked(), prefs.EnhancedSearch);
+        QCOMPARE(p->pcPreferences->currentWidget(), p->tsRenamingRules);
+        QCOMPARE(p->lbHistory->count(), 1);
+        QVERIFY(p->sgAutoDetectLinks->rowCount() > 0);
+
+        p->cbEnhancedSearch->setChecked(!prefs.EnhancedSearch);
+        p->cbAutoDetectCurrentShowOnly->setChecked(true);
+        const bool wanted = p->cbEnhancedSearch->isChecked();
+        QTest::keyClick(p, Qt::Key_Escape);
+        QVERIFY(!p->isVisible());
         QCOMPARE(prefs.EnhancedSearch, wanted);
         QCOMPARE(readValue(tmp.path("build/data/LocalData.sqlite3"), "SELECT EnhancedSearch FROM preferences")
                      .toBool(),
                  wanted);
+        QCOMPARE(windows.fmTLMR()->lblAutoDetectEnabled->text(), QString("AutoDetect*"));
     }
 
     // The setting is changed in the dialog and only saved by its destroy handler; the main window's

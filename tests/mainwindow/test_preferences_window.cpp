@@ -293,9 +293,9 @@ private slots:
         QVERIFY(windows.startedOk());
         windows.fmTLMR()->btnSettings->click();
         QVERIFY(QTest::qWaitForWindowExposed(windows.fmPreferences()));
-        QVERIFY(windows.fmPreferences()->grab().save("preferences.png"));
+        QVERIFY(windows.fmPreferences()->grab().save(tmp.path("preferences.png")));
         windows.fmPreferences()->pcPreferences->setCurrentIndex(2);
-        QVERIFY(windows.fmPreferences()->grab().save("preferences_renaming.png"));
+        QVERIFY(windows.fmPreferences()->grab().save(tmp.path("preferences_renaming.png")));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "app/bclabel.h"
 #include "app/mainwindow.h"
 #include "app/programmain.h"
+#include "catalogue/artwork.h"
 #include "catalogue/identities.h"
 #include "catalogue/prefs.h"
 #include "catalogue/showcache.h"
@@ -14,7 +15,9 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -267,6 +270,21 @@ private slots:
         verifyIdle();
     }
 
+    // Provider texts are shown as they come, never read as markup.
+    void providerTextsArePlain() {
+        storeShow("TVDB", 1, "en", "<b>Bold</b> & <i>Co</i>", "2001", "Ended");
+        QVERIFY(store().exec("UPDATE tvshows SET network='<u>Net</u>', overview='<p>Not a paragraph</p>'"));
+        QVERIFY(store().commit());
+        search("TVDB:1");
+        QCOMPARE(listTexts(w->lbSeriesFound), QStringList{"<b>Bold</b> & <i>Co</i> (2001) [TVDB]"});
+        for (QLabel* label : {w->LabelSeriesTitle, w->LabelFirstAired, w->LabelNetwork, w->LabelStatus,
+                              w->urlProviderShow, w->lblCopyProviderIDToClipboard})
+            QCOMPARE(label->textFormat(), Qt::PlainText);
+        QCOMPARE(w->LabelSeriesTitle->text(), QStringLiteral("<b>Bold</b> & <i>Co</i>"));
+        QCOMPARE(w->LabelNetwork->text(), QStringLiteral("<u>Net</u>"));
+        QCOMPARE(w->memoOverview->toPlainText(), QStringLiteral("<p>Not a paragraph</p>"));
+    }
+
     void colonStrippedWhereSet_data() {
         QTest::addColumn<bool>("strip");
         QTest::addColumn<QString>("title");
@@ -449,9 +467,36 @@ private slots:
         QVERIFY(!w->isVisible()); // the Quit took effect at the end
     }
 
+    // A stored banner is shown; an unreadable one leaves the frame's caption, and the next show without
+    // a banner does not keep the previous picture.
+    void bannerFromTheArtworkCache() {
+        storeShow("TVDB", 72449, "en", "Stargate SG-1", "1997", "Ended");
+        storeShow("TVDB", 5, "en", "Broken Banner", "2000");
+        storeShow("TVDB", 6, "en", "No Banner", "2000");
+        QImage banner(758, 140, QImage::Format_RGB32);
+        banner.fill(QColor(0x20, 0x40, 0x80));
+        QVERIFY(banner.save(ArtworkFileName(akBanner, EncodeLongShowID(ProviderTVDB, 72449)), "JPG"));
+        QFile broken(ArtworkFileName(akBanner, EncodeLongShowID(ProviderTVDB, 5)));
+        QVERIFY(broken.open(QIODevice::WriteOnly) && broken.write("not a picture") > 0);
+        broken.close();
+        search("TVDB:72449");
+        QVERIFY(!w->BannerImage->pixmap().isNull());
+        search("TVDB:5");
+        QVERIFY(w->BannerImage->pixmap().isNull());
+        QCOMPARE(w->BannerImage->text(), QStringLiteral("Banner not available"));
+        QCOMPARE(w->LabelSeriesTitle->text(), QStringLiteral("Broken Banner"));
+        search("TVDB:72449");
+        search("TVDB:6");
+        QVERIFY(w->BannerImage->pixmap().isNull());
+        QCOMPARE(w->BannerImage->text(), QStringLiteral("Banner not available"));
+    }
+
     // A look at the window with a show shown (saved in the test's temporary folder).
     void screenshot() {
         storeShow("TVDB", 72449, "en", "Stargate SG-1", "1997", "Ended");
+        QImage banner(758, 140, QImage::Format_RGB32);
+        banner.fill(QColor(0x20, 0x40, 0x80));
+        QVERIFY(banner.save(ArtworkFileName(akBanner, EncodeLongShowID(ProviderTVDB, 72449)), "JPG"));
         search("TVDB:72449");
         const QString dir = qEnvironmentVariable("TALLOWMERE_SCREENSHOT_DIR", m_tmp->path("shots"));
         QDir().mkpath(dir);
