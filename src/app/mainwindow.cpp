@@ -61,6 +61,7 @@ TfmTLMR::TfmTLMR(const StartupEnvironment& startup, TPrefs& prefs, QWidget* pare
     connectSelectedLists();
     connectSearch();
     connectGrids();
+    connectIntake();
     FormCreate();
 }
 
@@ -236,8 +237,6 @@ void TfmTLMR::SetAddFilesFilter(bool AllowAudioFiles) {
                                   QStringLiteral("Video Files (") + patterns.join(QLatin1Char(' ')) +
                                   QLatin1Char(')'));
 }
-
-void TfmTLMR::CodecDetectAll() {}
 
 void TfmTLMR::showEvent(QShowEvent* event) {
     // Restored geometry has placed the window already (an explicit move); otherwise it opens centred.

@@ -8,6 +8,7 @@
 #include "services/styledcontrols.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <array>
 #include <functional>
@@ -370,6 +371,32 @@ public:
     QString chooseExportFile(const QString& proposedName);
     QAction* menuMergeEpisodes_Merge = nullptr;
 
+    // File intake, the Selected Files popup and the status labels (mainwindow_intake.cpp).
+    void ImportFiles(QObject* Sender);
+    void FormDropFiles(const QStringList& FileNames);
+    // The batch, stored; false for an empty batch or a cancelled warning.
+    bool AddFilesToList(const QStringList& FileNames);
+    void lblAutoDetectEnabledClick(QObject* Sender);
+    void menuSelectedFilesPopup();
+    void menuFiles_OpenFileClick();
+    void menuFiles_AddComboToHardlinksClick();
+    void menuFiles_AddAllCombosToHardlinksClick();
+    void menuFiles_AddComboToHistoryClick();
+    void menuFiles_AddAllCombosToHistoryClick();
+    void menuFiles_CopyDetectionInfoClick(QObject* Sender);
+    // The open dialogs of the intake; tests answer them through the real dialogs.
+    QStringList chooseFilesToAdd();
+    QString chooseFolderToAdd();
+    QAction* menuFiles_OpenFile = nullptr;
+    QAction* menuFiles_AddComboToHardlinks = nullptr;
+    QAction* menuFiles_AddAllCombosToHardlinks = nullptr;
+    QAction* menuFiles_CopyDetectedTitle = nullptr;
+    QAction* menuFiles_CopyLog = nullptr;
+    QAction* menuFiles_AddComboToHistory = nullptr;
+    QAction* menuFiles_AddAllCombosToHistory = nullptr;
+    // The preferences window's metadata header, which the media facts scan shows busy; null when absent.
+    QPointer<GradientLabel> HeaderMetadataoptions;
+
 signals:
     // The settings and about buttons; the program's window set shows the windows.
     void settingsRequested();
@@ -383,6 +410,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -422,5 +451,6 @@ private:
     bool m_quitRequested = false;
     bool m_seriesListDetached = false; // filling or selecting by code: no click handler
     void connectGrids();
+    void connectIntake();
     std::shared_ptr<SelectedListsParts> m_selectedLists;
 };

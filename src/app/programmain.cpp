@@ -1,4 +1,5 @@
 #include "app/programmain.h"
+#include "services/styledcontrols.h"
 
 #include "app/mainwindow.h"
 #include "windows/about.h"
@@ -16,6 +17,8 @@ ProgramWindows::ProgramWindows(const StartupEnvironment& startup) {
     m_fmAbout = std::make_unique<TfmAbout>(*m_fmTLMR);
     m_fmPreferences = std::make_unique<TfmPreferences>(m_prefs, *m_fmTLMR);
     m_fmTLMR->fmPreferences = m_fmPreferences.get();
+    m_fmTLMR->HeaderMetadataoptions =
+        m_fmPreferences->findChild<GradientLabel*>(QStringLiteral("HeaderMetadataoptions"));
     QObject::connect(m_fmTLMR.get(), &TfmTLMR::settingsRequested, m_fmPreferences.get(),
                      [this] { m_fmPreferences->show(); });
     QObject::connect(m_fmTLMR.get(), &TfmTLMR::aboutRequested, m_fmAbout.get(),

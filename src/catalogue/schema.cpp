@@ -164,6 +164,8 @@ QStringList RenameLookupIndexSQL() {
         QStringLiteral(
             R"(CREATE INDEX IF NOT EXISTS "index_rename_episodes_fileid" ON "rename_episodes" ("fileid"))"),
         QStringLiteral(R"(CREATE INDEX IF NOT EXISTS "index_rename_files_row" ON "rename_files" ("row"))"),
+        QStringLiteral(
+            R"(CREATE INDEX IF NOT EXISTS "index_rename_episodes_row" ON "rename_episodes" ("row"))"),
     };
 }
 

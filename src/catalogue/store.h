@@ -69,6 +69,11 @@ enum class StoreQuery {
 // The text OpenDatabase gives the query (empty where its user sets its own).
 QString DefaultStoreQueryText(StoreQuery id);
 
+// The text as a bound value: an empty text binds as '' (a null QString would bind as NULL).
+inline QString NonNullText(const QString& text) {
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
 class Store {
 public:
     static inline const QString DefaultConnectionName = QStringLiteral("TallowmereStore");

@@ -5,11 +5,13 @@
 #include "support/testmain.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -91,6 +93,13 @@ private slots:
         // The rename item is disabled while the lists do not pair up; the key still reaches it.
         action->setEnabled(true);
         QSignalSpy spy(action, &QAction::triggered);
+        // Items that open a dialog (the file and folder pickers) get it closed with Esc.
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, [] {
+            if (QWidget* dialog = QApplication::activeModalWidget())
+                QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        closer.start(50);
         QTest::keySequence(w, keys);
         QCOMPARE(spy.count(), 1);
     }

@@ -1,0 +1,253 @@
+#include "engine/fileintake.h"
+
+#include "catalogue/prefs.h"
+#include "catalogue/store.h"
+#include "engine/companions.h"
+#include "engine/selectedfilesmenu.h"
+#include "engine/selectedlists.h"
+#include "engine/sortkeys.h"
+#include "services/ffprobe.h"
+#include "services/fileutils.h"
+#include "services/notify.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+QStringList CollectFolderFiles(const QString& folder, const QString& mask) {
+    QStringList files = FindAllFilesLong(folder, mask, true);
+    files.sort();
+    return files;
+}
+
+QStringList CollectDroppedFiles(const QStringList& paths, const QString& mask) {
+    QStringList batch;
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        if (info.isSymLink())
+            continue;
+        if (info.isDir())
+            batch += CollectFolderFiles(path, mask);
+        else if (IsMediaFileName(info.fileName(), mask))
+            batch.append(path);
+    }
+    return batch;
+}
+
+QString IntakeCleanFileName(const QString& fullFileName) {
+    const qsizetype slash =
+        std::max(fullFileName.lastIndexOf(QLatin1Char('/')), fullFileName.lastIndexOf(QLatin1Char('\\')));
+    const QString name = fullFileName.mid(slash + 1);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? name : name.left(dot);
+}
+
+IntakeNotice MakeIntakeNotice(int lines, int duplicates, int noMediaInfo) {
+    const auto counted = [](int n, const char* word) {
+        return QString::number(n) + QLatin1Char(' ') + QLatin1String(word) +
+               (n == 1 ? QString() : QStringLiteral("s"));
+    };
+    IntakeNotice notice;
+    notice.Title = duplicates == 0 ? counted(lines, "file") + QStringLiteral(" added.")
+                                   : counted(lines - duplicates, "file") + QStringLiteral(" added, ") +
+                                         counted(duplicates, "duplicate") + QStringLiteral(" skipped.");
+    if (noMediaInfo >= 1)
+        notice.Message = QString::number(noMediaInfo) + QStringLiteral(" had no media info.");
+    return notice;
+}
+
+const QString AutoDetectWarningCaption = QStringLiteral("Tallowmere - AutoDetect Warning");
+const QString AutoDetectWarningText = QStringLiteral(
+    "WARNING:\r\n\r\nYou have \"Episodes\" in your list, that have not yet been assigned to a file.\r\n\r\n"
+    "In other words: \r\nYou have more \"Episodes\" than \"Files\" in your lists.\r\n\r\n"
+    "When using AutoDetect this WILL produce undesired results.\r\n\r\n"
+    "Would you like to CLEAR BOTH LISTS before proceeding?\r\n");
+
+namespace {
+
+bool readInt(Store& store, const QString& sql, int& value) {
+    QSqlQuery q = store.newQuery();
+    if (!q.exec(sql) || !q.next())
+        return false;
+    value = q.value(0).toInt();
+    return true;
+}
+
+QString failure(const QSqlQuery& q) {
+    return q.lastError().text();
+}
+
+} // namespace
+
+FileIntakeResult AddFilesToList(Store& store, const TPrefs& prefs, SelectedLists& lists,
+                                const QStringList& paths, FileIntakeHost& host) {
+    FileIntakeResult result;
+    store.commit();
+    if (paths.isEmpty())
+        return result;
+    result.Lines = int(paths.size());
+
+    int existing = 0;
+    if (!readInt(store, QStringLiteral("SELECT COUNT(*) FROM rename_files"), existing)) {
+        result.Error = store.lastError();
+        return result;
+    }
+
+    if (prefs.AutoDetectShow) {
+        int episodes = 0;
+        if (!readInt(store, QStringLiteral("SELECT COUNT(*) FROM rename_episodes"), episodes)) {
+            result.Error = store.lastError();
+            return result;
+        }
+        if (existing < episodes) {
+            if (!host.ConfirmClearLists || !host.ConfirmClearLists()) {
+                result.Cancelled = true;
+                return result;
+            }
+            // Both lists and their id counters start again; committed with the first files.
+            for (const char* sql :
+                 {"DELETE FROM rename_episodes", "DELETE FROM sqlite_sequence WHERE name='rename_episodes'",
+                  "DELETE FROM rename_linked", "DELETE FROM rename_files",
+                  "DELETE FROM sqlite_sequence WHERE name='rename_files'"})
+                if (!store.exec(QLatin1String(sql))) {
+                    result.Error = store.lastError();
+                    return result;
+                }
+            existing = 0;
+        }
+    }
+
+    QSqlQuery duplicate = store.newQuery();
+    QSqlQuery insert = store.newQuery();
+    QSqlQuery pair = store.newQuery();
+    if (!duplicate.prepare(QStringLiteral("SELECT 1 FROM rename_files WHERE fullfilename=?")) ||
+        !insert.prepare(QStringLiteral("INSERT INTO rename_files (row, fullfilename, cleanfilename, "
+                                       "sorttext, audiocodec, audiochannels, "
+                                       "audiolayout, videocodec, videoresolution, videoformat, error) "
+                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")) ||
+        !pair.prepare(QStringLiteral("UPDATE rename_episodes SET fileid=? WHERE row=?"))) {
+        result.Error = failure(insert);
+        return result;
+    }
+
+    const bool probing = prefs.EnableFFprobe && FFprobeAvailable();
+    QElapsedTimer sinceCommit;
+    sinceCommit.start();
+    for (int i = 0; i < result.Lines; ++i) {
+        if (host.Progress)
+            host.Progress(i + 1, result.Lines);
+        const QString fullFileName = QDir::cleanPath(paths[i]);
+        const QString cleanFileName = IntakeCleanFileName(fullFileName);
+
+        duplicate.addBindValue(fullFileName);
+        if (!duplicate.exec()) {
+            result.Error = failure(duplicate);
+            break;
+        }
+        const bool listed = duplicate.next();
+        duplicate.finish();
+        if (listed) {
+            ++result.Duplicates;
+            continue;
+        }
+
+        TMediaInfo info;
+        if (probing) {
+            info = ProbeMediaFile(fullFileName);
+            if (!info.Error.isEmpty())
+                ++result.NoMediaInfo;
+        }
+        const int row = existing + i;
+        for (const QVariant& v :
+             QVariantList{row, fullFileName, cleanFileName, MakeSortText(store, prefs, cleanFileName),
+                          info.AudioCodec, info.AudioChannels, info.AudioLayout, info.VideoCodec,
+                          info.VideoResolution, info.VideoFormat, info.Error})
+            insert.addBindValue(NonNullText(v.toString()));
+        if (!insert.exec()) {
+            result.Error = failure(insert);
+            break;
+        }
+        const qint64 fileId = insert.lastInsertId().toLongLong();
+        insert.finish();
+        ++result.Added;
+
+        pair.addBindValue(fileId);
+        pair.addBindValue(row);
+        if (!pair.exec()) {
+            result.Error = failure(pair);
+            break;
+        }
+        pair.finish();
+        if (sinceCommit.elapsed() >= 1000) {
+            if (!store.commit()) {
+                result.Error = store.lastError();
+                break;
+            }
+            sinceCommit.restart();
+        }
+        if (prefs.AutoDetectShow && host.AutoDetectFile)
+            host.AutoDetectFile(fullFileName, fileId);
+    }
+    duplicate.finish();
+    insert.finish();
+    pair.finish();
+    if (!store.commit() && result.Error.isEmpty())
+        result.Error = store.lastError();
+    if (!result.Error.isEmpty())
+        return result;
+
+    if (prefs.AutoDetectShow && !RenumberListsAfterAutoDetect(store)) {
+        result.Error = store.lastError();
+        return result;
+    }
+
+    const IntakeNotice notice = MakeIntakeNotice(result.Lines, result.Duplicates, result.NoMediaInfo);
+    Notify(notice.Title, notice.Message);
+
+    lists.SyncRowsFromGrids(false);
+    if (prefs.AutoSortAddedFiles)
+        SortFilesByText(store, lists);
+    result.Result = true;
+
+    if (prefs.AutoDetectShow) {
+        if (prefs.AutodetectAddToHistory && AddAllCombosToHistory(store) > 0 && host.BuildHistoryMenus)
+            host.BuildHistoryMenus();
+        if (prefs.AutodetectAddToHardLinks)
+            AddAllCombosToHardlinks(store);
+    }
+    return result;
+}
+
+bool RenumberListsAfterAutoDetect(Store& store) {
+    // A file keeps one episode (the first in the list), and a pairing with a file that is gone goes.
+    const bool ok =
+        store.exec(QStringLiteral(
+            "UPDATE rename_episodes SET fileid=0 WHERE fileid<>0 AND (NOT EXISTS (SELECT 1 FROM rename_files "
+            "WHERE rename_files.fileid=rename_episodes.fileid) OR EXISTS (SELECT 1 FROM rename_episodes AS "
+            "other WHERE other.fileid=rename_episodes.fileid AND (other.row<rename_episodes.row OR "
+            "(other.row=rename_episodes.row AND other.episodeid<rename_episodes.episodeid))))")) &&
+        // A show cached in several languages is named by the row in the episode's own language.
+        store.exec(QStringLiteral(
+            "UPDATE rename_episodes SET row=ordered.n FROM (SELECT id, ROW_NUMBER() OVER (ORDER BY paired "
+            "DESC, "
+            "showname, airseason, airepisode, oldrow, id) - 1 AS n FROM (SELECT listed.episodeid AS id, "
+            "listed.fileid<>0 AS paired, listed.row AS oldrow, episodes.airseason AS airseason, "
+            "episodes.airepisode AS airepisode, COALESCE((SELECT tvshows.name FROM tvshows WHERE "
+            "tvshows.provider=episodes.provider AND tvshows.providerid=episodes.providerid AND "
+            "tvshows.language=episodes.language), (SELECT MIN(tvshows.name) FROM tvshows WHERE "
+            "tvshows.provider=episodes.provider AND tvshows.providerid=episodes.providerid)) AS showname "
+            "FROM rename_episodes AS listed "
+            "LEFT JOIN episodes ON episodes.episodeid=listed.episodeid)) AS ordered "
+            "WHERE ordered.id=rename_episodes.episodeid")) &&
+        // Paired files in their episodes' order take the same rows; the others follow by key and name.
+        store.exec(QStringLiteral(
+            "UPDATE rename_files SET row=ordered.n FROM (SELECT files.fileid AS id, ROW_NUMBER() OVER "
+            "(ORDER BY paired.row IS NOT NULL DESC, paired.row, files.sorttext, files.cleanfilename, "
+            "files.fileid) - 1 AS n FROM rename_files AS files LEFT JOIN (SELECT fileid, row FROM "
+            "rename_episodes WHERE fileid<>0) AS paired ON paired.fileid=files.fileid) AS ordered "
+            "WHERE ordered.id=rename_files.fileid"));
+    return ok && store.commit();
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+// File intake: files from the open dialog, a folder scan or a drop become rows of the Selected Files
+// list, each probed (when probing is on), given its sort key, stored, paired provisionally with the
+// episode at its position and, with auto-detection on, handed to the auto-detection.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class SelectedLists;
+class Store;
+struct TPrefs;
+
+// The media files under folder and its sub-folders that match the mask, sorted by path.
+QStringList CollectFolderFiles(const QString& folder, const QString& mask);
+// The batch of a drop: every matching file under a dropped folder, and every dropped file whose
+// extension is in the mask, in the order dropped.
+QStringList CollectDroppedFiles(const QStringList& paths, const QString& mask);
+
+// The name without its folder and without its last extension ("archive.tar.gz" gives "archive.tar").
+QString IntakeCleanFileName(const QString& fullFileName);
+
+// The notification of an intake: title ("3 files added.", "1 file added, 2 duplicates skipped.") and
+// message (" had no media info." after the count, or empty).
+struct IntakeNotice {
+    QString Title;
+    QString Message;
+};
+IntakeNotice MakeIntakeNotice(int lines, int duplicates, int noMediaInfo);
+
+// The warning shown before auto-detection when episodes wait for files.
+extern const QString AutoDetectWarningCaption;
+extern const QString AutoDetectWarningText;
+
+// What the intake asks of its caller.
+struct FileIntakeHost {
+    // Before file index (1-based) of count is taken; the caller shows progress and lets the window repaint.
+    std::function<void(int index, int count)> Progress;
+    // The auto-detection warning; true for Yes (clear both lists and go on).
+    std::function<bool()> ConfirmClearLists;
+    // Auto-detection of one stored file.
+    std::function<void(const QString& fullFileName, qint64 fileId)> AutoDetectFile;
+    // Rebuilds the history menus after history entries were added.
+    std::function<void()> BuildHistoryMenus;
+};
+
+struct FileIntakeResult {
+    bool Result = false;    // the batch held at least one file and was not cancelled
+    bool Cancelled = false; // the warning was not answered with Yes
+    int Lines = 0;
+    int Duplicates = 0;
+    int NoMediaInfo = 0;
+    int Added = 0; // rows stored
+    QString Error; // why the store failed; the batch stopped there
+};
+
+// Stores the batch as the list's new files (see the header comment). Commits at least once a second
+// and at the end; a store failure stops the batch with Error set.
+FileIntakeResult AddFilesToList(Store& store, const TPrefs& prefs, SelectedLists& lists,
+                                const QStringList& paths, FileIntakeHost& host);
+
+// After auto-detection: the paired entries first (episodes by show, season and episode; each file in
+// its episode's row), then the rest; both lists get contiguous rows from 0. Committed.
+bool RenumberListsAfterAutoDetect(Store& store);

@@ -1,0 +1,324 @@
+// File intake over real files: the folder scan, the batch with its duplicate test, notices and warning,
+// auto-detection per file, the renumbering, the Selected Files popup's links and history, and the media
+// facts scan with the real FFprobe.
+
+#include "../detect/matchfixture.h"
+#include "engine/autodetect.h"
+#include "engine/fileintake.h"
+#include "engine/mediascan.h"
+#include "engine/selectedfilesmenu.h"
+#include "services/ffprobe.h"
+#include "support/mediafiles.h"
+#include "support/testmain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+using testsupport::TempFolder;
+
+class TestIntakeBatch : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanFileName_data();
+    void cleanFileName();
+    void notices_data();
+    void notices();
+    void folderScan();
+    void droppedPaths();
+    void batchCountsAndDuplicates();
+    void warningBeforeAutoDetection();
+    void autoDetectionPairsEachFile();
+    void renumberingWithAShowInTwoLanguages();
+    void popupLinksAndHistory();
+    void probeFailuresAreCounted();
+    void scanProbesOnlyFilesWithoutFacts();
+};
+
+void TestIntakeBatch::cleanFileName_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("clean");
+    QTest::newRow("episode") << "/tv/Show.S01E02.mkv"
+                             << "Show.S01E02";
+    QTest::newRow("two extensions") << "/x/archive.tar.gz"
+                                    << "archive.tar";
+    QTest::newRow("no dot") << "/x/README"
+                            << "README";
+    QTest::newRow("dot in folder") << "/x.y/README"
+                                   << "README";
+}
+
+void TestIntakeBatch::cleanFileName() {
+    QFETCH(QString, path);
+    QFETCH(QString, clean);
+    QCOMPARE(IntakeCleanFileName(path), clean);
+}
+
+void TestIntakeBatch::notices_data() {
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("duplicates");
+    QTest::addColumn<int>("noInfo");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("three") << 3 << 0 << 0 << "3 files added."
+                           << "";
+    QTest::newRow("one") << 1 << 0 << 0 << "1 file added."
+                         << "";
+    QTest::newRow("mixed") << 3 << 2 << 0 << "1 file added, 2 duplicates skipped."
+                           << "";
+    QTest::newRow("only a duplicate") << 1 << 1 << 0 << "0 files added, 1 duplicate skipped."
+                                      << "";
+    QTest::newRow("no media info") << 2 << 0 << 2 << "2 files added."
+                                   << "2 had no media info.";
+}
+
+void TestIntakeBatch::notices() {
+    QFETCH(int, lines);
+    QFETCH(int, duplicates);
+    QFETCH(int, noInfo);
+    const IntakeNotice notice = MakeIntakeNotice(lines, duplicates, noInfo);
+    QTEST(notice.Title, "title");
+    QTEST(notice.Message, "message");
+}
+
+// Upper-case extensions and the mask's " *.webm" count; links, hidden folders and other files do not;
+// a link loop cannot hang the scan; a line break in a name is just a character.
+void TestIntakeBatch::folderScan() {
+    TempFolder tmp;
+    const QString a = tmp.writeFile("tv/a/Show.S01E01.mkv", "1");
+    const QString b = tmp.writeFile("tv/a/Show.S01E02.MKV", "2");
+    const QString c = tmp.writeFile("tv/b/Show.S01E03.webm", "3");
+    const QString d = tmp.writeFile("tv/c/Line\nbreak.S01E05.mkv", "5");
+    tmp.writeFile("tv/.hidden/Show.S01E04.mkv", "4");
+    tmp.writeFile("tv/notes.txt", "text");
+    QVERIFY(QFile::link(tmp.path("tv"), tmp.path("tv/b/loop")));
+    QVERIFY(QFile::link(tmp.path("tv/nowhere.mkv"), tmp.path("tv/dangling.mkv")));
+    QVERIFY(QFile::link(a, tmp.path("tv/second link.mkv")));
+    QCOMPARE(CollectFolderFiles(tmp.path("tv"), MediaFileMask), QStringList({a, b, c, d}));
+}
+
+void TestIntakeBatch::droppedPaths() {
+    TempFolder tmp;
+    const QString a = tmp.writeFile("drop/sub/One.S01E01.mkv");
+    const QString upper = tmp.writeFile("Two.S01E02.MP4");
+    const QString text = tmp.writeFile("clip.txt");
+    const QString bare = tmp.writeFile("README");
+    QCOMPARE(CollectDroppedFiles({upper, text, tmp.path("drop"), bare, upper}, MediaFileMask),
+             QStringList({upper, a, upper}));
+}
+
+void TestIntakeBatch::batchCountsAndDuplicates() {
+    MatchFixture f;
+    QVERIFY(f.ok());
+    TempFolder tmp;
+    const QStringList files{tmp.writeFile("v/a.mkv"), tmp.writeFile("v/b.mkv"), tmp.writeFile("v/c.mkv")};
+    FileIntakeHost host;
+    QStringList progress;
+    host.Progress = [&](int i, int n) { progress << QStringLiteral("%1/%2").arg(i).arg(n); };
+
+    FileIntakeResult r = AddFilesToList(f.store, f.prefs, f.lists, files, host);
+    QVERIFY(r.Result);
+    QCOMPARE(r.Added, 3);
+    QCOMPARE(progress, QStringList({"1/3", "2/3", "3/3"}));
+    QCOMPARE(f.notifications.value(0), "3 files added. | ");
+    QCOMPARE(f.column("SELECT row || '|' || cleanfilename || '|' || (error IS NOT NULL) FROM rename_files "
+                      "ORDER BY row"),
+             QStringList({"0|a|1", "1|b|1", "2|c|1"}));
+
+    // Again, with a new file and a path spelled another way: the cleaned path is a duplicate.
+    const QString d = tmp.writeFile("v/d.mkv");
+    f.notifications.clear();
+    r = AddFilesToList(f.store, f.prefs, f.lists, {files[0], tmp.path("v/./b.mkv"), d}, host);
+    QVERIFY(r.Result);
+    QCOMPARE(f.notifications.value(0), "1 file added, 2 duplicates skipped. | ");
+    f.notifications.clear();
+    r = AddFilesToList(f.store, f.prefs, f.lists, {d}, host);
+    QVERIFY(r.Result);
+    QCOMPARE(r.Added, 0);
+    QCOMPARE(f.notifications.value(0), "0 files added, 1 duplicate skipped. | ");
+    QCOMPARE(f.value("SELECT COUNT(*) FROM rename_files").toInt(), 4);
+
+    // An empty batch does nothing at all.
+    f.notifications.clear();
+    QVERIFY(!AddFilesToList(f.store, f.prefs, f.lists, {}, host).Result);
+    QVERIFY(f.notifications.isEmpty());
+}
+
+void TestIntakeBatch::warningBeforeAutoDetection() {
+    MatchFixture f;
+    QVERIFY(f.ok());
+    TempFolder tmp;
+    QCOMPARE(f.lists.AddEpisodes({1, 2, 3}, false, false), 3);
+    f.addFile(tmp.writeFile("v/old.mkv"));
+    f.prefs.AutoDetectShow = true;
+    int asked = 0;
+    FileIntakeHost host;
+    host.ConfirmClearLists = [&] {
+        ++asked;
+        return false;
+    };
+    f.notifications.clear();
+    FileIntakeResult r = AddFilesToList(f.store, f.prefs, f.lists, {tmp.writeFile("v/new.mkv")}, host);
+    QVERIFY(!r.Result);
+    QVERIFY(r.Cancelled);
+    QCOMPARE(asked, 1);
+    QCOMPARE(f.value("SELECT COUNT(*) FROM rename_files").toInt(), 1);
+    QCOMPARE(f.value("SELECT COUNT(*) FROM rename_episodes").toInt(), 3);
+    QVERIFY(f.notifications.isEmpty());
+
+    host.ConfirmClearLists = [&] {
+        ++asked;
+        return true;
+    };
+    r = AddFilesToList(f.store, f.prefs, f.lists, {tmp.path("v/new.mkv")}, host);
+    QVERIFY2(r.Result, qPrintable(r.Error));
+    QCOMPARE(asked, 2);
+    // Both lists and their counters start again.
+    QCOMPARE(f.column("SELECT fileid || '|' || cleanfilename FROM rename_files"), QStringList{"1|new"});
+    QCOMPARE(f.value("SELECT COUNT(*) FROM rename_episodes").toInt(), 0);
+
+    // Equal counts: no warning.
+    QCOMPARE(f.lists.AddEpisodes({1}, false, false), 1);
+    r = AddFilesToList(f.store, f.prefs, f.lists, {tmp.writeFile("v/other.mkv")}, host);
+    QCOMPARE(asked, 2);
+    QVERIFY(r.Result);
+}
+
+// Each file gets its own episode, the rows of both lists run from 0 and every file sits beside its
+// episode, whatever order the files came in.
+void TestIntakeBatch::autoDetectionPairsEachFile() {
+    MatchFixture f;
+    QVERIFY(f.ok());
+    QVERIFY(f.addShow("TVDB", 73244, "The Office", "2005", true, {{2, 1}, {2, 2}, {2, 3}, {2, 4}}));
+    f.prefs.AutoDetectShow = true;
+    TempFolder tmp;
+    const QStringList files{
+        tmp.writeFile("v/The.Office.S02E03.mkv"), tmp.writeFile("v/The.Office.S02E01.mkv"),
+        tmp.writeFile("v/notes-without-episode.mkv"), tmp.writeFile("v/The.Office.S02E04.mkv")};
+    FileIntakeHost host;
+    host.AutoDetectFile = [&f](const QString& name, qint64 id) { AutoDetectFile(f.context, name, id); };
+    const FileIntakeResult r = AddFilesToList(f.store, f.prefs, f.lists, files, host);
+    QVERIFY2(r.Result, qPrintable(r.Error));
+    QCOMPARE(
+        f.column("SELECT rename_files.row || '|' || rename_files.cleanfilename || '|' || "
+                 "COALESCE((SELECT episodes.airepisode || '@' || rename_episodes.row FROM rename_episodes "
+                 "JOIN episodes USING (episodeid) WHERE rename_episodes.fileid=rename_files.fileid), '-') "
+                 "FROM rename_files ORDER BY rename_files.row"),
+        QStringList({"0|The.Office.S02E01|1@0", "1|The.Office.S02E03|3@1", "2|The.Office.S02E04|4@2",
+                     "3|notes-without-episode|-"}));
+    QVERIFY(f.searches.isEmpty());
+}
+
+// The order must not depend on how many languages a show is cached in: files 1, 2, 3 detected as
+// episodes 10, 20, 21 each stay beside their own episode.
+void TestIntakeBatch::renumberingWithAShowInTwoLanguages() {
+    MatchFixture f;
+    QVERIFY(f.ok());
+    QVERIFY(f.run(
+        {"INSERT INTO tvshows (providerid, provider, language, name, nameyear) VALUES "
+         "(9, 'TVDB', 'en', 'Zeta', 'Zeta'), (9, 'TVDB', 'de', 'Alpha', 'Alpha')",
+         "INSERT INTO episodes (episodeid, providerepisodeid, providerid, language, provider, airseason, "
+         "airepisode, title) VALUES (10, 10, 9, 'en', 'TVDB', 1, 10, 'Ten'), "
+         "(20, 20, 9, 'en', 'TVDB', 2, 20, 'Twenty'), (21, 21, 9, 'de', 'TVDB', 2, 21, 'Einundzwanzig')",
+         "INSERT INTO rename_files (fileid, cleanfilename, fullfilename, sorttext, row) VALUES "
+         "(1, 'one', '/v/1', '', 5), (2, 'two', '/v/2', '', 6), (3, 'three', '/v/3', '', 7), "
+         "(4, 'alone', '/v/4', '', 1)",
+         "INSERT INTO rename_episodes (episodeid, title, row, fileid) VALUES "
+         "(21, 'x', 3, 3), (10, 'x', 9, 1), (20, 'x', 4, 2)"}));
+    QVERIFY2(RenumberListsAfterAutoDetect(f.store), qPrintable(f.store.lastError()));
+    QCOMPARE(f.column("SELECT fileid || '@' || row FROM rename_files ORDER BY row"),
+             QStringList({"3@0", "1@1", "2@2", "4@3"}));
+    // Episode 21 is listed under its own language's show name.
+    QCOMPARE(f.column("SELECT episodeid || '@' || row || '>' || fileid FROM rename_episodes ORDER BY row"),
+             QStringList({"21@0>3", "10@1>1", "20@2>2"}));
+}
+
+void TestIntakeBatch::popupLinksAndHistory() {
+    QCOMPARE(AutoDetectLinkText("Name (2004)", "TVDB", 1234), "Name (2004) - TVDB:1234");
+    QCOMPARE(HardLinksNotice(1), "Added 1 AutoDetect hard link");
+    QCOMPARE(HardLinksNotice(2), "Added 2 AutoDetect hard links");
+    QCOMPARE(HistoryNotice(1), "Added 1 AutoDetected Show to History");
+    QCOMPARE(HistoryNotice(2), "Added 2 AutoDetected Shows to History");
+
+    MatchFixture f;
+    QVERIFY(f.ok());
+    // Two files of Stargate (cached in two languages) and one of Alpha, all paired.
+    QCOMPARE(f.lists.AddEpisodes({1, 2, 11}, false, false), 3);
+    for (int i = 0; i < 3; ++i)
+        f.addFile(QStringLiteral("/v/f%1.mkv").arg(i));
+    QVERIFY(f.lists.RePair());
+    QVERIFY(f.run({"UPDATE rename_files SET detectedtitle='stargate' WHERE row=0",
+                   "UPDATE rename_files SET detectedtitle='stargate sg1' WHERE row=1",
+                   "UPDATE rename_files SET detectedtitle='alpha' WHERE row=2",
+                   "INSERT INTO autodetect_links VALUES ('alpha', 'Old - TVMAZE:1', 'TVMAZE', 1)"}));
+    f.notifications.clear();
+    QCOMPARE(AddAllCombosToHardlinks(f.store), 2);
+    QCOMPARE(f.notifications, QStringList{"AutoDetect Hard Links | Added 2 AutoDetect hard links"});
+    QCOMPARE(
+        f.column("SELECT detectedshowtitle || '|' || linked_showtitle || '|' || linked_provider || '|' || "
+                 "linked_providerid FROM autodetect_links ORDER BY 1"),
+        QStringList({"alpha|Old - TVMAZE:1|TVMAZE|1",
+                     "stargate sg1|Stargate SG-1 (1997) - TVDB:72449|TVDB|72449",
+                     "stargate|Stargate SG-1 (1997) - TVDB:72449|TVDB|72449"}));
+    f.notifications.clear();
+    QCOMPARE(AddAllCombosToHardlinks(f.store), 0);
+    QVERIFY(f.notifications.isEmpty());
+
+    QCOMPARE(AddAllCombosToHistory(f.store), 2);
+    QCOMPARE(f.notifications, QStringList{"AutoDetect History | Added 2 AutoDetected Shows to History"});
+    QCOMPARE(f.column("SELECT provider || '|' || providerid || '|' || nameyear FROM history ORDER BY 1"),
+             QStringList({"TVDB|72449|Stargate SG-1 (1997) [TVDB]", "TVMAZE|501|Alpha (2020) [TVMAZE]"}));
+    QCOMPARE(GetDetectedTitle(f.store, f.value("SELECT fileid FROM rename_files WHERE row=2").toLongLong()),
+             "alpha");
+    QCOMPARE(GetDetectedTitle(f.store, -1), "");
+}
+
+void TestIntakeBatch::probeFailuresAreCounted() {
+    MatchFixture f;
+    QVERIFY(f.ok());
+    QVERIFY(SetFFprobePath(testsupport::findProgram("ffprobe")));
+    f.prefs.EnableFFprobe = true;
+    TempFolder tmp;
+    FileIntakeHost host;
+    const FileIntakeResult r =
+        AddFilesToList(f.store, f.prefs, f.lists,
+                       {tmp.writeFile("v/a.mkv", "not media"), tmp.writeFile("v/b.mkv", "nor this")}, host);
+    QCOMPARE(r.NoMediaInfo, 2);
+    QCOMPARE(f.notifications.value(0), "2 files added. | 2 had no media info.");
+    QCOMPARE(f.column("SELECT error FROM rename_files"), QStringList({FFprobeFailedText, FFprobeFailedText}));
+}
+
+// Only files without codec facts are probed; a probe's old failure text goes, the auto-detection log stays.
+void TestIntakeBatch::scanProbesOnlyFilesWithoutFacts() {
+    MatchFixture f;
+    QVERIFY(f.ok());
+    QVERIFY(SetFFprobePath(testsupport::findProgram("ffprobe")));
+    TempFolder tmp;
+    const QString first = tmp.path("v/first.mkv");
+    const QString third = tmp.path("v/third.mkv");
+    QVERIFY(tmp.mkdir("v"));
+    for (const QString& file : {first, third})
+        QVERIFY(testsupport::makeMedia(
+            file, {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=5:duration=0.4", "-c:v", "mpeg4"}));
+    const qint64 one = f.addFile(first);
+    const qint64 two = f.addFile(tmp.writeFile("v/second.mkv", "not probed again"));
+    const qint64 three = f.addFile(third);
+    QVERIFY(f.run({QString("UPDATE rename_files SET videocodec='H264' WHERE fileid=%1").arg(two),
+                   QString("UPDATE rename_files SET error='%1\r\nAUTODETECT LOG:\r\nkept' WHERE fileid=%2")
+                       .arg(FFprobeFailedText)
+                       .arg(three)}));
+    QStringList progress;
+    QVERIFY(
+        ScanMediaFacts(f.store, [&](int i, int n) { progress << QStringLiteral("%1/%2").arg(i).arg(n); }));
+    QCOMPARE(progress, QStringList({"1/3", "2/3", "3/3"}));
+    QCOMPARE(f.column(QString("SELECT videocodec || '|' || COALESCE(videoresolution, '') || '|' || "
+                              "COALESCE(error, '') FROM rename_files "
+                              "WHERE fileid IN (%1, %2, %3) ORDER BY row")
+                          .arg(one)
+                          .arg(two)
+                          .arg(three)),
+             QStringList({"MPEG4|320x240|", "H264||", "MPEG4|320x240|\r\nAUTODETECT LOG:\r\nkept"}));
+}
+
+TALLOWMERE_TEST_MAIN(TestIntakeBatch)
+#include "test_intake_batch.moc"
