@@ -55,6 +55,9 @@ void TfmAbout::createControls() {
 
     lblTitle = textLabel(this, "lblTitle", QString());
     lblTitle->setFixedHeight(32);
+    QFont titleFont = lblTitle->font();
+    titleFont.setPixelSize(22);
+    lblTitle->setFont(titleFont);
     imgApp = textLabel(this, "imgApp", QString());
     imgApp->setPixmap(QApplication::windowIcon().pixmap(64, 64));
     LogosLightTheme = textLabel(this, "LogosLightTheme", QString());

@@ -413,6 +413,8 @@ void TfmPreferences::FillLanguageCombo() {
 }
 
 void TfmPreferences::FormShow() {
+    // Every show places the window centred on the main window.
+    move(pos() + fmTLMR.frameGeometry().center() - frameGeometry().center());
     FormActivate();
     step("FormShow: FormActivate");
     ApplyPreferences(false);

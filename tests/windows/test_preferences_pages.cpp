@@ -551,6 +551,7 @@ private slots:
         QCOMPARE(p->pcPreferences->tabText(0), QString("  Generic && AutoDetect Settings  "));
         QCOMPARE(p->windowTitle(), QString("Tallowmere - Preferences"));
         QVERIFY(p->width() >= 1247 && p->height() >= 670);
+        QCOMPARE(p->frameGeometry().center(), f.main().frameGeometry().center());
         p->close();
     }
 
