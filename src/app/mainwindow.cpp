@@ -62,6 +62,7 @@ TfmTLMR::TfmTLMR(const StartupEnvironment& startup, TPrefs& prefs, QWidget* pare
     connectSearch();
     connectGrids();
     connectIntake();
+    connectEpisodes();
     FormCreate();
 }
 
@@ -100,7 +101,7 @@ void TfmTLMR::FormCreate() {
     ScaleFontsAndHeaders();
     step("FormCreate: ScaleFontsAndHeaders");
 
-    QString caption = GetTitleLine(QStringLiteral("2013"), QString(), false, false);
+    QString caption = GetTitleLine(ProgramStartYear, QString(), false, false);
     if (m_portable)
         caption += QStringLiteral(" - Running in Portable mode");
     setWindowTitle(caption);
@@ -334,7 +335,7 @@ void TfmTLMR::btnQuitClick() {
 }
 
 void TfmTLMR::btnWebsiteClick() {
-    OpenWebAddress(QStringLiteral("https://tallowmere.example.org/"));
+    OpenWebAddress(ProductWebsite);
 }
 
 void TfmTLMR::btnSettingsClick() {
@@ -344,6 +345,3 @@ void TfmTLMR::btnSettingsClick() {
 void TfmTLMR::btnAboutClick() {
     emit aboutRequested();
 }
-
-// Filled by the found-episodes list.
-void TfmTLMR::UpdateEpisodesSelectedLabel() {}
