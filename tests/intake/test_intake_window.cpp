@@ -146,8 +146,8 @@ class TestIntakeWindow : public QObject {
     QStringList mediaFiles(const QStringList& names) {
         const QString master = m_tmp->path(QStringLiteral("master.mkv"));
         if (!QFile::exists(master) &&
-            !testsupport::makeMedia(master, {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=5:duration=0.4",
-                                             "-c:v", "mpeg4"}))
+            !testsupport::makeMedia(
+                master, {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=5:duration=0.4", "-c:v", "mpeg4"}))
             return {};
         QFile source(master);
         if (!source.open(QIODevice::ReadOnly))
@@ -245,9 +245,9 @@ private slots:
                         "rename_episodes.fileid=rename_files.fileid AND rename_episodes.row=rename_files.row "
                         "JOIN episodes ON episodes.episodeid=rename_episodes.episodeid "
                         "ORDER BY rename_files.row"),
-                 QStringList({"0 1 harbour lights 1x01", "1 2 Harbour.Lights.S01E02", "2 3 Harbour.Lights.S01E03",
-                              "3 4 Harbour.Lights.S01E04", "4 5 Harbour.Lights.S01E05",
-                              "5 6 Harbour.Lights.S01E06"}));
+                 QStringList({"0 1 harbour lights 1x01", "1 2 Harbour.Lights.S01E02",
+                              "2 3 Harbour.Lights.S01E03", "3 4 Harbour.Lights.S01E04",
+                              "4 5 Harbour.Lights.S01E05", "5 6 Harbour.Lights.S01E06"}));
         QCOMPARE(fileRows(), 6);
         QCOMPARE(w->sgSelectedEpisodes->rowCount() - w->sgSelectedEpisodes->FixedRows(), 6);
 
@@ -256,7 +256,7 @@ private slots:
         QTest::keyClick(w, Qt::Key_F9);
         QVERIFY(!w->IsBusy());
         QCOMPARE(w->RenameResults.size(), 6);
-        const QStringList from{"tv/b/harbour lights 1x01.mkv", "tv/a/Harbour.Lights.S01E02.mkv",
+        const QStringList from{"tv/b/harbour lights 1x01.mkv",   "tv/a/Harbour.Lights.S01E02.mkv",
                                "tv/a/Harbour.Lights.S01E03.mkv", "tv/b/Harbour.Lights.S01E04.mkv",
                                "tv/c/Harbour.Lights.S01E05.MKV", "tv/a/Harbour.Lights.S01E06.mkv"};
         for (int n = 1; n <= 6; ++n) {
@@ -349,7 +349,8 @@ private slots:
         };
         w->sgSelectedFiles->UnselectAll();
         QVERIFY(popup());
-        QCOMPARE(enabled(), QStringList({"menuFiles_AddAllCombosToHardlinks", "menuFiles_AddAllCombosToHistory"}));
+        QCOMPARE(enabled(),
+                 QStringList({"menuFiles_AddAllCombosToHardlinks", "menuFiles_AddAllCombosToHistory"}));
 
         // Row 2 is the unknown file, without an episode beside it.
         QCOMPARE(w->sgSelectedFiles->Cells(0, 2), QStringLiteral("unknown"));
@@ -369,7 +370,8 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("harbour lights"));
         w->menuFiles_CopyLog->trigger();
         const QString log = QGuiApplication::clipboard()->text();
-        QVERIFY2(log.startsWith("FILE: \"Harbour.Lights.S01E02.mkv\"") && log.contains("AUTODETECT LOG:"), qPrintable(log));
+        QVERIFY2(log.startsWith("FILE: \"Harbour.Lights.S01E02.mkv\"") && log.contains("AUTODETECT LOG:"),
+                 qPrintable(log));
         QCOMPARE(log, log.trimmed());
 
         m_notifications.clear();
@@ -413,8 +415,10 @@ private slots:
         QVERIFY(SetFFprobePath(ffprobe));
         TPrefs& p = m_windows->prefs();
         const auto state = [&p] {
-            return QStringLiteral("%1%2%3").arg(int(p.AutoDetectShow)).arg(int(p.AutoSortAddedFiles)).arg(
-                int(p.EnableFFprobe));
+            return QStringLiteral("%1%2%3")
+                .arg(int(p.AutoDetectShow))
+                .arg(int(p.AutoSortAddedFiles))
+                .arg(int(p.EnableFFprobe));
         };
         QCOMPARE(state(), "000");
         QTest::mouseClick(w->lblAutoSortEnabled, Qt::LeftButton);
@@ -433,7 +437,8 @@ private slots:
         const QStringList files = mediaFiles({"v/one.mkv", "v/two.mkv", "v/three.mkv"});
         QCOMPARE(files.size(), 3);
         QVERIFY(w->AddFilesToList(files));
-        QVERIFY(w->store().exec(QStringLiteral("UPDATE rename_files SET videocodec='H264' WHERE cleanfilename='two'")));
+        QVERIFY(w->store().exec(
+            QStringLiteral("UPDATE rename_files SET videocodec='H264' WHERE cleanfilename='two'")));
         QVERIFY(w->store().commit());
 
         QVERIFY(w->HeaderMetadataoptions);
@@ -444,8 +449,9 @@ private slots:
         QTest::mouseClick(w->lblCodecDetect, Qt::LeftButton);
         QCOMPARE(state(), "001");
         QCOMPARE(label.texts, QStringList({"Scanning File 1/3", "Scanning File 2/3", "Scanning File 3/3"}));
-        QCOMPARE(header.texts, QStringList({"Scanning File 1/3 with FFprobe", "Scanning File 2/3 with FFprobe",
-                                            "Scanning File 3/3 with FFprobe"}));
+        QCOMPARE(header.texts,
+                 QStringList({"Scanning File 1/3 with FFprobe", "Scanning File 2/3 with FFprobe",
+                              "Scanning File 3/3 with FFprobe"}));
         QCOMPARE(w->lblCodecDetect->text(), QStringLiteral("CodecDetect"));
         QCOMPARE(w->HeaderMetadataoptions->text(), idleHeader);
         QCOMPARE(column("SELECT cleanfilename || ' ' || videocodec || ' ' || COALESCE(videoresolution, '') "
@@ -453,7 +459,8 @@ private slots:
                  QStringList({"one MPEG4 160x120", "two H264 ", "three MPEG4 160x120"}));
 
         // Off: no scan.
-        QVERIFY(w->store().exec(QStringLiteral("UPDATE rename_files SET videocodec='' WHERE cleanfilename='two'")));
+        QVERIFY(w->store().exec(
+            QStringLiteral("UPDATE rename_files SET videocodec='' WHERE cleanfilename='two'")));
         QVERIFY(w->store().commit());
         label.texts.clear();
         QTest::mouseClick(w->lblCodecDetect, Qt::LeftButton);
