@@ -63,10 +63,11 @@ void TestEpisodesOnline::initTestCase() {
 void TestEpisodesOnline::init() {
     m_server.clearRequests();
     m_server.setDefaultReply(FakeReply::text(404, "", "text/plain"));
-    m_server.setReply("GET", "/tvmaze/search/shows",
-                      json(QJsonArray{QJsonObject{
-                          {"score", 17.9},
-                          {"show", tvmazereplies::show(m_server.url(), 210, "Doctor Who", "2005-03-26", 78804)}}}));
+    m_server.setReply(
+        "GET", "/tvmaze/search/shows",
+        json(QJsonArray{QJsonObject{
+            {"score", 17.9},
+            {"show", tvmazereplies::show(m_server.url(), 210, "Doctor Who", "2005-03-26", 78804)}}}));
     m_server.setReply("GET", "/tvmaze/shows/210",
                       json(tvmazereplies::show(m_server.url(), 210, "Doctor Who", "2005-03-26", 78804)));
     m_server.setReply("GET", "/tvmaze/shows/210/episodes", json(tvmazereplies::episodes(12)));
