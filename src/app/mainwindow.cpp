@@ -100,7 +100,7 @@ void TfmTLMR::FormCreate() {
     ScaleFontsAndHeaders();
     step("FormCreate: ScaleFontsAndHeaders");
 
-    QString caption = GetTitleLine(QStringLiteral("2013"), QString(), false, false);
+    QString caption = GetTitleLine(ProgramStartYear, QString(), false, false);
     if (m_portable)
         caption += QStringLiteral(" - Running in Portable mode");
     setWindowTitle(caption);
@@ -334,7 +334,7 @@ void TfmTLMR::btnQuitClick() {
 }
 
 void TfmTLMR::btnWebsiteClick() {
-    OpenWebAddress(QStringLiteral("https://tallowmere.example.org/"));
+    OpenWebAddress(ProductWebsite);
 }
 
 void TfmTLMR::btnSettingsClick() {

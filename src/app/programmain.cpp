@@ -14,7 +14,7 @@ ProgramWindows::ProgramWindows(const StartupEnvironment& startup) {
     m_fmTLMR = std::make_unique<TfmTLMR>(startup, m_prefs);
     if (!m_fmTLMR->startedOk())
         return;
-    m_fmAbout = std::make_unique<TfmAbout>();
+    m_fmAbout = std::make_unique<TfmAbout>(*m_fmTLMR);
     m_fmPreferences = std::make_unique<TfmPreferences>(m_prefs, *m_fmTLMR);
     m_fmTLMR->fmPreferences = m_fmPreferences.get();
     m_fmTLMR->HeaderMetadataoptions =
@@ -23,7 +23,8 @@ ProgramWindows::ProgramWindows(const StartupEnvironment& startup) {
                      [this] { m_fmPreferences->show(); });
     QObject::connect(m_fmTLMR.get(), &TfmTLMR::aboutRequested, m_fmAbout.get(),
                      [this] { m_fmAbout->show(); });
-    m_fmFormatHelp = std::make_unique<TfmFormatHelp>();
+    m_fmFormatHelp = std::make_unique<TfmFormatHelp>(*m_fmTLMR);
+    m_fmPreferences->fmFormatHelp = m_fmFormatHelp.get();
     m_fmEpisodeDetails = std::make_unique<TfmEpisodeDetails>();
     m_fmAutoDetectLog = std::make_unique<TfmAutoDetectLog>();
     QObject::connect(m_fmTLMR.get(), &TfmTLMR::closing, m_fmTLMR.get(), [this] { endWithMainWindow(); });
@@ -44,6 +45,8 @@ void ProgramWindows::endWithMainWindow() {
 ProgramWindows::~ProgramWindows() {
     m_fmAutoDetectLog.reset();
     m_fmEpisodeDetails.reset();
+    if (m_fmPreferences)
+        m_fmPreferences->fmFormatHelp = nullptr;
     m_fmFormatHelp.reset();
     m_fmPreferences.reset();
     if (m_fmTLMR)

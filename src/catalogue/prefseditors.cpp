@@ -1,10 +1,14 @@
 #include "catalogue/prefseditors.h"
 
+#include "catalogue/cache.h"
 #include "catalogue/prefs.h"
 #include "catalogue/store.h"
+#include "catalogue/storelifecycle.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <functional>
 
 namespace {
 
@@ -35,6 +39,17 @@ bool finish(Store& store, StoreSavepoint& savepoint, bool ok, QString* error) {
     if (!store.commit())
         return fail(error, store.lastError());
     return true;
+}
+
+// One write as a whole: kept and committed when it succeeds, undone when it fails.
+bool writeCommitted(Store& store, QString* error, const std::function<bool()>& work) {
+    StoreSavepoint savepoint(store);
+    if (!savepoint.isActive())
+        return fail(error, store.lastError());
+    const bool ok = work();
+    if (!ok && error && error->isEmpty())
+        *error = store.lastError();
+    return finish(store, savepoint, ok, error);
 }
 
 } // namespace
@@ -74,6 +89,27 @@ bool SaveReplaceCharRows(Store& store, const QList<std::pair<QString, QString>>&
     }
     insert.finish();
     return finish(store, savepoint, ok, error);
+}
+
+PickListShow ParsePickListText(const QString& text) {
+    static const std::pair<QLatin1StringView, QLatin1StringView> markers[] = {
+        {QLatin1StringView(" - TMDB:"), QLatin1StringView("TMDB")},
+        {QLatin1StringView(" - TVDB:"), QLatin1StringView("TVDB")},
+        {QLatin1StringView(" - TVMAZE:"), QLatin1StringView("TVMAZE")},
+    };
+    PickListShow show;
+    for (const auto& [marker, provider] : markers) {
+        const qsizetype at = text.indexOf(marker);
+        if (at < 0)
+            continue;
+        show.hasMarker = true;
+        show.display = text.left(at);
+        show.provider = provider;
+        show.providerId = text.mid(at + marker.size());
+        return show;
+    }
+    show.display = text.isEmpty() || text == QLatin1String("0") ? QStringLiteral("No show selected") : text;
+    return show;
 }
 
 bool LoadAutoDetectPickList(Store& store, QStringList& items, QString* error) {
@@ -162,4 +198,59 @@ bool DeleteHistoryRows(Store& store, const QList<HistoryRow>& rows, QString* err
     }
     del.finish();
     return finish(store, savepoint, ok, error);
+}
+
+bool DeleteAutoDetectLink(Store& store, const QString& detectedShowTitle, QString* error) {
+    return writeCommitted(store, error, [&] {
+        return store.exec(QStringLiteral(R"(DELETE FROM "autodetect_links" WHERE "detectedshowtitle" = ?)"),
+                          {detectedShowTitle});
+    });
+}
+
+bool ClearAutoDetectLinks(Store& store, QString* error) {
+    return writeCommitted(store, error,
+                          [&] { return store.exec(QStringLiteral(R"(DELETE FROM "autodetect_links";)")); });
+}
+
+bool DeleteReplaceCharRows(Store& store, const QList<qint64>& ids, QString* error) {
+    return writeCommitted(store, error, [&] {
+        for (const qint64 id : ids)
+            if (!store.exec(QStringLiteral(R"(DELETE FROM "replacechars" WHERE "id" = ?)"), {id}))
+                return false;
+        return true;
+    });
+}
+
+bool ClearReplaceChars(Store& store, QString* error) {
+    return writeCommitted(store, error,
+                          [&] { return store.exec(QStringLiteral(R"(DELETE FROM "replacechars";)")); });
+}
+
+bool ResetReplaceChars(Store& store, QString* error) {
+    return writeCommitted(store, error, [&] { return WriteDefaultReplaceChars(store); });
+}
+
+bool ClearHistory(Store& store, QString* error) {
+    return writeCommitted(store, error,
+                          [&] { return store.exec(QStringLiteral(R"(DELETE FROM "history" ;)")); });
+}
+
+bool RemoveUnusedLanguages(Store& store, QString* error) {
+    return writeCommitted(store, error, [&] {
+        return store.exec(QStringLiteral("DELETE FROM languages WHERE languages.abbreviation NOT IN "
+                                         "(SELECT DISTINCT language FROM tvshows) "
+                                         "AND languages.abbreviation<>'en'"));
+    });
+}
+
+bool ResetLanguages(Store& store, QString* error) {
+    return writeCommitted(store, error, [&] { return WriteDefaultLanguages(store); });
+}
+
+std::optional<int> CountLanguages(Store& store) {
+    QSqlQuery q = store.newQuery();
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral(R"(SELECT COUNT("english") AS Counted FROM "languages")")) || !q.next())
+        return std::nullopt;
+    return q.value(0).toInt();
 }

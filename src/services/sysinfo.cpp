@@ -88,9 +88,13 @@ QString GetTitleLine(const QString& startYear, const QString& extra, bool shortL
     const QString extraText = extra.isEmpty() ? QString() : QStringLiteral(" - ") + extra;
     if (shortLine)
         return name + versionText + extraText;
+    return name + versionText + extraText + QStringLiteral(" - ") + CopyrightNotice(startYear, today);
+}
+
+QString CopyrightNotice(const QString& startYear, const QDate& today) {
     QString years = QString::number(today.year()).rightJustified(4, u'0');
     if (startYear != years)
         years = startYear + u'-' + years;
     const QString notice = LegalCopyright.isEmpty() ? QString() : u' ' + LegalCopyright;
-    return name + versionText + extraText + QStringLiteral(" - \u00A9") + years + notice;
+    return QStringLiteral("\u00A9") + years + notice;
 }

@@ -14,6 +14,10 @@ struct TProgramVersion {
 
 inline const QString ProductName = QStringLiteral("Tallowmere");
 inline const QString LegalCopyright = QStringLiteral("The Tallowmere authors");
+// The product page.
+inline const QString ProductWebsite = QStringLiteral("https://tallowmere.example.org/");
+// The first year of the copyright notice.
+inline const QString ProgramStartYear = QStringLiteral("2013");
 
 // The version compiled in from the build's project version (build 0 when it has no fourth number).
 TProgramVersion CompiledProgramVersion();
@@ -34,6 +38,10 @@ QString GetOSInfo(bool showBitness, bool showVersion, bool showArchitecture, boo
 
 // major.minor.revision, with " (Build n)" when withBuild.
 QString GetProgramVersionText(bool withBuild, const TProgramVersion& version = CompiledProgramVersion());
+
+// "©2013-2025 The Tallowmere authors": the years from startYear to today's (one year when they are
+// the same) and the legal notice.
+QString CopyrightNotice(const QString& startYear, const QDate& today = QDate::currentDate());
 
 // "Tallowmere v2.1.1 - ©2013-2025 The Tallowmere authors": the product name, version, extra and,
 // unless short, the years from startYear to today's and the legal notice.

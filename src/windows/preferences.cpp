@@ -14,16 +14,22 @@
 #include "services/fileutils.h"
 #include "services/notify.h"
 #include "services/theme.h"
+#include "windows/formathelp.h"
+#include "windows/gridcells.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -33,31 +39,6 @@ namespace {
 
 void step(const char* call) {
     ReportLifecycleCall(QStringLiteral("TfmPreferences.") + QLatin1String(call));
-}
-
-// Rows of the replacement grid as (text to find, replacement) cell texts.
-QList<std::pair<QString, QString>> gridPairs(const QTableWidget* grid) {
-    QList<std::pair<QString, QString>> rows;
-    for (int r = 0; r < grid->rowCount(); ++r) {
-        const QTableWidgetItem* a = grid->item(r, 0);
-        const QTableWidgetItem* b = grid->item(r, 1);
-        rows.append({a ? a->text() : QString(), b ? b->text() : QString()});
-    }
-    return rows;
-}
-
-QString cellText(const QTableWidget* grid, int row, int col) {
-    const QTableWidgetItem* item = grid->item(row, col);
-    return item ? item->text() : QString();
-}
-
-void setCell(QTableWidget* grid, int row, int col, const QString& text) {
-    QTableWidgetItem* item = grid->item(row, col);
-    if (!item) {
-        item = new QTableWidgetItem;
-        grid->setItem(row, col, item);
-    }
-    item->setText(text);
 }
 
 } // namespace
@@ -80,10 +61,14 @@ TfmPreferences::TfmPreferences(TPrefs& prefs, TfmTLMR& mainWindow, QWidget* pare
     for (QCheckBox* box : {cbTheMovieDB, cbTheTVDB, cbTVMaze})
         connect(box, &QCheckBox::toggled, this, &TfmPreferences::cbDataProviderSelectionChange);
     connect(btnClose, &QPushButton::clicked, this, &TfmPreferences::btnCloseClick);
-    connect(btnRemoveHistoryLines, &QPushButton::clicked, this, &TfmPreferences::btnRemoveHistoryLinesClick);
-    connect(lbHistory, &QListWidget::itemDoubleClicked, this, &TfmPreferences::btnRemoveHistoryLinesClick);
-    connect(btnClearHistory, &QPushButton::clicked, this, &TfmPreferences::btnClearHistoryClick);
-    connect(btnResetWindowPosition, &QPushButton::clicked, &fmTLMR, &TfmTLMR::ResetWindowSize);
+    connect(btnResetWindowPosition, &QPushButton::clicked, this,
+            &TfmPreferences::btnResetWindowPositionClick);
+    connect(btnResetToDefault, &QPushButton::clicked, this, &TfmPreferences::btnResetToDefaultClick);
+    connect(btnShowFormatHelp, &QPushButton::clicked, this, &TfmPreferences::btnShowFormatHelpClick);
+    for (TBCButton* b : {btnRemoveUnusedLanguages, btnResetLanguages})
+        connect(b, &QPushButton::clicked, this, [this, b] { btnChangeAvailableLanguages(b); });
+    connectEditors();
+    connectFormats();
     FormCreate();
 }
 
@@ -95,9 +80,13 @@ void TfmPreferences::FormCreate() {
     setWindowTitle(QStringLiteral("Tallowmere - Preferences"));
     setMinimumSize(1247, 670);
     step("FormCreate: Caption");
-    sgReplaceChars->setStyleSheet(QString());
+    // The history items are as high as the main window's show list items. The replacement grid
+    // centres its text through its delegate, and the page tabs are 30 pixels high through their bar.
+    m_historyItemHeight = fmTLMR.ListItemHeight;
     step("FormCreate: ControlSizes");
     ScaleControlFonts(*this);
+    // Never smaller than its enlarged controls need.
+    setMinimumSize(minimumSize().expandedTo(layout()->minimumSize()));
     step("FormCreate: Fonts");
     ApplyTheme();
     step("FormCreate: ApplyTheme");
@@ -112,6 +101,10 @@ void TfmPreferences::FormCreate() {
     step("FormCreate: ApplyPreferences");
     LoadReplaceChars();
     step("FormCreate: LoadReplaceChars");
+    BuildFileFormatMenu();
+    step("FormCreate: BuildFileFormatMenu");
+    BuildFolderFormatMenu();
+    step("FormCreate: BuildFolderFormatMenu");
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)
             FormActivate();
@@ -123,16 +116,50 @@ void TfmPreferences::FormCreate() {
 
 void TfmPreferences::ApplyTheme() {
     SetThemeColors(fmTLMR.DarkTheme);
+    const QColor panel = LightenColor(palette().color(QPalette::Window), 95);
+    for (QFrame* box : findChildren<QFrame*>(QRegularExpression(QStringLiteral("^Box")))) {
+        QPalette p = box->palette();
+        p.setColor(QPalette::Window, panel);
+        box->setPalette(p);
+    }
     for (TBCButton* b : findChildren<TBCButton*>())
         StyleButton(*b, fmTLMR.DarkTheme);
     for (GradientLabel* header : findChildren<GradientLabel*>())
         StyleHeaderLabel(*header, fmTLMR.DarkTheme, false);
+    for (QLabel* label : {lblBasePath, lblRenameLogDir, lblPathExample, lblFormatExample,
+                          lblFormatExampleBasedOn, lblOneEpisode, lblTwoEpisodes, lblFormatExampleMulti,
+                          findChild<QLabel*>(QStringLiteral("lblAutoSortFilesSub")),
+                          findChild<QLabel*>(QStringLiteral("lblAutoDetectShowSub"))}) {
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, AccentColor);
+        label->setPalette(p);
+    }
+    // Editor rows: odd rows (the first data row counts as 1) on RowColor, even ones on AltRowColor.
+    for (QAbstractItemView* view :
+         {static_cast<QAbstractItemView*>(sgReplaceChars), static_cast<QAbstractItemView*>(sgAutoDetectLinks),
+          static_cast<QAbstractItemView*>(lbHistory)}) {
+        const bool list = view == lbHistory;
+        QPalette p = view->palette();
+        p.setColor(QPalette::Base, list ? AltRowColor : RowColor);
+        p.setColor(QPalette::AlternateBase, list ? RowColor : AltRowColor);
+        p.setColor(QPalette::Text, TextColor);
+        p.setColor(QPalette::Highlight, AccentColor);
+        p.setColor(QPalette::HighlightedText, SelectedTextColor);
+        view->setPalette(p);
+        view->setAlternatingRowColors(true);
+    }
+    for (QTableWidget* grid : {sgReplaceChars, sgAutoDetectLinks})
+        grid->horizontalHeader()->setStyleSheet(
+            QStringLiteral("QHeaderView::section { color: #FFFFFF; background-color: #808080; }"));
 }
 
 void TfmPreferences::FormActivate() {
     if (FFmpegAvailable()) {
+        // While the dialog is open an unsaved tick stays; a box that was off for a missing tool
+        // takes the record's value again.
+        if (!isVisible() || !cbAddMetaData->isEnabled())
+            cbAddMetaData->setChecked(Prefs.AddMetaData);
         cbAddMetaData->setEnabled(true);
-        cbAddMetaData->setChecked(Prefs.AddMetaData);
         cbAddMetaData->setText(QStringLiteral("Update or Add MetaData in video file"));
     } else {
         cbAddMetaData->setChecked(false);
@@ -145,6 +172,7 @@ void TfmPreferences::FormActivate() {
     cbEnableffProbe->setText(
         probe ? QStringLiteral("Enable FFprobe (slower, required for Audio/Video detection)")
               : QStringLiteral("[DISABLED - ffProbe is missing] Enable FFprobe"));
+    RedoFileAndFoldername();
 }
 
 void TfmPreferences::showPathLabel(QLabel* label, const QString& path) {
@@ -161,6 +189,7 @@ void TfmPreferences::setGridEditing() {
 }
 
 void TfmPreferences::ApplyPreferences(bool StartUp) {
+    m_applying = true;
     const TPrefs& p = Prefs;
     cbEnableffProbe->setChecked(p.EnableFFprobe);
     cbAutoDetectShow->setChecked(p.AutoDetectShow);
@@ -249,7 +278,9 @@ void TfmPreferences::ApplyPreferences(bool StartUp) {
     cbGrabMissingFromTVDB->setChecked(p.GrabMissingFromTVDB);
     UseTVDBArtworkFallback = p.GrabMissingFromTVDB;
     fmTLMR.BuildHistoryMenus();
+    m_applying = false;
     edFilenameFormat->setText(p.FileNameFormatString);
+    RedoFileAndFoldername();
 }
 
 void TfmPreferences::CollectPreferences() {
@@ -382,6 +413,8 @@ void TfmPreferences::FillLanguageCombo() {
 }
 
 void TfmPreferences::FormShow() {
+    // Every show places the window centred on the main window.
+    move(pos() + fmTLMR.frameGeometry().center() - frameGeometry().center());
     FormActivate();
     step("FormShow: FormActivate");
     ApplyPreferences(false);
@@ -446,6 +479,8 @@ void TfmPreferences::done(int result) {
 }
 
 void TfmPreferences::btnCloseClick() {
+    if (fmFormatHelp)
+        fmFormatHelp->close();
     close();
 }
 
@@ -477,7 +512,8 @@ void TfmPreferences::cbDisplayNewFilenameChange() {
 }
 
 void TfmPreferences::cbEnableInlineFilenameEditingChange() {
-    if (cbEnableInlineFilenameEditing->isChecked()) {
+    // Applying a stored display mode other than 0 with editing on shows the box checked but disabled.
+    if (cbEnableInlineFilenameEditing->isChecked() && !m_applying) {
         cbDisplayNewFilename->setCurrentIndex(0);
         Prefs.DisplayEpisodeInListAs = 0;
     }
@@ -503,109 +539,4 @@ void TfmPreferences::cbRenameLogClick() {
 
 void TfmPreferences::cbDataProviderSelectionChange() {
     CollectDataProviders();
-}
-
-// The editors' tables.
-
-void TfmPreferences::LoadReplaceChars() {
-    QList<ReplaceCharRow> rows;
-    LoadReplaceCharRows(fmTLMR.store(), rows);
-    sgReplaceChars->setRowCount(0);
-    sgReplaceChars->setRowCount(rows.size());
-    for (int r = 0; r < rows.size(); ++r) {
-        setCell(sgReplaceChars, r, 0, rows[r].original);
-        setCell(sgReplaceChars, r, 1, rows[r].replacement);
-        sgReplaceChars->item(r, 0)->setData(Qt::UserRole, rows[r].id);
-        for (int c = 0; c < 2; ++c)
-            sgReplaceChars->item(r, c)->setTextAlignment(Qt::AlignCenter);
-    }
-    BuildReplaceCharsArray();
-}
-
-bool TfmPreferences::SaveReplaceChars() {
-    QString error;
-    const bool ok = SaveReplaceCharRows(fmTLMR.store(), gridPairs(sgReplaceChars), nullptr, &error);
-    LoadReplaceChars();
-    return ok;
-}
-
-void TfmPreferences::LoadAutoDetectLinks() {
-    QStringList pickList;
-    LoadAutoDetectPickList(fmTLMR.store(), pickList);
-    sgAutoDetectCombobox->clear();
-    sgAutoDetectCombobox->addItems(pickList);
-    const bool enabled = !pickList.isEmpty();
-    if (!enabled) {
-        sgAutoDetectLinks->setRowCount(0);
-        sgAutoDetectLinks->setRowCount(2);
-        setCell(sgAutoDetectLinks, 0, 0, QStringLiteral("No TV Shows available"));
-        setCell(sgAutoDetectLinks, 1, 0, QStringLiteral("Download at least one Show First"));
-        sgAutoDetectLinks->clearSelection();
-    }
-    sgAutoDetectLinks->setEnabled(enabled);
-    for (QWidget* w : {btnAddAutodetectRow, btnRemoveAutodetectRow, btnClearAutodetectRow})
-        w->setEnabled(enabled);
-    if (!enabled)
-        return;
-    QList<AutoDetectLinkRow> rows;
-    LoadAutoDetectLinkRows(fmTLMR.store(), rows);
-    sgAutoDetectLinks->setRowCount(0);
-    sgAutoDetectLinks->setRowCount(rows.size());
-    for (int r = 0; r < rows.size(); ++r) {
-        setCell(sgAutoDetectLinks, r, 0, rows[r].detectedShowTitle);
-        setCell(sgAutoDetectLinks, r, 1, rows[r].linkedShowTitle);
-        setCell(sgAutoDetectLinks, r, 2, rows[r].linkedProvider);
-        setCell(sgAutoDetectLinks, r, 3, rows[r].linkedProviderId);
-    }
-}
-
-bool TfmPreferences::SaveAutoDetectLinks() {
-    // A disabled grid shows messages, not the stored links: those stay as they are.
-    if (!sgAutoDetectLinks->isEnabled() || sgAutoDetectLinks->rowCount() == 0)
-        return true;
-    QList<AutoDetectLinkRow> rows;
-    for (int r = 0; r < sgAutoDetectLinks->rowCount(); ++r)
-        rows.append({cellText(sgAutoDetectLinks, r, 0), cellText(sgAutoDetectLinks, r, 1),
-                     cellText(sgAutoDetectLinks, r, 2), cellText(sgAutoDetectLinks, r, 3)});
-    QString error;
-    const bool ok = SaveAutoDetectLinkRows(fmTLMR.store(), rows, &error);
-    if (!ok)
-        ShowMessageBox(QStringLiteral("Cannot save the AutoDetect links:\n") + error, mkError);
-    return ok;
-}
-
-void TfmPreferences::LoadHistoryList() {
-    QList<HistoryRow> rows;
-    LoadHistoryRows(fmTLMR.store(), rows);
-    lbHistory->clear();
-    for (const HistoryRow& row : rows) {
-        auto* item = new QListWidgetItem(row.nameYear, lbHistory);
-        item->setData(Qt::UserRole, row.providerId);
-        item->setData(Qt::UserRole + 1, row.provider);
-        if (fmTLMR.ListItemHeight > 0)
-            item->setSizeHint(QSize(0, fmTLMR.ListItemHeight));
-    }
-}
-
-void TfmPreferences::btnRemoveHistoryLinesClick() {
-    QList<HistoryRow> rows;
-    for (int i = 0; i < lbHistory->count(); ++i) {
-        const QListWidgetItem* item = lbHistory->item(i);
-        if (item->isSelected())
-            rows.append({item->text(), item->data(Qt::UserRole + 1).toString(),
-                         item->data(Qt::UserRole).toLongLong()});
-    }
-    QString error;
-    if (!DeleteHistoryRows(fmTLMR.store(), rows, &error))
-        ShowMessageBox(QStringLiteral("Cannot remove the history entries:\n") + error, mkError);
-    LoadHistoryList();
-    fmTLMR.BuildHistoryMenus();
-}
-
-void TfmPreferences::btnClearHistoryClick() {
-    Store& store = fmTLMR.store();
-    if (store.exec(QStringLiteral(R"(DELETE FROM "history";)")))
-        store.commit();
-    LoadHistoryList();
-    fmTLMR.BuildHistoryMenus();
 }

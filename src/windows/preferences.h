@@ -1,22 +1,26 @@
 #pragma once
 
 #include "catalogue/prefs.h"
+#include "engine/naming.h"
 #include "engine/startup.h"
 #include "services/styledcontrols.h"
 
 #include <QDialog>
 
 class GradientLabel;
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMenu;
 class QRadioButton;
 class QSpinBox;
 class QTabWidget;
 class QTableWidget;
 class QWidget;
+class TfmFormatHelp;
 class TfmTLMR;
 
 // The preferences window: edits the program's one settings record and the editors' tables. It
@@ -53,6 +57,16 @@ public:
     void ApplyTheme();
     // Tool presence: the boxes of FFmpeg and FFprobe follow whether the tools are there.
     void FormActivate();
+
+    // Formats and previews.
+    void BuildFileFormatMenu();
+    void BuildFolderFormatMenu();
+    QString FormatPreview(const QString& Format, bool PathMode, bool AddExtension, bool TwoEpisodes) const;
+    // The engine's settings as the dialog's controls stand, saved or not.
+    NamingSettings PreviewSettings() const;
+
+    // The format-codes help window, opened and closed by this window; set by the program's window set.
+    TfmFormatHelp* fmFormatHelp = nullptr;
 
     // Pages.
     QTabWidget* pcPreferences = nullptr;
@@ -147,6 +161,15 @@ public:
     TBCButton* btnMoveToFolderBasePath = nullptr;
     TBCButton* btnMoveToFolderDefault = nullptr;
     TBCButton* btnShowFormatHelp = nullptr;
+    TBCButton* btnSelectPredefinedFormat = nullptr;
+    TBCButton* btnSelectPredefinedDirFormat = nullptr;
+    QMenu* menuFileFormatExamples = nullptr;
+    QMenu* menuDirFormatExamples = nullptr;
+    QLabel* lblFormatExample = nullptr;
+    QLabel* lblFormatExampleMulti = nullptr;
+    QLabel* lblOneEpisode = nullptr;
+    QLabel* lblTwoEpisodes = nullptr;
+    QLabel* lblFormatExampleBasedOn = nullptr;
 
 public slots:
     void cbAddMetaDataChange();
@@ -162,10 +185,39 @@ public slots:
     void btnCloseClick();
     void btnRemoveHistoryLinesClick();
     void btnClearHistoryClick();
+    void btnAddCharClick();
+    void btnRemoveCharClick();
+    void btnClearCharGridClick();
+    void btnDefaultCharClick();
+    void sgReplaceCharsExit();
+    void btnAddAutodetectRowClick();
+    void btnRemoveAutodetectRowClick();
+    void btnClearAutodetectRowClick();
+    // Column 1 of a data row gets the pick list as its editor.
+    void sgAutoDetectLinksSelectEditor(int Row, int Column);
+    void sgAutoDetectComboboxCloseUp();
+    // A Show Title typed in column 0: refused when another row has it (letter case ignored), else
+    // stored lower-cased. True when the value was taken.
+    bool sgAutoDetectLinksValidateEntry(int Row, const QString& NewValue);
+    void RedoFileAndFoldername();
+    void FileFormatMenuItemClick(QAction* Sender);
+    void FolderFormatMenuItemClick(QAction* Sender);
+    void btnSelectPredefinedFormatClick();
+    void btnSelectPredefinedDirFormatClick();
+    void lblBasePathClick();
+    void lblRenameLogDirClick();
+    void btnMoveToFolderBasePathClick();
+    void btnMoveToFolderDefaultClick();
+    void btnSelectLogDirClick();
+    void btnChangeAvailableLanguages(QObject* Sender);
+    void btnResetToDefaultClick();
+    void btnResetWindowPositionClick();
+    void btnShowFormatHelpClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();
@@ -173,10 +225,17 @@ private:
     void FormClose();
     void FormDestroy();
     void createPages();
+    void connectEditors();
+    void connectFormats();
     void showPathLabel(QLabel* label, const QString& path);
+    void showBasePathLabels();
     void setGridEditing();
+    bool insideReplaceGrid(const QWidget* widget) const;
 
     WindowLifecycleReport m_lifecycle{QStringLiteral("TfmPreferences")};
     TfmTLMR& fmTLMR;
     bool m_destroyed = false;
+    // ApplyPreferences is running: the inline-editing box then leaves the display mode alone.
+    bool m_applying = false;
+    int m_historyItemHeight = 0;
 };

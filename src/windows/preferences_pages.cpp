@@ -11,11 +11,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace {
 
@@ -32,6 +36,13 @@ QRadioButton* radio(QWidget* parent, const char* name, const QString& caption) {
     return named(new QRadioButton(caption, parent), name);
 }
 
+// Labels show file and provider texts: never rich text.
+QLabel* label(QWidget* parent, const char* name, const QString& caption) {
+    auto* l = named(new QLabel(caption, parent), name);
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
 TBCButton* button(QWidget* parent, const char* name, const QString& caption) {
     return named(new TBCButton(caption, parent), name);
 }
@@ -42,9 +53,9 @@ QComboBox* combo(QWidget* parent, const char* name, const QStringList& items) {
     return c;
 }
 
-// A box: a panel topped by a header label; returns the layout for its contents.
-QVBoxLayout* box(QWidget* page, QGridLayout* grid, int row, int col, const char* name, const QString& caption,
-                 int rowSpan = 1) {
+// A box: a panel topped by a header label, placed by place; returns the layout for its contents.
+QVBoxLayout* makeBox(QWidget* page, const char* name, const QString& caption,
+                     const std::function<void(QFrame*)>& place) {
     auto* panel = named(new QFrame(page), name);
     panel->setFrameShape(QFrame::StyledPanel);
     panel->setAutoFillBackground(true);
@@ -60,8 +71,19 @@ QVBoxLayout* box(QWidget* page, QGridLayout* grid, int row, int col, const char*
     inner->setContentsMargins(8, 2, 8, 0);
     inner->setSpacing(3);
     outer->addLayout(inner);
-    grid->addWidget(panel, row, col, rowSpan, 1);
+    place(panel);
     return inner;
+}
+
+QVBoxLayout* box(QWidget* page, QGridLayout* grid, int row, int col, const char* name, const QString& caption,
+                 int rowSpan = 1) {
+    return makeBox(page, name, caption, [&](QFrame* panel) { grid->addWidget(panel, row, col, rowSpan, 1); });
+}
+
+// A box stacked in a column of boxes.
+QVBoxLayout* box(QWidget* page, QVBoxLayout* column, const char* name, const QString& caption,
+                 int stretch = 0, int index = -1) {
+    return makeBox(page, name, caption, [&](QFrame* panel) { column->insertWidget(index, panel, stretch); });
 }
 
 QHBoxLayout* line(std::initializer_list<QWidget*> widgets, bool stretchEnd = true) {
@@ -80,14 +102,34 @@ QTableWidget* editorGrid(QWidget* parent, const char* name, const QStringList& t
     g->verticalHeader()->hide();
     g->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // The grids scroll; the window's designed minimum size is what bounds them.
+    g->setMinimumHeight(80);
     return g;
 }
+
+// Page tabs of a fixed height.
+class PageTabBar : public QTabBar {
+public:
+    static constexpr int TabHeight = 30;
+
+protected:
+    QSize tabSizeHint(int index) const override {
+        QSize size = QTabBar::tabSizeHint(index);
+        size.setHeight(TabHeight);
+        return size;
+    }
+};
+
+class PageControl : public QTabWidget {
+public:
+    explicit PageControl(QWidget* parent) : QTabWidget(parent) { setTabBar(new PageTabBar); }
+};
 
 } // namespace
 
 void TfmPreferences::createPages() {
     auto* main = new QVBoxLayout(this);
-    pcPreferences = named(new QTabWidget(this), "pcPreferences");
+    pcPreferences = named(new PageControl(this), "pcPreferences");
     main->addWidget(pcPreferences, 1);
     btnResetToDefault = button(this, "btnResetToDefault", QStringLiteral("Reset All Settings to Default"));
     btnClose = button(this, "btnClose", QStringLiteral("Close"));
@@ -96,14 +138,19 @@ void TfmPreferences::createPages() {
     bottom->addStretch(1);
     bottom->addWidget(btnClose);
     main->addLayout(bottom);
+    main->setSpacing(4);
 
     // Generic settings and auto-detection.
     tsGenericSettings = named(new QWidget, "tsGenericSettings");
     pcPreferences->addTab(tsGenericSettings, QStringLiteral("  Generic & AutoDetect Settings  "));
-    auto* g1 = new QGridLayout(tsGenericSettings);
+    auto* columns = new QHBoxLayout(tsGenericSettings);
+    auto* left = new QVBoxLayout;
+    auto* right = new QVBoxLayout;
+    columns->addLayout(left, 1);
+    columns->addLayout(right, 1);
     QWidget* p = tsGenericSettings;
 
-    auto* messages = box(p, g1, 0, 0, "BoxMessages", QStringLiteral("Messages"));
+    auto* messages = box(p, left, "BoxMessages", QStringLiteral("Messages"));
     cbShowNotifications = check(p, "cbShowNotifications", QStringLiteral("Show notifications"));
     cbDisplayRenameWarning =
         check(p, "cbDisplayRenameWarning", QStringLiteral("Display warning before renaming"));
@@ -112,7 +159,7 @@ void TfmPreferences::createPages() {
     for (QWidget* w : {cbShowNotifications, cbDisplayRenameWarning, cbShowRenameSummary, cbEnableHints})
         messages->addWidget(w);
 
-    auto* files = box(p, g1, 1, 0, "BoxFileHandling", QStringLiteral("File Handling"));
+    auto* files = box(p, left, "BoxFileHandling", QStringLiteral("File Handling"));
     cbAllwaysOverwrite = check(p, "cbAllwaysOverwrite", QStringLiteral("Always overwrite existing files"));
     cbNeverOverwriteNFOandIMG =
         check(p, "cbNeverOverwriteNFOandIMG", QStringLiteral("Never overwrite existing NFO and image files"));
@@ -135,24 +182,27 @@ void TfmPreferences::createPages() {
                QStringLiteral("COPY to the new location, MOVE original to TrashCan/RecycleBin")});
     for (QWidget* w :
          {static_cast<QWidget*>(cbAllwaysOverwrite), static_cast<QWidget*>(cbNeverOverwriteNFOandIMG),
-          static_cast<QWidget*>(cbAutoSortFiles), static_cast<QWidget*>(cbClearListsOnNewShow),
-          static_cast<QWidget*>(cbClearListsAfterRename), static_cast<QWidget*>(cbAllowAudioFiles),
-          static_cast<QWidget*>(cbRenameSimilarFiles), static_cast<QWidget*>(cbAfterFileMove)})
+          static_cast<QWidget*>(cbAutoSortFiles),
+          static_cast<QWidget*>(
+              label(p, "lblAutoSortFilesSub", QStringLiteral("(switches off AutoDetect when adding files)"))),
+          static_cast<QWidget*>(cbClearListsOnNewShow), static_cast<QWidget*>(cbClearListsAfterRename),
+          static_cast<QWidget*>(cbAllowAudioFiles), static_cast<QWidget*>(cbRenameSimilarFiles),
+          static_cast<QWidget*>(cbAfterFileMove)})
         files->addWidget(w);
 
-    auto* logging = box(p, g1, 2, 0, "BoxEventLogging", QStringLiteral("Event Logging"));
+    auto* logging = box(p, right, "BoxEventLogging", QStringLiteral("Event Logging"));
     cbRenameLog = check(
         p, "cbRenameLog",
         QStringLiteral("Create log file of renamed files (default: you will be asked where to store it)"));
     cbDefaultLogDir = check(p, "cbDefaultLogDir", QStringLiteral("Auto save Log in:"));
-    lblRenameLogDir = named(new QLabel(p), "lblRenameLogDir");
-    lblRenameLogDir->setTextFormat(Qt::PlainText);
+    lblRenameLogDir = label(p, "lblRenameLogDir", QString());
+    lblRenameLogDir->setMinimumWidth(300);
+    lblRenameLogDir->setCursor(Qt::PointingHandCursor);
     btnSelectLogDir = button(p, "btnSelectLogDir", QStringLiteral("Select Directory"));
     logging->addWidget(cbRenameLog);
-    logging->addLayout(line({cbDefaultLogDir, lblRenameLogDir}));
-    logging->addLayout(line({btnSelectLogDir}));
+    logging->addLayout(line({cbDefaultLogDir, lblRenameLogDir, btnSelectLogDir}));
 
-    auto* misc = box(p, g1, 3, 0, "BoxMiscellaneous", QStringLiteral("Miscellaneous"));
+    auto* misc = box(p, right, "BoxMiscellaneous", QStringLiteral("Miscellaneous"));
     cbOpenSettingsWith = combo(p, "cbOpenSettingsWith",
                                {QStringLiteral("Generic Settings (default)"),
                                 QStringLiteral("Show and Episode Info"), QStringLiteral("Renaming Rules")});
@@ -164,7 +214,7 @@ void TfmPreferences::createPages() {
     misc->addWidget(cbCompactDB);
     misc->addLayout(line({cbSaveWindowPosition, btnResetWindowPosition}));
 
-    auto* detect = box(p, g1, 0, 1, "BoxAutoDetect", QStringLiteral("AutoDetect Options"), 3);
+    auto* detect = box(p, right, "BoxAutoDetect", QStringLiteral("AutoDetect Options"), 1, 0);
     cbAutoDetectShow = check(p, "cbAutoDetectShow", QStringLiteral("Attempt AutoDetect when adding file(s)"));
     cbAutodetectAddToHistory =
         check(p, "cbAutodetectAddToHistory", QStringLiteral("Add detected shows to the history"));
@@ -184,19 +234,24 @@ void TfmPreferences::createPages() {
     lblAutoDetectDupsWarning = named(
         new QLabel(QStringLiteral("Caution: \"Show Title\" is case-insensitive and must be unique!"), p),
         "lblAutoDetectDupsWarning");
-    for (QWidget* w : {cbAutoDetectShow, cbAutodetectAddToHistory, cbAutodetectAddToHardLinks,
-                       cbAutoDetectCurrentShowOnly})
+    auto* autoDetectNote =
+        label(p, "lblAutoDetectShowSub",
+              QStringLiteral("(switches off sorting \"Selected Files\" when adding files)"));
+    detect->addWidget(cbAutoDetectShow);
+    detect->addWidget(autoDetectNote);
+    for (QWidget* w : {cbAutodetectAddToHistory, cbAutodetectAddToHardLinks, cbAutoDetectCurrentShowOnly})
         detect->addWidget(w);
     detect->addWidget(sgAutoDetectLinks, 1);
-    detect->addLayout(
-        line({btnAddAutodetectRow, btnRemoveAutodetectRow, btnClearAutodetectRow, lblAutoDetectDupsWarning}));
+    detect->addLayout(line({btnAddAutodetectRow, btnRemoveAutodetectRow, btnClearAutodetectRow}));
+    detect->addWidget(lblAutoDetectDupsWarning);
 
-    auto* languages = box(p, g1, 3, 1, "BoxLanguages", QStringLiteral("Languages"));
+    auto* languages = box(p, left, "BoxLanguages", QStringLiteral("Languages"));
     cbDefaultLanguage = named(new QComboBox(p), "cbDefaultLanguage");
     btnRemoveUnusedLanguages = button(p, "btnRemoveUnusedLanguages", QStringLiteral("Only Used Languages"));
     btnResetLanguages = button(p, "btnResetLanguages", QStringLiteral("Default Languages"));
     languages->addLayout(line({new QLabel(QStringLiteral("Default language:"), p), cbDefaultLanguage,
                                btnRemoveUnusedLanguages, btnResetLanguages}));
+    left->addStretch(1);
 
     // Show and episode information.
     tsDataSettings = named(new QWidget, "tsDataSettings");
@@ -270,6 +325,8 @@ void TfmPreferences::createPages() {
     tsRenamingRules = named(new QWidget, "tsRenamingRules");
     pcPreferences->addTab(tsRenamingRules, QStringLiteral("  Renaming Rules  "));
     auto* g3 = new QGridLayout(tsRenamingRules);
+    g3->setContentsMargins(6, 6, 6, 6);
+    g3->setSpacing(4);
     p = tsRenamingRules;
 
     auto* special = box(p, g3, 0, 0, "BoxSpecialChars", QStringLiteral("Replace Special Characters"), 2);
@@ -330,17 +387,37 @@ void TfmPreferences::createPages() {
     auto* format = box(p, g3, 2, 0, "BoxFilenameFormat", QStringLiteral("Filename Format"));
     g3->addWidget(format->parentWidget(), 2, 0, 1, 2);
     edFilenameFormat = named(new QLineEdit(p), "edFilenameFormat");
+    btnSelectPredefinedFormat = button(p, "btnSelectPredefinedFormat", QStringLiteral("Predefined \u25BE"));
+    menuFileFormatExamples = named(new QMenu(this), "menuFileFormatExamples");
+    lblOneEpisode = label(p, "lblOneEpisode", QStringLiteral("(1)"));
+    lblTwoEpisodes = label(p, "lblTwoEpisodes", QStringLiteral("(2)"));
+    lblFormatExample = label(p, "lblFormatExample", QString());
+    lblFormatExampleMulti = label(p, "lblFormatExampleMulti", QString());
+    lblFormatExampleBasedOn =
+        label(p, "lblFormatExampleBasedOn",
+              QStringLiteral(
+                  "* Based on \"Stargate SG-1\", 1997, Season 2, Episode 7, \"Message in a bottle\", 5.1 AC3 "
+                  "(6ch), 720p (1280x720) H264, MP4 file (2nd: Season 2, Episode 8, \"Family\")"));
     cbMoveToFolder = check(p, "cbMoveToFolder", QStringLiteral("Move files into folders:"));
     edMoveToFolderFormat = named(new QLineEdit(p), "edMoveToFolderFormat");
-    lblBasePath = named(new QLabel(p), "lblBasePath");
-    lblBasePath->setTextFormat(Qt::PlainText);
-    lblPathExample = named(new QLabel(p), "lblPathExample");
-    lblPathExample->setTextFormat(Qt::PlainText);
+    btnSelectPredefinedDirFormat =
+        button(p, "btnSelectPredefinedDirFormat", QStringLiteral("Predefined \u25BE"));
+    menuDirFormatExamples = named(new QMenu(this), "menuDirFormatExamples");
+    lblBasePath = label(p, "lblBasePath", QString());
+    lblBasePath->setMinimumWidth(300);
+    lblPathExample = label(p, "lblPathExample", QString());
     btnMoveToFolderBasePath = button(p, "btnMoveToFolderBasePath", QStringLiteral("Base Directory"));
     btnMoveToFolderDefault = button(p, "btnMoveToFolderDefault", QStringLiteral("X"));
     btnShowFormatHelp = button(p, "btnShowFormatHelp", QStringLiteral("Show Format Help"));
-    format->addLayout(
-        line({new QLabel(QStringLiteral("Filename:"), p), edFilenameFormat, btnShowFormatHelp}, false));
-    format->addLayout(line({cbMoveToFolder, edMoveToFolderFormat}, false));
-    format->addLayout(line({btnMoveToFolderBasePath, btnMoveToFolderDefault, lblBasePath, lblPathExample}));
+    for (QLabel* l : {lblBasePath, lblPathExample})
+        l->setCursor(Qt::PointingHandCursor);
+    format->addLayout(line({new QLabel(QStringLiteral("Filename:"), p), edFilenameFormat,
+                            btnSelectPredefinedFormat, btnShowFormatHelp},
+                           false));
+    format->addLayout(line({lblOneEpisode, lblFormatExample}));
+    format->addLayout(line({lblTwoEpisodes, lblFormatExampleMulti}));
+    format->addWidget(lblFormatExampleBasedOn);
+    format->addLayout(line({cbMoveToFolder, edMoveToFolderFormat, btnSelectPredefinedDirFormat}, false));
+    format->addLayout(line({btnMoveToFolderBasePath, btnMoveToFolderDefault, lblBasePath}));
+    format->addLayout(line({new QLabel(QStringLiteral("Folder:"), p), lblPathExample}));
 }

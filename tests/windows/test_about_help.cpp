@@ -1,0 +1,134 @@
+#include "catalogue/identities.h"
+#include "engine/infotexts.h"
+#include "services/sysinfo.h"
+#include "support/testmain.h"
+#include "windows/about.h"
+#include "windows/formathelp.h"
+#include "windowsfixture.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+// Labels that do not wrap must show their whole text inside the window.
+QStringList clippedLabels(QWidget* window) {
+    QStringList clipped;
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(window) || label->text().isEmpty())
+            continue;
+        const QRect inWindow(label->mapTo(window, QPoint(0, 0)), label->size());
+        const QSize needed = label->sizeHint();
+        const bool fits =
+            window->rect().contains(inWindow) &&
+            (label->wordWrap() ? label->height() >= label->heightForWidth(label->width())
+                               : label->width() >= needed.width() && label->height() >= needed.height());
+        if (!fits)
+            clipped << label->objectName();
+    }
+    return clipped;
+}
+
+} // namespace
+
+class TestAboutHelp : public QObject {
+    Q_OBJECT
+private slots:
+    void aboutBox() {
+        qputenv("TALLOWMERE_TVDB_API_KEY", "secret-key-4711");
+        WindowsFixture f;
+        QVERIFY(f.windows->startedOk());
+        TfmAbout* about = f.windows->fmAbout();
+        f.main().btnAbout->click();
+        QVERIFY(about->isVisible());
+        QCOMPARE(about->windowTitle(), QString("Tallowmere - About"));
+        QCOMPARE(about->size(), QSize(1336, 440));
+        QCOMPARE(about->minimumSize(), about->maximumSize());
+        QCoreApplication::processEvents();
+        QVERIFY2(clippedLabels(about).isEmpty(), qPrintable(clippedLabels(about).join(", ")));
+        QCOMPARE(about->lblTitle->text(), QString("Tallowmere"));
+        QCOMPARE(about->LabelCopyright->text(), QString::fromUtf8("\u00A92013-") +
+                                                    QString::number(QDate::currentDate().year()) +
+                                                    " The Tallowmere authors");
+        QVERIFY(f.main().windowTitle().contains(about->LabelCopyright->text()));
+        QCOMPARE(about->lblSQLiteVersion->text(), f.store().SQLiteVersion() + " (DB version 2.1.1)");
+        QVERIFY(f.store().SQLiteVersion().startsWith("v.3."));
+
+        about->btnCopyInfo->click();
+        const QString report = QGuiApplication::clipboard()->text();
+        QCOMPARE(report, "Tallowmere: " + GetProgramVersionText(true) +
+                             "\r\nSQLite library: " + f.store().SQLiteVersion() + "\r\nOS: " +
+                             GetOSInfo(true, true, true, true, false, false) + "\r\nData path: " + DataPath);
+        QCOMPARE(report.count('\n'), 3);
+        QCOMPARE(report.count("\r\n"), 3);
+        QVERIFY(DataPath.startsWith(f.tmp.path()));
+        QVERIFY(!report.contains("secret-key-4711"));
+        qunsetenv("TALLOWMERE_TVDB_API_KEY");
+
+        QTest::keyClick(about, Qt::Key_Escape);
+        QVERIFY(!about->isVisible());
+        f.main().btnAbout->click();
+        about->btnOK->click();
+        QVERIFY(!about->isVisible());
+    }
+
+    // Each of the nine links opens its address through the desktop services.
+    void aboutLinks() {
+        WindowsFixture f;
+        QVERIFY(f.windows->startedOk());
+        TfmAbout* about = f.windows->fmAbout();
+        about->show();
+        const QList<QLabel*> links = about->LinkLabels();
+        QCOMPARE(links.size(), 9);
+        for (QLabel* link : links) {
+            QTest::mouseClick(link, Qt::LeftButton);
+            QVERIFY(link->font().underline());
+        }
+        QCOMPARE(f.urls.urls.size(), 9);
+        QStringList opened;
+        for (const QUrl& url : f.urls.urls) {
+            QVERIFY(url.scheme() == "https");
+            opened << url.toString();
+        }
+        opened.removeDuplicates();
+        QCOMPARE(opened.size(), 9);
+        QCOMPARE(f.urls.urls[0].toString(), ProductWebsite);
+        // A link shows its address, except the two short FFmpeg links.
+        for (int i = 0; i < links.size(); ++i)
+            if (links[i] != about->urlFFmpegLicense && links[i] != about->urlFFmpegSources)
+                QCOMPARE(links[i]->text(), f.urls.urls[i].toString());
+        // Right clicks open nothing.
+        QTest::mouseClick(about->urlTVDB, Qt::RightButton);
+        QCOMPARE(f.urls.urls.size(), 9);
+        QVERIFY(f.screenshot(about, "about"));
+        about->close();
+    }
+
+    void formatHelp() {
+        WindowsFixture f;
+        QVERIFY(f.windows->startedOk());
+        TfmFormatHelp* help = f.windows->fmFormatHelp();
+        help->show();
+        QCOMPARE(help->windowTitle(), QString("Tallowmere - Filename Format Help"));
+        QCOMPARE(help->size(), QSize(1299, 602));
+        QCOMPARE(help->minimumSize(), help->maximumSize());
+        QFile fixture(QStringLiteral(TALLOWMERE_FIXTURES_DIR "/formathelp/numbering_explained.txt"));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        QCOMPARE(help->lblNumberingExplained->text(), QString::fromUtf8(fixture.readAll()));
+        QCOMPARE(help->CodeLabels.size(), 19);
+        QCOMPARE(help->CodeLabels.first()->objectName(), QString("lblRef_N"));
+        QCOMPARE(help->CodeLabels.last()->text(), QString("%F,  %.F"));
+        QCOMPARE(help->findChild<QLabel*>("lblRef_SX_Example")->text(),
+                 QString("E.g.: 002 (forced minimum width, ex. %S3)"));
+        QCOMPARE(help->labelTip->text(), QString("Tip: You can leave this window open while editing"));
+        QVERIFY2(clippedLabels(help).isEmpty(), qPrintable(clippedLabels(help).join(", ")));
+        QVERIFY(f.screenshot(help, "formathelp"));
+        help->btnClose->click();
+        QVERIFY(!help->isVisible());
+    }
+};
+
+TALLOWMERE_TEST_MAIN(TestAboutHelp)
+#include "test_about_help.moc"
