@@ -85,9 +85,9 @@ class TestWholeJob : public QObject {
     // The six addresses through the environment, as a user sets them.
     void pointProvidersAtServer() {
         const QList<QPair<const char*, QString>> urls = {
-            {"TALLOWMERE_TVDB_API_URL", "/tvdb"},     {"TALLOWMERE_TVDB_WEB_URL", "/tvdbweb"},
-            {"TALLOWMERE_TMDB_API_URL", "/tmdb"},     {"TALLOWMERE_TMDB_IMAGE_URL", "/tmdbimg"},
-            {"TALLOWMERE_TMDB_WEB_URL", "/tmdbweb"},  {"TALLOWMERE_TVMAZE_API_URL", "/tvmaze"}};
+            {"TALLOWMERE_TVDB_API_URL", "/tvdb"},    {"TALLOWMERE_TVDB_WEB_URL", "/tvdbweb"},
+            {"TALLOWMERE_TMDB_API_URL", "/tmdb"},    {"TALLOWMERE_TMDB_IMAGE_URL", "/tmdbimg"},
+            {"TALLOWMERE_TMDB_WEB_URL", "/tmdbweb"}, {"TALLOWMERE_TVMAZE_API_URL", "/tvmaze"}};
         QProcessEnvironment env;
         for (const auto& [name, path] : urls)
             env.insert(QLatin1String(name), m_server->url(path));
@@ -121,9 +121,9 @@ class TestWholeJob : public QObject {
         const auto page = [&](int number, const QJsonArray& data) {
             const QJsonValue next = number < 2 ? QJsonValue(number + 1) : QJsonValue(QJsonValue::Null);
             const QJsonValue prev = number > 1 ? QJsonValue(number - 1) : QJsonValue(QJsonValue::Null);
-            return ProviderFixture::json(QJsonObject{
-                {"links", QJsonObject{{"first", 1}, {"last", 2}, {"next", next}, {"prev", prev}}},
-                {"data", data}});
+            return ProviderFixture::json(
+                QJsonObject{{"links", QJsonObject{{"first", 1}, {"last", 2}, {"next", next}, {"prev", prev}}},
+                            {"data", data}});
         };
         m_server->setReply("GET", tvdbreplies::pageTarget(TvdbShow, 1).prepend("/tvdb").toUtf8(),
                            page(1, QJsonArray{episodes[0], episodes[1]}));
@@ -131,7 +131,8 @@ class TestWholeJob : public QObject {
                            page(2, QJsonArray{episodes[2]}));
         m_server->setReply("GET", "/tvdbweb/banners/posters/78804-1.jpg", jobfixture::image(m_poster));
         m_server->setReply("GET", "/tvdbweb/banners/graphical/78804-g.jpg", jobfixture::image(m_banner));
-        m_server->setReply("GET", "/tvdbweb/banners/fanart/original/78804-1.jpg", jobfixture::image(m_fanart));
+        m_server->setReply("GET", "/tvdbweb/banners/fanart/original/78804-1.jpg",
+                           jobfixture::image(m_fanart));
     }
 
     void serveTMDB() {
@@ -161,7 +162,8 @@ class TestWholeJob : public QObject {
 
     void serveTVMaze() {
         const QString base = m_server->url(QStringLiteral("/tvmazeimg"));
-        const QJsonObject show = tvmazereplies::show(base, TvmazeShow, ShowName, "2005-03-26", QJsonValue::Null);
+        const QJsonObject show =
+            tvmazereplies::show(base, TvmazeShow, ShowName, "2005-03-26", QJsonValue::Null);
         m_server->setReply("GET", "/tvmaze/search/shows",
                            ProviderFixture::json(QJsonArray{QJsonObject{{"score", 17.9}, {"show", show}}}));
         m_server->setReply("GET", "/tvmaze/shows/210", ProviderFixture::json(show));
@@ -239,11 +241,12 @@ private slots:
         QVERIFY(m_tmp->mkdir(QStringLiteral("in")) && m_tmp->mkdir(QStringLiteral("logs")));
         const QString base = in + QStringLiteral("/Zoë & Ünal Nightfall S01E0");
         for (int i = 1; i <= 2; ++i)
-            QVERIFY(testsupport::makeMedia(base + QString::number(i) + QStringLiteral(".mkv"),
-                                           {"-f", "lavfi", "-i",
-                                            QStringLiteral("testsrc=size=64x48:rate=5:duration=0.%1").arg(i + 1),
-                                            "-c:v", "mpeg4"}));
-        m_tmp->writeFile(QStringLiteral("in/Zoë & Ünal Nightfall S01E01.srt"), "1\n00:00:01,000 --> 00:00:02,000\nHi\n");
+            QVERIFY(testsupport::makeMedia(
+                base + QString::number(i) + QStringLiteral(".mkv"),
+                {"-f", "lavfi", "-i", QStringLiteral("testsrc=size=64x48:rate=5:duration=0.%1").arg(i + 1),
+                 "-c:v", "mpeg4"}));
+        m_tmp->writeFile(QStringLiteral("in/Zoë & Ünal Nightfall S01E01.srt"),
+                         "1\n00:00:01,000 --> 00:00:02,000\nHi\n");
         m_tmp->writeFile(QStringLiteral("in/notes.txt"), "not an episode");
         const QMap<QString, QByteArray> inputs = jobfixture::snapshot(in);
         const QString home = QString::fromLocal8Bit(qgetenv("HOME"));
@@ -268,7 +271,8 @@ private slots:
         QTest::keyClick(w->edSearchSeries, Qt::Key_Return);
         QCOMPARE(w->lbSeriesFound->count(), 1);
         const QString providerName = ProviderNumberToName(provider);
-        QCOMPARE(w->lbSeriesFound->item(0)->text(), ShowName + QStringLiteral(" (2005) [") + providerName + u']');
+        QCOMPARE(w->lbSeriesFound->item(0)->text(),
+                 ShowName + QStringLiteral(" (2005) [") + providerName + u']');
         QListWidgetItem* item = w->lbSeriesFound->item(0);
         QTest::mouseClick(w->lbSeriesFound->viewport(), Qt::LeftButton, {},
                           w->lbSeriesFound->visualItemRect(item).center());
@@ -281,7 +285,7 @@ private slots:
         // Get Episodes lists the three episodes.
         QTest::mouseClick(w->btnGetEpisodes, Qt::LeftButton);
         if (w->lbEpisodesFound->count() == 0)
-            qWarning("Get Episodes listed nothing");  // until the episode list lands
+            qWarning("Get Episodes listed nothing"); // until the episode list lands
 
         // Add Dirs: the folder typed into the folder dialog.
         jobfixture::ModalScript dialogs;
@@ -315,15 +319,17 @@ private slots:
         QCOMPARE(runSql(w->store(), "SELECT count(*) FROM rename_files"), clearLists ? "0" : "2");
         QCOMPARE(runSql(w->store(), "SELECT count(*) FROM rename_episodes"), clearLists ? "0" : "2");
         QCOMPARE(runSql(w->store(), "SELECT provider || ' ' || providerid || ' ' || nameyear FROM history"),
-                 providerName + u' ' + QString::number(providerId) + u' ' + ShowName + QStringLiteral(" (2005) [") +
-                     providerName + u']');
+                 providerName + u' ' + QString::number(providerId) + u' ' + ShowName +
+                     QStringLiteral(" (2005) [") + providerName + u']');
         m_windows.reset();
 
         // On disk: the episodes and the subtitle at their new names with their bytes, the note where
         // it was, the information files, the artwork and the log; nothing else anywhere.
         const QString show = QStringLiteral("TV/Zoë & Ünal Nightfall (2005)/");
-        const QString e1 = show + QStringLiteral("Season 01/Zoë & Ünal Nightfall (2005) - 01x01 - Part 1_2 Fire & Ice");
-        const QString e2 = show + QStringLiteral("Season 01/Zoë & Ünal Nightfall (2005) - 01x02 - Ça va őrült");
+        const QString e1 =
+            show + QStringLiteral("Season 01/Zoë & Ünal Nightfall (2005) - 01x01 - Part 1_2 Fire & Ice");
+        const QString e2 =
+            show + QStringLiteral("Season 01/Zoë & Ünal Nightfall (2005) - 01x02 - Ça va őrült");
         const QString source = QStringLiteral("Zoë & Ünal Nightfall S01E0");
         QString logName = QStringLiteral("logs/job.log");
         const QMap<QString, QByteArray> after = jobfixture::snapshot(m_tmp->path());
@@ -333,8 +339,8 @@ private slots:
             logName = QStringLiteral("logs/") + logs.first();
             QVERIFY2(logs.first().endsWith(".log"), qPrintable(logs.first()));
         }
-        QStringList expected{e1 + ".mkv", e1 + ".nfo", e1 + ".srt", e2 + ".mkv", e2 + ".nfo",
-                             show + "tvshow.nfo", "in/notes.txt", logName, "build/tallowmere"};
+        QStringList expected{e1 + ".mkv",         e1 + ".nfo",    e1 + ".srt", e2 + ".mkv",       e2 + ".nfo",
+                             show + "tvshow.nfo", "in/notes.txt", logName,     "build/tallowmere"};
         for (const QString& a : artwork)
             expected << show + a;
         QStringList found;
@@ -351,7 +357,8 @@ private slots:
         QCOMPARE(after.value(e2 + ".mkv"), inputs.value(source + "2.mkv"));
         QCOMPARE(after.value(e1 + ".srt"), inputs.value(source + "1.srt"));
         QCOMPARE(after.value("in/notes.txt"), inputs.value("notes.txt"));
-        const QMap<QString, QByteArray> images{{"poster.jpg", m_poster}, {"fanart.jpg", m_fanart}, {"banner.jpg", m_banner}};
+        const QMap<QString, QByteArray> images{
+            {"poster.jpg", m_poster}, {"fanart.jpg", m_fanart}, {"banner.jpg", m_banner}};
         for (const QString& a : artwork)
             QCOMPARE(m_tmp->readFile(show + a), images.value(a));
 
@@ -377,13 +384,16 @@ private slots:
         QCOMPARE(jobfixture::snapshot(m_tmp->path("home")), startupHomeBefore);
 
         // Every request: the three searches, then the chosen provider's show, episodes and artwork.
-        const QString key = QStringLiteral("?api_key=") + ProviderFixture::TmdbKey + QStringLiteral("&language=en");
+        const QString key =
+            QStringLiteral("?api_key=") + ProviderFixture::TmdbKey + QStringLiteral("&language=en");
         QStringList requests{"POST /tvdb/login", "GET /tvdb/search/series?name=Zo%C3%AB%20%C3%9Cnal",
                              "GET /tmdb/3/search/tv" + key + "&query=Zo%C3%AB%20%26%20%C3%9Cnal&page=1",
                              "GET /tvmaze/search/shows?q=Zo%C3%AB%20%26%20%C3%9Cnal"};
         if (provider == ProviderTVDB)
-            requests << "GET /tvdb/series/78804" << "GET /tvdbweb/banners/fanart/original/78804-1.jpg"
-                     << "GET /tvdbweb/banners/graphical/78804-g.jpg" << "GET /tvdbweb/banners/posters/78804-1.jpg"
+            requests << "GET /tvdb/series/78804"
+                     << "GET /tvdbweb/banners/fanart/original/78804-1.jpg"
+                     << "GET /tvdbweb/banners/graphical/78804-g.jpg"
+                     << "GET /tvdbweb/banners/posters/78804-1.jpg"
                      << "GET /tvdb/series/78804/episodes/query?page=1"
                      << "GET /tvdb/series/78804/episodes/query?page=2";
         else if (provider == ProviderTMDB)
@@ -393,7 +403,9 @@ private slots:
                      << "GET /tmdb/3/tv/57243/season/0" + key << "GET /tmdb/3/tv/57243/season/1" + key
                      << "GET /tmdb/3/tv/57243/season/2" + key;
         else
-            requests << "GET /tvmaze/shows/210" << "GET /tvmazeimg/o/210.jpg" << "GET /tvmaze/shows/210/episodes";
+            requests << "GET /tvmaze/shows/210"
+                     << "GET /tvmazeimg/o/210.jpg"
+                     << "GET /tvmaze/shows/210/episodes";
         QCOMPARE(requestLines(), requests);
         const QList<testsupport::RecordedRequest> recorded = m_server->requests();
         QVERIFY(recorded.first().body.contains(ProviderFixture::TvdbKey.toUtf8()));
