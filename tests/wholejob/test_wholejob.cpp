@@ -210,6 +210,57 @@ private slots:
         TVDBToken.clear();
     }
 
+    // A file whose title no search finds is paired through the stored link of its detected title: no
+    // search is made, only the linked show and its episodes are fetched.
+    void storedAutoDetectLink() {
+        if (testsupport::findProgram(QStringLiteral("ffmpeg")).isEmpty())
+            QSKIP("ffmpeg is not installed");
+        serveEmptySearches();
+        serveTVMaze();
+        QVERIFY(m_tmp->mkdir(QStringLiteral("in")));
+        const QString in = m_tmp->path(QStringLiteral("in"));
+        QVERIFY(testsupport::makeMedia(
+            in + QStringLiteral("/ZN.Nightfall.S01E02.720p.mkv"),
+            {"-f", "lavfi", "-i", "testsrc=size=64x48:rate=5:duration=0.3", "-c:v", "mpeg4"}));
+        const QMap<QString, QByteArray> inputs = jobfixture::snapshot(in);
+        startWindows();
+        if (!w)
+            return;
+        QVERIFY(w->store().exec(
+                    QStringLiteral("INSERT INTO autodetect_links (detectedshowtitle, linked_showtitle, "
+                                   "linked_provider, linked_providerid) VALUES (?, ?, 'TVMAZE', 210)"),
+                    {QStringLiteral("zn nightfall"), ShowName + QStringLiteral(" (2005) - TVMAZE:210")}) &&
+                w->store().commit());
+        TPrefs& p = m_windows->prefs();
+        p.MoveToFolder = true;
+        p.MoveToFolder_Base = m_tmp->path(QStringLiteral("TV"));
+
+        jobfixture::ModalScript dialogs;
+        dialogs.type(in);
+        QTest::mouseClick(w->btnAddDir, Qt::LeftButton);
+        QCOMPARE(runSql(w->store(), "SELECT e.title FROM rename_files f JOIN rename_episodes e "
+                                    "ON e.fileid = f.fileid ORDER BY f.row"),
+                 EpisodeTitles[1]);
+        dialogs.enter();
+        dialogs.enter();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::keyClick(w, Qt::Key_F9);
+        QTRY_COMPARE(dialogs.pending(), 0);
+        QVERIFY2(dialogs.problems.isEmpty(), qPrintable(dialogs.problems.join(u'\n')));
+        QCOMPARE(dialogs.titles, (QStringList{"Add Directory", "Tallowmere", "Attempted to rename 1 File"}));
+        m_windows.reset();
+
+        const QString target = QStringLiteral(
+            "TV/Zoë & Ünal Nightfall (2005)/Season 01/Zoë & Ünal Nightfall (2005) - 01x02 - Ça va őrült.mkv");
+        QCOMPARE(jobfixture::snapshot(m_tmp->path(QStringLiteral("TV"))).keys(), QStringList{target.mid(3)});
+        QCOMPARE(jobfixture::snapshot(m_tmp->path()).value(target),
+                 inputs.value("ZN.Nightfall.S01E02.720p.mkv"));
+        QVERIFY(jobfixture::snapshot(in).isEmpty());
+        QCOMPARE(requestLines(), (QStringList{"GET /tvmaze/shows/210", "GET /tvmazeimg/o/210.jpg",
+                                              "GET /tvmaze/shows/210/episodes"}));
+    }
+
     void wholeJob_data() {
         QTest::addColumn<int>("provider");
         QTest::addColumn<bool>("autoLog");
