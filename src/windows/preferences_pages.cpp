@@ -226,6 +226,11 @@ void TfmPreferences::createPages() {
     sgAutoDetectLinks = editorGrid(p, "sgAutoDetectLinks",
                                    {QStringLiteral("Show Title"), QStringLiteral("Linked to Show"),
                                     QStringLiteral("Data source"), QStringLiteral("Show ID")});
+    // The two title columns share what the fixed provider and id columns leave.
+    for (int c : {2, 3}) {
+        sgAutoDetectLinks->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Fixed);
+        sgAutoDetectLinks->setColumnWidth(c, 100);
+    }
     sgAutoDetectCombobox = named(new QComboBox(sgAutoDetectLinks), "sgAutoDetectCombobox");
     sgAutoDetectCombobox->hide();
     btnAddAutodetectRow = button(p, "btnAddAutodetectRow", QStringLiteral("Add"));

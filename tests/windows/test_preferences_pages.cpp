@@ -231,6 +231,9 @@ private slots:
         p->show();
         QTableWidget* grid = p->sgAutoDetectLinks;
         QVERIFY(grid->isEnabled());
+        QCOMPARE(grid->columnWidth(2), 100);
+        QCOMPARE(grid->columnWidth(3), 100);
+        QVERIFY(qAbs(grid->columnWidth(0) - grid->columnWidth(1)) <= 1);
         QCOMPARE(grid->rowCount(), 1);
         QCOMPARE(cell(grid, 0, 1), QString("Stargate SG-1 (1997) - TVDB:72449"));
         QCOMPARE(p->sgAutoDetectCombobox->count(), 2);
