@@ -18,7 +18,10 @@
 #include "support/programstartup.h"
 #include "support/testmain.h"
 
+#include <QAction>
+#include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QXmlStreamReader>
@@ -211,8 +214,15 @@ private slots:
     }
 
     // A file whose title no search finds is paired through the stored link of its detected title: no
-    // search is made, only the linked show and its episodes are fetched.
+    // search is made, only the linked show and its episodes are fetched. A file already at the target
+    // is never replaced; the source then stays where it was.
+    void storedAutoDetectLink_data() {
+        QTest::addColumn<bool>("targetExists");
+        QTest::newRow("free target") << false;
+        QTest::newRow("target exists") << true;
+    }
     void storedAutoDetectLink() {
+        QFETCH(bool, targetExists);
         if (testsupport::findProgram(QStringLiteral("ffmpeg")).isEmpty())
             QSKIP("ffmpeg is not installed");
         serveEmptySearches();
@@ -222,7 +232,12 @@ private slots:
         QVERIFY(testsupport::makeMedia(
             in + QStringLiteral("/ZN.Nightfall.S01E02.720p.mkv"),
             {"-f", "lavfi", "-i", "testsrc=size=64x48:rate=5:duration=0.3", "-c:v", "mpeg4"}));
+        const QString target = QStringLiteral(
+            "TV/Zoë & Ünal Nightfall (2005)/Season 01/Zoë & Ünal Nightfall (2005) - 01x02 - Ça va őrült.mkv");
+        if (targetExists)
+            m_tmp->writeFile(target, "someone else's episode");
         const QMap<QString, QByteArray> inputs = jobfixture::snapshot(in);
+        const QMap<QString, QByteArray> before = jobfixture::snapshot(m_tmp->path());
         startWindows();
         if (!w)
             return;
@@ -251,8 +266,12 @@ private slots:
         QCOMPARE(dialogs.titles, (QStringList{"Add Directory", "Tallowmere", "Attempted to rename 1 File"}));
         m_windows.reset();
 
-        const QString target = QStringLiteral(
-            "TV/Zoë & Ünal Nightfall (2005)/Season 01/Zoë & Ünal Nightfall (2005) - 01x02 - Ça va őrült.mkv");
+        if (targetExists) {
+            const QMap<QString, QByteArray> after = jobfixture::snapshot(m_tmp->path());
+            for (const QString& file : before.keys())
+                QCOMPARE(after.value(file), before.value(file));
+            return;
+        }
         QCOMPARE(jobfixture::snapshot(m_tmp->path(QStringLiteral("TV"))).keys(), QStringList{target.mid(3)});
         QCOMPARE(jobfixture::snapshot(m_tmp->path()).value(target),
                  inputs.value("ZN.Nightfall.S01E02.720p.mkv"));
@@ -470,6 +489,24 @@ private slots:
                 QVERIFY(!r.body.contains(ProviderFixture::TvdbKey.toUtf8()) &&
                         r.header("Authorization").isEmpty());
         }
+
+        // A restart on the same data folder opens the show from the history, out of the cache alone.
+        m_server->clearRequests();
+        startWindows();
+        if (!w)
+            return;
+        w->BuildHistoryMenus();
+        QAction* entry = nullptr;
+        for (QAction* a : w->menuHistoryList->actions())
+            if (a->text().replace(QStringLiteral("&&"), QStringLiteral("&")).contains(ShowName))
+                entry = a;
+        QVERIFY2(entry, qPrintable(w->menuHistoryList->actions().value(0)->text()));
+        entry->trigger();
+        QCOMPARE(w->lbSeriesFound->count(), 1);
+        QCOMPARE(w->lbSeriesFound->item(0)->text(),
+                 ShowName + QStringLiteral(" (2005) [") + providerName + u']');
+        QCOMPARE(w->LabelSeriesTitle->text(), ShowName);
+        QCOMPARE(requestLines(), QStringList());
     }
 };
 
