@@ -190,6 +190,10 @@ void TfmTLMR::createComponents() {
     showsLayout->addLayout(row({LabelFirstAired, LabelNetwork, LabelStatus}, 3));
     showsLayout->addWidget(memoOverview, 2);
     showsLayout->addLayout(row({urlProviderShow, lblCopyProviderIDToClipboard, btnForceRefresh}, 2));
+    // A narrow side cuts the link captions rather than letting them run under the button.
+    for (QLabel* link : {urlProviderShow, lblCopyProviderIDToClipboard})
+        link->setMinimumWidth(1);
+    btnForceRefresh->setMinimumWidth(0); // back to the caption's width, whatever the font
 
     PairSplitterEpisodes = new QWidget(SplitterShowsEpisodes);
     PairSplitterEpisodes->setObjectName(QStringLiteral("PairSplitterEpisodes"));

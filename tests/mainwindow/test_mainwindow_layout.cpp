@@ -155,6 +155,34 @@ private slots:
                  CentredWindowRect(w->screen()->availableGeometry(), w->frameGeometry().size()));
     }
 
+    void showLinksLeaveForceRefreshWhole_data() {
+        QTest::addColumn<bool>("narrowestShowsSide");
+        QTest::newRow("default size") << false;
+        QTest::newRow("shows side at its narrowest") << true;
+    }
+
+    void showLinksLeaveForceRefreshWhole() {
+        QFETCH(bool, narrowestShowsSide);
+        showWindow();
+        w->NotApple_ResetWindowSize->trigger();
+        QCOMPARE(w->size(), QSize(MainWindowMinWidth, MainWindowMinHeight));
+        w->urlProviderShow->setText("Open TVMAZE page");
+        w->lblCopyProviderIDToClipboard->setText("Copy TVMAZE ID");
+        if (narrowestShowsSide)
+            TfmTLMR::SetSplitterPosition(w->SplitterShowsEpisodes, 0);
+        QTest::qWait(20);
+        const QRect page = w->urlProviderShow->geometry();
+        const QRect copy = w->lblCopyProviderIDToClipboard->geometry();
+        const QRect refresh = w->btnForceRefresh->geometry();
+        QVERIFY2(!page.intersects(copy), qPrintable(QString("%1 / %2").arg(page.right()).arg(copy.left())));
+        QVERIFY2(!copy.intersects(refresh),
+                 qPrintable(QString("%1 / %2").arg(copy.right()).arg(refresh.left())));
+        QVERIFY(!page.intersects(refresh));
+        QVERIFY2(refresh.width() >= w->btnForceRefresh->sizeHint().width(),
+                 qPrintable(QString::number(refresh.width())));
+        QVERIFY(w->btnForceRefresh->parentWidget()->rect().contains(refresh));
+    }
+
     void componentsAndCaptions() {
         // The theme styles each of the window's graphic buttons, and those are exactly the listed ones.
         QStringList names;
