@@ -155,32 +155,38 @@ private slots:
                  CentredWindowRect(w->screen()->availableGeometry(), w->frameGeometry().size()));
     }
 
-    void showLinksLeaveForceRefreshWhole_data() {
+    void rowButtonsKeepTheirCaption_data() {
         QTest::addColumn<bool>("narrowestShowsSide");
         QTest::newRow("default size") << false;
         QTest::newRow("shows side at its narrowest") << true;
     }
 
-    void showLinksLeaveForceRefreshWhole() {
+    // The labels of a row give way; the buttons keep their whole caption and nothing overlaps.
+    void rowButtonsKeepTheirCaption() {
         QFETCH(bool, narrowestShowsSide);
         showWindow();
         w->NotApple_ResetWindowSize->trigger();
         QCOMPARE(w->size(), QSize(MainWindowMinWidth, MainWindowMinHeight));
         w->urlProviderShow->setText("Open TVMAZE page");
         w->lblCopyProviderIDToClipboard->setText("Copy TVMAZE ID");
+        w->LabelSelectedEpisodes->setText("10 Episodes Selected");
         if (narrowestShowsSide)
             TfmTLMR::SetSplitterPosition(w->SplitterShowsEpisodes, 0);
         QTest::qWait(20);
-        const QRect page = w->urlProviderShow->geometry();
-        const QRect copy = w->lblCopyProviderIDToClipboard->geometry();
-        const QRect refresh = w->btnForceRefresh->geometry();
-        QVERIFY2(!page.intersects(copy), qPrintable(QString("%1 / %2").arg(page.right()).arg(copy.left())));
-        QVERIFY2(!copy.intersects(refresh),
-                 qPrintable(QString("%1 / %2").arg(copy.right()).arg(refresh.left())));
-        QVERIFY(!page.intersects(refresh));
-        QVERIFY2(refresh.width() >= w->btnForceRefresh->sizeHint().width(),
-                 qPrintable(QString::number(refresh.width())));
-        QVERIFY(w->btnForceRefresh->parentWidget()->rect().contains(refresh));
+        const QList<QList<QWidget*>> rows{
+            {w->urlProviderShow, w->lblCopyProviderIDToClipboard, w->btnForceRefresh},
+            {w->LabelSelectedEpisodes, w->btnExportText, w->btnAddEpisodes}};
+        for (const QList<QWidget*>& widgets : rows) {
+            for (qsizetype i = 0; i < widgets.size(); ++i) {
+                const QRect r = widgets[i]->geometry();
+                QVERIFY(widgets[i]->parentWidget()->rect().contains(r));
+                for (qsizetype k = i + 1; k < widgets.size(); ++k)
+                    QVERIFY2(!r.intersects(widgets[k]->geometry()),
+                             qPrintable(widgets[i]->objectName() + " / " + widgets[k]->objectName()));
+                if (auto* b = qobject_cast<QPushButton*>(widgets[i]))
+                    QVERIFY2(r.width() >= b->sizeHint().width(), qPrintable(b->objectName()));
+            }
+        }
     }
 
     void componentsAndCaptions() {
