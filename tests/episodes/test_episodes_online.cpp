@@ -133,6 +133,13 @@ void TestEpisodesOnline::searchLoadAddAndReopenFromHistory() {
     w->Prefs.AutoDownloadEpisodes = false;
     w->Prefs.ClearListsOnNewShow = true;
     w->Prefs.FileNameFormatString = "%N - %Sx%EZ - %T";
+    // The year of the first episode (2005) replaces the search's year in the show's item.
+    w->Prefs.TVShowYearFirstSeasonFirstEpisode = true;
+    m_server.setReply(
+        "GET", "/tvmaze/search/shows",
+        json(QJsonArray{QJsonObject{
+            {"score", 17.9},
+            {"show", tvmazereplies::show(m_server.url(), 210, "Doctor Who", "2004-11-01", 78804)}}}));
     const auto count = [w](const QString& sql) {
         QSqlQuery q = w->store().newQuery();
         return q.exec(sql) && q.next() ? q.value(0).toInt() : -1;
@@ -154,6 +161,7 @@ void TestEpisodesOnline::searchLoadAddAndReopenFromHistory() {
     QTest::keyClicks(w->edSearchSeries, "doctor who");
     QTest::keyClick(w->edSearchSeries, Qt::Key_Return);
     QCOMPARE(w->lbSeriesFound->count(), 1);
+    QCOMPARE(w->lbSeriesFound->item(0)->text(), QString("Doctor Who (2004)"));
     QTest::mouseClick(w->lbSeriesFound->viewport(), Qt::LeftButton, {},
                       w->lbSeriesFound->visualItemRect(w->lbSeriesFound->item(0)).center());
     QCOMPARE(w->CurrentShowID, DoctorWho);
@@ -163,6 +171,7 @@ void TestEpisodesOnline::searchLoadAddAndReopenFromHistory() {
     // 12 episodes in seasons of 5: 3 headers.
     QCOMPARE(w->lbEpisodesFound->count(), 15);
     QVERIFY(!w->IsBusy());
+    QCOMPARE(w->lbSeriesFound->item(0)->text(), QString("Doctor Who (2005)"));
 
     // Two episodes into the Selected Episodes list.
     QVERIFY(click("Episode 1", Qt::NoModifier));
