@@ -95,7 +95,8 @@ static void BM_AddFilesWithAutoDetect(benchmark::State& state) {
     int paired = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        for (const char* sql : {"DELETE FROM rename_episodes", "DELETE FROM rename_linked", "DELETE FROM rename_files"})
+        for (const char* sql :
+             {"DELETE FROM rename_episodes", "DELETE FROM rename_linked", "DELETE FROM rename_files"})
             store.exec(QLatin1String(sql));
         store.commit();
         lists.ReloadSelectedLists();
@@ -106,7 +107,9 @@ static void BM_AddFilesWithAutoDetect(benchmark::State& state) {
         context.Lists = &lists;
         context.Memo = &memo;
         FileIntakeHost host;
-        host.AutoDetectFile = [&context](const QString& name, qint64 id) { AutoDetectFile(context, name, id); };
+        host.AutoDetectFile = [&context](const QString& name, qint64 id) {
+            AutoDetectFile(context, name, id);
+        };
         const FileIntakeResult result = AddFilesToList(store, prefs, lists, files, host);
         if (!result.Error.isEmpty()) {
             state.SkipWithError(result.Error.toUtf8().constData());
