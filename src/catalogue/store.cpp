@@ -1,5 +1,7 @@
 #include "catalogue/store.h"
 
+#include <utility>
+
 #include <QSqlDriver>
 #include <QSqlError>
 
@@ -72,6 +74,8 @@ bool Store::run(QSqlQuery& q, const QString& sql) {
 }
 
 bool Store::commit() {
+    if (m_commitHolds > 0)
+        return true;
     QSqlQuery q(m_db);
     if (run(q, QStringLiteral("COMMIT"))) {
         run(q, QStringLiteral("BEGIN"));
@@ -85,6 +89,13 @@ bool Store::commit() {
         m_savepointDepth = 0;
     m_lastError = why;
     return false;
+}
+
+bool StoreCommitHold::commitNow() {
+    const int holds = std::exchange(m_store.m_commitHolds, 0);
+    const bool ok = m_store.commit();
+    m_store.m_commitHolds = holds;
+    return ok;
 }
 
 bool Store::exec(const QString& sql) {

@@ -132,6 +132,7 @@ public:
 
 private:
     friend class StoreSavepoint;
+    friend class StoreCommitHold;
 
     bool run(QSqlQuery& q, const QString& sql);
     void dropQueries();
@@ -145,6 +146,23 @@ private:
     std::array<bool, static_cast<size_t>(StoreQuery::Count)> m_prepared{};
     std::optional<QSqlQuery> m_helperQuery;
     int m_savepointDepth = 0;
+    int m_commitHolds = 0;
+};
+
+// A long batch of small writers (the file intake): while a hold lives, commit() keeps the work
+// pending and reports success, so that each writer's commit does not cost a disk sync; the holder
+// commits through commitNow() on its own schedule and at its end.
+class StoreCommitHold {
+public:
+    explicit StoreCommitHold(Store& store) : m_store(store) { ++m_store.m_commitHolds; }
+    ~StoreCommitHold() { --m_store.m_commitHolds; }
+    StoreCommitHold(const StoreCommitHold&) = delete;
+    StoreCommitHold& operator=(const StoreCommitHold&) = delete;
+
+    bool commitNow();
+
+private:
+    Store& m_store;
 };
 
 // All-or-nothing work inside the store's open transaction: SAVEPOINT at construction; release()

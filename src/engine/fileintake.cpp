@@ -17,6 +17,8 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <optional>
+
 QStringList CollectFolderFiles(const QString& folder, const QString& mask) {
     QStringList files = FindAllFilesLong(folder, mask, true);
     files.sort();
@@ -134,6 +136,8 @@ FileIntakeResult AddFilesToList(Store& store, const TPrefs& prefs, SelectedLists
     }
 
     const bool probing = prefs.EnableFFprobe && FFprobeAvailable();
+    // The auto-detection commits after each file; the batch syncs once a second instead.
+    std::optional<StoreCommitHold> hold(std::in_place, store);
     QElapsedTimer sinceCommit;
     sinceCommit.start();
     for (int i = 0; i < result.Lines; ++i) {
@@ -182,7 +186,7 @@ FileIntakeResult AddFilesToList(Store& store, const TPrefs& prefs, SelectedLists
         }
         pair.finish();
         if (sinceCommit.elapsed() >= 1000) {
-            if (!store.commit()) {
+            if (!hold->commitNow()) {
                 result.Error = store.lastError();
                 break;
             }
@@ -194,8 +198,9 @@ FileIntakeResult AddFilesToList(Store& store, const TPrefs& prefs, SelectedLists
     duplicate.finish();
     insert.finish();
     pair.finish();
-    if (!store.commit() && result.Error.isEmpty())
+    if (!hold->commitNow() && result.Error.isEmpty())
         result.Error = store.lastError();
+    hold.reset();
     if (!result.Error.isEmpty())
         return result;
 

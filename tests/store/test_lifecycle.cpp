@@ -431,12 +431,23 @@ private slots:
         QCOMPARE(count(), 2);
         // Not committed yet: another connection sees nothing.
         QCOMPARE(queryValue(file, "SELECT COUNT(*) FROM autodetect_links"), QVariant(0));
+        // A hold keeps the writers' commits pending until its own commit.
+        {
+            StoreCommitHold hold(store);
+            QVERIFY(store.commit());
+            QCOMPARE(queryValue(file, "SELECT COUNT(*) FROM autodetect_links"), QVariant(0));
+            QVERIFY(hold.commitNow());
+            QCOMPARE(queryValue(file, "SELECT COUNT(*) FROM autodetect_links"), QVariant(2));
+            QVERIFY(store.exec(insert, {"after the hold's commit"}));
+            QVERIFY(store.commit());
+            QCOMPARE(queryValue(file, "SELECT COUNT(*) FROM autodetect_links"), QVariant(2));
+        }
         QVERIFY(store.commit());
-        QCOMPARE(queryValue(file, "SELECT COUNT(*) FROM autodetect_links"), QVariant(2));
+        QCOMPARE(queryValue(file, "SELECT COUNT(*) FROM autodetect_links"), QVariant(3));
 
         QVERIFY(store.exec(insert, {"lost at close"}));
         store.close();
-        QCOMPARE(queryValue(file, "SELECT COUNT(*) FROM autodetect_links"), QVariant(2));
+        QCOMPARE(queryValue(file, "SELECT COUNT(*) FROM autodetect_links"), QVariant(3));
     }
 
     // A failed commit keeps the store in a transaction: after a failure that SQLite rolled back (the
