@@ -62,6 +62,7 @@ TfmTLMR::TfmTLMR(const StartupEnvironment& startup, TPrefs& prefs, QWidget* pare
     connectSearch();
     connectGrids();
     connectIntake();
+    connectEpisodes();
     FormCreate();
 }
 
@@ -344,6 +345,3 @@ void TfmTLMR::btnSettingsClick() {
 void TfmTLMR::btnAboutClick() {
     emit aboutRequested();
 }
-
-// Filled by the found-episodes list.
-void TfmTLMR::UpdateEpisodesSelectedLabel() {}

@@ -15,6 +15,8 @@
 #include <memory>
 
 class MenuKeyFilter;
+class TfmAutoDetectLog;
+class TfmEpisodeDetails;
 class TfmPreferences;
 struct AutoDetectMemo;
 struct TPrefs;
@@ -29,6 +31,7 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QMenuBar;
+class QPainter;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -43,7 +46,9 @@ class TStringGrid;
 // mainwindow.cpp (life cycle), mainwindow_layout.cpp (components and geometry),
 // mainwindow_menus.cpp (menus, shortcuts, search options), mainwindow_languages.cpp,
 // mainwindow_naming.cpp, mainwindow_search.cpp (show search and selection),
-// mainwindow_showdetails.cpp (show details panel), mainwindow_history.cpp (history menus).
+// mainwindow_showdetails.cpp (show details panel), mainwindow_history.cpp (history menus),
+// mainwindow_episodes.cpp (episode loading), mainwindow_episodelist.cpp (the found-episodes list, its
+// pop-up and the auto-detection log).
 class TfmTLMR : public QMainWindow {
     Q_OBJECT
 public:
@@ -66,6 +71,9 @@ public:
     TPrefs& Prefs;
     // The preferences window while it exists (it is created after this window and destroyed before).
     TfmPreferences* fmPreferences = nullptr;
+    // The episode details pop-up and the auto-detection log window, likewise.
+    TfmEpisodeDetails* fmEpisodeDetails = nullptr;
+    TfmAutoDetectLog* fmAutoDetectLog = nullptr;
 
     // State of the window shared by the workbench's handlers.
     QString ShowPageURL;
@@ -92,6 +100,18 @@ public:
     QMenu* menuSelectedFiles = nullptr;
     QMenu* menuMergeEpisodes = nullptr;
     QMenu* menuEpisodes = nullptr;
+    // Items of menuEpisodes.
+    QAction* menuEpisodesAdd = nullptr;
+    QAction* menuEpisodesFileLine1 = nullptr;
+    QAction* menuEpisodesDetails = nullptr;
+    QAction* menuEpisodesFileLine2 = nullptr;
+    QAction* menuEpisodesSelectThisSeason = nullptr;
+    QAction* menuEpisodesSelectAllNormal = nullptr;
+    QAction* menuEpisodesSelectAll = nullptr;
+    QAction* menuEpisodesSelectInverse = nullptr;
+    QAction* menuEpisodesFileLine3 = nullptr;
+    QAction* menuEpisodesDeselectAll = nullptr;
+    QAction* menuEpisodesEmptyList = nullptr;
 
     // File menu.
     QAction* CommonMenu_AddFiles = nullptr;
@@ -217,6 +237,8 @@ public:
     QCheckBox* cbContinuousNumbering = nullptr;
     QLineEdit* edFind = nullptr;
     QListWidget* lbEpisodesFound = nullptr;
+    // The Tag of lbEpisodesFound: the item under the mouse at the last right-button release, else -1.
+    int lbEpisodesFoundTag = -1;
     QLabel* LabelMatchingEpisodes = nullptr;
     QLabel* LabelSelectedEpisodes = nullptr;
 
@@ -296,7 +318,7 @@ public:
     void lbSeriesFoundClick();
     // Key is the key pressed in the search edit, before it changes the text.
     void edSearchSeriesKeyDown(int Key);
-    // Loads the current show's episodes (the episode loading fills it in).
+    // Loads the current show's episodes into lbEpisodesFound; a call while a load runs is ignored.
     void btnGetEpisodesClick(QObject* Sender);
 
     // Show details panel (mainwindow_showdetails.cpp).
@@ -306,6 +328,15 @@ public:
 
     // History menus (mainwindow_history.cpp): Sender is a generated history item.
     void menuItemsHistoryListClick(QAction* Sender);
+
+    // Episode loading and the found-episodes list (mainwindow_episodes.cpp, mainwindow_episodelist.cpp).
+    void UpdateEpisodesIfNeeded(qint64 ShowID);
+    void FillEpisodesList(qint64 ShowID);
+    // Draws one item of lbSeriesFound or lbEpisodesFound.
+    void ListBoxDrawItem(const QListWidget* Control, QPainter& Canvas, int Index, const QRect& Rect,
+                         bool Selected);
+    // Appends one line to the auto-detection log window.
+    void AddAutoDetectLog(const QString& Line);
 
 public slots:
     void FormShow();
@@ -334,6 +365,21 @@ public slots:
     void ClearTVShowDetails();
     void UpdateEpisodesSelectedLabel();
     void BuildHistoryMenus();
+    void btnForceRefreshClick();
+    void ChangeSortOrderClick();
+    void edFindChange();
+    void btnClearFindClick();
+    void lbEpisodesFoundSelectionChange();
+    void btnAddEpisodesClick();
+    void ShowEpisodeDetails();
+    void menuEpisodesSelectThisSeasonNow();
+    void CommonMenu_SelectAllFoundEpisodesClick();
+    void CommonMenu_SelectAllNormalEpisodesClick();
+    void CommonMenu_SelectInverseEpisodesClick();
+    void CommonMenu_DeselectAllFoundEpisodesClick();
+    void CommonMenu_AddAllEpisodesClick();
+    void CommonMenu_AddAllNormalEpisodesClick();
+    void ShowAutoDetectLog();
     void CodecDetectAll();
 
 public:
@@ -453,4 +499,14 @@ private:
     void connectGrids();
     void connectIntake();
     std::shared_ptr<SelectedListsParts> m_selectedLists;
+    void connectEpisodes();
+    void connectEpisodeList();
+    void createEpisodeMenu();
+    void lbEpisodesFoundRightClick(Qt::MouseButton Button, const QPoint& Position);
+    void reCaptionShowItem(const QString& Provider, qint64 ProviderID);
+    // The episode list's items and selection as the window-free selection rules see them.
+    void applyEpisodeSelection(const QList<bool>& Selected);
+    bool m_loadingEpisodes = false;
+    // The show whose episodes were listed last (-1: none yet).
+    qint64 m_listedShowID = -1;
 };

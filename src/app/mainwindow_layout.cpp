@@ -77,6 +77,15 @@ QHBoxLayout* row(std::initializer_list<QWidget*> widgets, int stretchAt = -1) {
     return l;
 }
 
+// In a narrow row the labels' texts are cut rather than the buttons squeezed under them: the buttons
+// go back to their caption's width, whatever the font.
+void labelsGiveWay(std::initializer_list<QLabel*> labels, std::initializer_list<QPushButton*> buttons) {
+    for (QLabel* l : labels)
+        l->setMinimumWidth(1);
+    for (QPushButton* b : buttons)
+        b->setMinimumWidth(0);
+}
+
 QVBoxLayout* column(QWidget* owner, int left = 0, int top = 0, int right = 0, int bottom = 0) {
     auto* l = new QVBoxLayout(owner);
     l->setContentsMargins(left, top, right, bottom);
@@ -190,6 +199,7 @@ void TfmTLMR::createComponents() {
     showsLayout->addLayout(row({LabelFirstAired, LabelNetwork, LabelStatus}, 3));
     showsLayout->addWidget(memoOverview, 2);
     showsLayout->addLayout(row({urlProviderShow, lblCopyProviderIDToClipboard, btnForceRefresh}, 2));
+    labelsGiveWay({urlProviderShow, lblCopyProviderIDToClipboard}, {btnForceRefresh});
 
     PairSplitterEpisodes = new QWidget(SplitterShowsEpisodes);
     PairSplitterEpisodes->setObjectName(QStringLiteral("PairSplitterEpisodes"));
@@ -222,6 +232,7 @@ void TfmTLMR::createComponents() {
     episodesLayout->addLayout(row({edFind, btnClearFind, LabelMatchingEpisodes}));
     episodesLayout->addWidget(lbEpisodesFound, 1);
     episodesLayout->addLayout(row({LabelSelectedEpisodes, btnExportText, btnAddEpisodes}, 1));
+    labelsGiveWay({LabelSelectedEpisodes}, {btnExportText, btnAddEpisodes});
 
     btnQuit = makeButton(splitterSideAllLEFT, "btnQuit", QStringLiteral("Quit"));
     btnAbout = makeButton(splitterSideAllLEFT, "btnAbout", QStringLiteral("About"));

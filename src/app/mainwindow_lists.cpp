@@ -7,6 +7,7 @@
 #include "catalogue/prefs.h"
 #include "catalogue/showcache.h"
 #include "engine/episodenames.h"
+#include "engine/namingdata.h"
 #include "engine/selectedlists.h"
 #include "engine/sortkeys.h"
 #include "services/theme.h"
@@ -56,9 +57,10 @@ SelectedLists& TfmTLMR::selectedLists() {
             CommonMenu_RenameFiles->setText(texts.RenameCaption);
         };
         host.UpdateEpisodeNames = [this] { UpdateEpisodeNames(); };
+        // Inside the adding's transaction: the engine's name, without the window's commit.
         host.BuildGridText = [this](qint64 id, bool dvdOrder, bool continuous) {
-            return BuildFileName(Prefs.FileNameFormatString, int(id), true, dvdOrder, continuous, false,
-                                 false);
+            return ::BuildFileName(m_store, DataLanguage(), Prefs, Prefs.FileNameFormatString, int(id), true,
+                                   dvdOrder, continuous, false, false);
         };
         host.CountRenameEpisodeMatches = [this](const QString& text) {
             return CountRenameEpisodeMatches(m_store, text);
@@ -66,7 +68,7 @@ SelectedLists& TfmTLMR::selectedLists() {
         host.CountRenameFileMatches = [this](const QString& text) {
             return CountRenameFileMatches(m_store, text);
         };
-        // The auto-detection log comes with its own window.
+        host.AddAutoDetectLog = [this](const QString& line) { AddAutoDetectLog(line); };
     }
     return m_selectedLists->lists;
 }

@@ -23,12 +23,12 @@ private:
     bool m_entered;
 };
 
-// A section header in its busy look and caption.
+// A section header in its busy look and caption (its own busy caption, or Message).
 class HeaderBusy {
 public:
-    HeaderBusy(TfmTLMR& window, TBCLabel* header) : w(window), h(header) {
+    HeaderBusy(TfmTLMR& window, TBCLabel* header, const QString& Message = QString()) : w(window), h(header) {
         StyleHeaderLabel(*h, w.DarkTheme, true);
-        h->SetBusy();
+        h->SetBusy(Message);
     }
     ~HeaderBusy() {
         h->SetIdle();

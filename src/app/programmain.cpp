@@ -27,6 +27,8 @@ ProgramWindows::ProgramWindows(const StartupEnvironment& startup) {
     m_fmPreferences->fmFormatHelp = m_fmFormatHelp.get();
     m_fmEpisodeDetails = std::make_unique<TfmEpisodeDetails>();
     m_fmAutoDetectLog = std::make_unique<TfmAutoDetectLog>();
+    m_fmTLMR->fmEpisodeDetails = m_fmEpisodeDetails.get();
+    m_fmTLMR->fmAutoDetectLog = m_fmAutoDetectLog.get();
     QObject::connect(m_fmTLMR.get(), &TfmTLMR::closing, m_fmTLMR.get(), [this] { endWithMainWindow(); });
 }
 
@@ -43,6 +45,10 @@ void ProgramWindows::endWithMainWindow() {
 }
 
 ProgramWindows::~ProgramWindows() {
+    if (m_fmTLMR) {
+        m_fmTLMR->fmAutoDetectLog = nullptr;
+        m_fmTLMR->fmEpisodeDetails = nullptr;
+    }
     m_fmAutoDetectLog.reset();
     m_fmEpisodeDetails.reset();
     if (m_fmPreferences)

@@ -17,6 +17,20 @@ QString DefaultStoreQueryText(StoreQuery id) {
         return QStringLiteral("SELECT * FROM tvshows WHERE providerid=:providerid AND provider=:provider "
                               "AND language=:language AND date(lastupdated_local)>date('now','-7 days')");
 
+    case StoreQuery::SQLForceRefreshEpisodes:
+        return QStringLiteral("UPDATE tvshows SET lastupdated_episodes=0, lastupdated_local=0, "
+                              "lastupdated_provider=0 WHERE provider=:provider AND providerid=:providerid "
+                              "AND language=:language");
+
+    case StoreQuery::SQLUpdateHistory:
+        // The text of the show's first stored row in any language; a show without one writes nothing.
+        return QStringLiteral("REPLACE INTO history (nameyear, provider, providerid) "
+                              "SELECT nameyear || ' [' || provider || ']', provider, providerid FROM tvshows "
+                              "WHERE provider=:provider AND providerid=:providerid ORDER BY rowid LIMIT 1");
+
+    case StoreQuery::SQLGetSingleEpisode:
+        return QStringLiteral("SELECT * FROM episodes WHERE episodeid=:episodeid");
+
     case StoreQuery::SQLGetMediaFiles:
         return QStringLiteral("SELECT fullfilename, cleanfilename, fileid, error, audiocodec, videocodec, "
                               "row FROM rename_files ORDER BY row");
@@ -54,29 +68,30 @@ QString DefaultStoreQueryText(StoreQuery id) {
     case StoreQuery::SQLUpdateEpisodeNames:
         return QStringLiteral("SELECT episodeid FROM rename_episodes");
 
-    case StoreQuery::SQLCountEpisodeInLists:
+    case StoreQuery::SQLCountEpisodeInLists: {
         // The entries that are the same episode as :episodeid: the same season and episode number in aired
         // order, of the same provider show or of a show with the same TheTVDB number. Shows without one
-        // (tvdbid -1) are only the same show when provider and provider id agree. Only listed episodes are
-        // looked at, so the episodes table is not scanned.
+        // (tvdbid -1) are only the same show when provider and provider id agree. The episode's values are
+        // scalar sub-selects, so the candidates are found through index_aired and the cost does not grow
+        // with the cache or the lists.
+        const QString episode = QStringLiteral("(SELECT %1 FROM episodes WHERE episodeid=:episodeid)");
+        const QString tvdbid = QStringLiteral(
+            "(SELECT MAX(tvshows.tvdbid) FROM tvshows JOIN episodes ON tvshows.provider=episodes.provider "
+            "AND tvshows.providerid=episodes.providerid WHERE episodes.episodeid=:episodeid)");
         return QStringLiteral(
-            "WITH ref AS (SELECT episodes.provider AS provider, episodes.providerid AS providerid, "
-            "episodes.airseason AS airseason, episodes.airepisode AS airepisode, episodes.title AS title, "
-            "(SELECT MAX(tvshows.tvdbid) FROM tvshows WHERE tvshows.provider=episodes.provider "
-            "AND tvshows.providerid=episodes.providerid) AS tvdbid "
-            "FROM episodes WHERE episodes.episodeid=:episodeid), "
-            "candidates AS (SELECT other.episodeid AS episodeid FROM ref JOIN episodes AS other "
-            "ON other.airseason=ref.airseason AND other.airepisode=ref.airepisode "
-            "WHERE other.episodeid IN (SELECT episodeid FROM rename_episodes "
-            "UNION SELECT linked_episodeid FROM rename_linked) "
-            "AND ((other.provider=ref.provider AND other.providerid=ref.providerid) "
-            "OR (ref.tvdbid>0 AND EXISTS (SELECT 1 FROM tvshows WHERE tvshows.provider=other.provider "
-            "AND tvshows.providerid=other.providerid AND tvshows.tvdbid=ref.tvdbid)))) "
-            "SELECT (SELECT COUNT(*) FROM rename_episodes "
-            "WHERE episodeid IN (SELECT episodeid FROM candidates)) AS Direct, "
-            "(SELECT COUNT(*) FROM rename_linked "
-            "WHERE linked_episodeid IN (SELECT episodeid FROM candidates)) AS Linked, "
-            "(SELECT title FROM ref) AS Title");
+                   "WITH candidates AS (SELECT episodeid FROM episodes WHERE provider=%1 AND providerid=%2 "
+                   "AND airseason=%3 AND airepisode=%4 "
+                   "UNION SELECT other.episodeid FROM tvshows CROSS JOIN episodes AS other "
+                   "ON other.provider=tvshows.provider AND other.providerid=tvshows.providerid "
+                   "AND other.airseason=%3 AND other.airepisode=%4 WHERE tvshows.tvdbid>0 AND "
+                   "tvshows.tvdbid=%5) "
+                   "SELECT (SELECT COUNT(*) FROM rename_episodes WHERE episodeid IN candidates) AS Direct, "
+                   "(SELECT COUNT(*) FROM rename_linked WHERE linked_episodeid IN candidates) AS Linked, "
+                   "%6 AS Title")
+            .arg(episode.arg(QStringLiteral("provider")), episode.arg(QStringLiteral("providerid")),
+                 episode.arg(QStringLiteral("airseason")), episode.arg(QStringLiteral("airepisode")), tvdbid,
+                 episode.arg(QStringLiteral("title")));
+    }
 
     case StoreQuery::SQLRenameRows:
         // The file with its paired episode, that episode's data and its show (the first language

@@ -103,6 +103,13 @@ bool addEpisode(AutoDetectContext& c, qint64 episodeID, qint64 fileID) {
            store.commit();
 }
 
+// Whether the show has a row of its own; a show reached through a stored link may have none yet.
+bool showCached(Store& store, const QString& provider, qint64 providerID) {
+    QSqlQuery q = store.newQuery();
+    return q.prepare(QStringLiteral("SELECT 1 FROM tvshows WHERE provider=? AND providerid=? LIMIT 1")) &&
+           (q.addBindValue(provider), q.addBindValue(providerID), q.exec()) && q.next();
+}
+
 } // namespace
 
 void AutoDetectFile(AutoDetectContext& context, const QString& FileName, qint64 FileID) {
@@ -177,7 +184,9 @@ void AutoDetectFile(AutoDetectContext& context, const QString& FileName, qint64 
         log.window(
             QStringLiteral("OHOH - Unable to find particular Season/Episode for this Show - Trying to update "
                            "local info"));
-        FetchShowOnce(c, provider, providerID, fetchEpisodesOnly);
+        // Without the show's row the file would be named without its show.
+        FetchShowOnce(c, provider, providerID,
+                      showCached(c.store, provider, providerID) ? fetchEpisodesOnly : fetchShowAndEpisodes);
         episodeID = findEpisode(c, provider, providerID, season, episode);
         if (episodeID < 0) {
             log.window(QStringLiteral(

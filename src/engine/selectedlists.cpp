@@ -234,6 +234,10 @@ int SelectedLists::AddEpisodes(const QList<qint64>& episodeIds, bool dvdOrder, b
         if (m_episodes.RowID(row) == FillerRowID)
             m_episodes.RemoveRow(row);
 
+    // All of them in one transaction: one commit for the whole selection instead of three per episode.
+    StoreSavepoint sp(m_store);
+    if (!sp.isActive())
+        return -1;
     int added = 0;
     for (const qint64 id : episodeIds) {
         if (id == SeasonHeaderID)
@@ -261,20 +265,28 @@ int SelectedLists::AddEpisodes(const QList<qint64>& episodeIds, bool dvdOrder, b
         insert.bindValue(QStringLiteral(":cleanfilename"), QString(""));
         const bool inserted = insert.exec();
         const int rows = insert.numRowsAffected();
+        const QVariant entry = insert.lastInsertId();
         insert.finish();
-        if (!inserted || !m_store.commit() || !RePair())
+        if (!inserted)
             return -1;
         if (rows <= 0)
             continue; // not a stored episode
+        // The new entry pairs with the file at its row before its name is built.
+        if (!m_store.exec(QStringLiteral("UPDATE rename_episodes SET fileid=COALESCE((SELECT fileid FROM "
+                                         "rename_files WHERE rename_files.row=rename_episodes.row),0) "
+                                         "WHERE rowid=?"),
+                          {entry}))
+            return -1;
 
         const QString gridText =
             Host.BuildGridText ? Host.BuildGridText(id, dvdOrder, continuous) : QString();
-        if (!m_store.exec(QStringLiteral("UPDATE rename_episodes SET gridtext=? WHERE episodeid=?"),
-                          {gridText, id}) ||
-            !m_store.commit())
+        if (!m_store.exec(QStringLiteral("UPDATE rename_episodes SET gridtext=? WHERE rowid=?"),
+                          {gridText, entry}))
             return -1;
         ++added;
     }
+    if (!sp.release() || !m_store.commit() || !RePair())
+        return -1;
     refreshNames();
     UpdateListCounters();
     return added;

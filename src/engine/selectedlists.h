@@ -74,6 +74,7 @@ struct SelectedListsHost {
     // The name refresh (UpdateEpisodeNames with the window's current order choices).
     std::function<void()> UpdateEpisodeNames;
     // gridtext of a newly added episode: the configured file name for it with the given order choices.
+    // Runs inside the adding's transaction, so it must not commit.
     std::function<QString(qint64 episodeId, bool dvdOrder, bool continuous)> BuildGridText;
 };
 
@@ -109,7 +110,8 @@ public:
     EpisodeInLists CountEpisodeInLists(qint64 episodeId);
 
     // Adds the episodes in the given order behind the listed ones, refusing duplicates with a
-    // notification, then refreshes the names. Returns the number added, -1 when the store fails.
+    // notification, in one transaction, then refreshes the names. Returns the number added, -1 when
+    // the store fails (then none of them is added).
     int AddEpisodes(const QList<qint64>& episodeIds, bool dvdOrder, bool continuous);
     // Remove the selected grid rows' entries; the rest close up, the other list keeps its positions.
     bool RemoveSelectedEpisodes();

@@ -155,6 +155,40 @@ private slots:
                  CentredWindowRect(w->screen()->availableGeometry(), w->frameGeometry().size()));
     }
 
+    void rowButtonsKeepTheirCaption_data() {
+        QTest::addColumn<bool>("narrowestShowsSide");
+        QTest::newRow("default size") << false;
+        QTest::newRow("shows side at its narrowest") << true;
+    }
+
+    // The labels of a row give way; the buttons keep their whole caption and nothing overlaps.
+    void rowButtonsKeepTheirCaption() {
+        QFETCH(bool, narrowestShowsSide);
+        showWindow();
+        w->NotApple_ResetWindowSize->trigger();
+        QCOMPARE(w->size(), QSize(MainWindowMinWidth, MainWindowMinHeight));
+        w->urlProviderShow->setText("Open TVMAZE page");
+        w->lblCopyProviderIDToClipboard->setText("Copy TVMAZE ID");
+        w->LabelSelectedEpisodes->setText("10 Episodes Selected");
+        if (narrowestShowsSide)
+            TfmTLMR::SetSplitterPosition(w->SplitterShowsEpisodes, 0);
+        QTest::qWait(20);
+        const QList<QList<QWidget*>> rows{
+            {w->urlProviderShow, w->lblCopyProviderIDToClipboard, w->btnForceRefresh},
+            {w->LabelSelectedEpisodes, w->btnExportText, w->btnAddEpisodes}};
+        for (const QList<QWidget*>& widgets : rows) {
+            for (qsizetype i = 0; i < widgets.size(); ++i) {
+                const QRect r = widgets[i]->geometry();
+                QVERIFY(widgets[i]->parentWidget()->rect().contains(r));
+                for (qsizetype k = i + 1; k < widgets.size(); ++k)
+                    QVERIFY2(!r.intersects(widgets[k]->geometry()),
+                             qPrintable(widgets[i]->objectName() + " / " + widgets[k]->objectName()));
+                if (auto* b = qobject_cast<QPushButton*>(widgets[i]))
+                    QVERIFY2(r.width() >= b->sizeHint().width(), qPrintable(b->objectName()));
+            }
+        }
+    }
+
     void componentsAndCaptions() {
         // The theme styles each of the window's graphic buttons, and those are exactly the listed ones.
         QStringList names;

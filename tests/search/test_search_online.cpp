@@ -13,10 +13,12 @@
 #include "support/programstartup.h"
 #include "support/testmain.h"
 
+#include <QAction>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
@@ -168,6 +170,52 @@ private slots:
         QCOMPARE(w->LabelNetwork->text(), QStringLiteral("BBC One"));
         QCOMPARE(requestsFor(f->tvmaze, "/shows/5"), 1);
         QCOMPARE(f->tvdb.requests().size(), 0);
+        verifyIdle();
+    }
+
+    // With AutoDownloadEpisodes, Enter loads the first show's episodes; the show is then in both
+    // history menus, and re-opening it from there lists its episodes again, from the store.
+    void enterLoadsEpisodesAndHistoryReopens() {
+        startWindow();
+        setProviders({ProviderTVMAZE});
+        w->Prefs.AutoDownloadEpisodes = true;
+        const QString base = f->tvmaze.url();
+        f->tvmaze.setReply(
+            "GET", "/search/shows?q=doctor%20blake",
+            ProviderFixture::json(QJsonArray{QJsonObject{
+                {"score", 9.0},
+                {"show", tvmazereplies::show(base, 5, "Doctor Blake Mysteries", "2013-02-01", 2)}}}));
+        serveTVMazeShow(*f, 5, "Doctor Blake Mysteries", "2013-02-01");
+        f->tvmaze.setReply("GET", "/shows/5/episodes", ProviderFixture::json(tvmazereplies::episodes(3)));
+        search("doctor blake");
+        QCOMPARE(listTexts(), QStringList{"Doctor Blake Mysteries (2013)"});
+        QCOMPARE(w->LabelSeriesTitle->text(), QStringLiteral("Doctor Blake Mysteries"));
+        const auto episodeTexts = [this] {
+            QStringList texts;
+            for (int i = 0; i < w->lbEpisodesFound->count(); ++i)
+                if (w->lbEpisodesFound->item(i)->text().contains("Episode "))
+                    texts << w->lbEpisodesFound->item(i)->text();
+            return texts;
+        };
+        QCOMPARE(episodeTexts().size(), 3);
+        QCOMPARE(requestsFor(f->tvmaze, "/shows/5/episodes"), 1);
+        verifyIdle();
+
+        const qint64 id = EncodeLongShowID(ProviderTVMAZE, 5);
+        auto* popupItem = w->menuHistoryList->findChild<QAction*>("tmpHistory_popup" + QString::number(id));
+        auto* mainItem = w->CommonMenu_History->findChild<QAction*>("tmpHistory_main" + QString::number(id));
+        QVERIFY(popupItem && mainItem);
+        QCOMPARE(popupItem->text(), QStringLiteral("Doctor Blake Mysteries (2013) [TVMAZE]"));
+        w->edSearchSeries->clear();
+        QTest::keyClick(w->edSearchSeries, Qt::Key_X); // empties the lists and the panel
+        QCOMPARE(w->lbEpisodesFound->count(), 0);
+        mainItem->trigger();
+        QCOMPARE(w->edSearchSeries->text(), QStringLiteral("Doctor Blake Mysteries"));
+        QCOMPARE(listTexts(), QStringList{"Doctor Blake Mysteries (2013) [TVMAZE]"});
+        QCOMPARE(w->LabelSeriesTitle->text(), QStringLiteral("Doctor Blake Mysteries"));
+        QCOMPARE(episodeTexts().size(), 3);
+        QCOMPARE(requestsFor(f->tvmaze, "/shows/5/episodes"), 1);
+        QCOMPARE(requestsFor(f->tvmaze, "/shows/5"), 1);
         verifyIdle();
     }
 

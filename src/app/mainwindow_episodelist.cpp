@@ -1,0 +1,435 @@
+// The found-episodes list: drawing of both show and episode lists, the title filter and counters, the
+// selection commands, the right-click menu, adding to the Selected Episodes list, the episode details
+// pop-up and the auto-detection log window.
+
+#include "app/mainwindow.h"
+#include "catalogue/identities.h"
+#include "catalogue/prefs.h"
+#include "catalogue/showcache.h"
+#include "engine/episodelist.h"
+#include "engine/gridselection.h"
+#include "engine/selectedlists.h"
+#include "services/theme.h"
+#include "windows/autodetectlog.h"
+#include "windows/episodedetails.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QItemSelection>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QStyledItemDelegate>
+
+#include <functional>
+
+namespace {
+
+constexpr int EpisodeIDRole = Qt::UserRole;
+
+qint64 itemID(const QListWidgetItem* item) {
+    return item ? item->data(EpisodeIDRole).toLongLong() : -1;
+}
+
+// Both lists are drawn by the window's ListBoxDrawItem, each item a fixed height.
+class ListBoxDelegate : public QStyledItemDelegate {
+public:
+    ListBoxDelegate(TfmTLMR& window, QListWidget* list)
+        : QStyledItemDelegate(list), w(window), m_list(list) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        painter->save();
+        painter->setFont(option.font);
+        w.ListBoxDrawItem(m_list, *painter, index.row(), option.rect, option.state & QStyle::State_Selected);
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const QSize natural = QStyledItemDelegate::sizeHint(option, index);
+        return QSize(natural.width(), w.ListItemHeight > 0 ? w.ListItemHeight : natural.height());
+    }
+
+private:
+    TfmTLMR& w;
+    QListWidget* m_list;
+};
+
+// The list's mouse and key handling of the form: a right-button release opens the menu (the press
+// leaves the selection alone), Enter adds the selected episodes.
+class EpisodeListInput : public QObject {
+public:
+    EpisodeListInput(TfmTLMR& window, std::function<void(Qt::MouseButton, const QPoint&)> released)
+        : QObject(&window), w(window), m_released(std::move(released)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        QListWidget* list = w.lbEpisodesFound;
+        if (watched == list->viewport()) {
+            if (event->type() == QEvent::MouseButtonPress &&
+                static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+                return true;
+            if (event->type() == QEvent::MouseButtonRelease) {
+                const auto* mouse = static_cast<QMouseEvent*>(event);
+                m_released(mouse->button(), mouse->position().toPoint());
+                return mouse->button() == Qt::RightButton;
+            }
+        } else if (watched == list && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                w.btnAddEpisodesClick();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TfmTLMR& w;
+    std::function<void(Qt::MouseButton, const QPoint&)> m_released;
+};
+
+QList<EpisodeListItem> listItems(const QListWidget* list) {
+    QList<EpisodeListItem> items;
+    items.reserve(list->count());
+    for (int i = 0; i < list->count(); ++i)
+        items.append({list->item(i)->text(), itemID(list->item(i))});
+    return items;
+}
+
+QList<bool> listSelection(const QListWidget* list) {
+    QList<bool> selected(list->count(), false);
+    for (const QModelIndex& index : list->selectionModel()->selectedIndexes())
+        selected[index.row()] = true;
+    return selected;
+}
+
+} // namespace
+
+void TfmTLMR::createEpisodeMenu() {
+    const auto item = [this](const char* name, const QString& caption) {
+        QAction* a = menuEpisodes->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        return a;
+    };
+    const auto line = [this](const char* name) {
+        QAction* a = menuEpisodes->addSeparator();
+        a->setObjectName(QLatin1String(name));
+        return a;
+    };
+    menuEpisodesAdd = item("menuEpisodesAdd", QStringLiteral("Add Selected Episode(s)"));
+    menuEpisodesFileLine1 = line("menuEpisodesFileLine1");
+    menuEpisodesDetails = item("menuEpisodesDetails", QStringLiteral("Show Episode Details"));
+    menuEpisodesFileLine2 = line("menuEpisodesFileLine2");
+    menuEpisodesSelectThisSeason = item("menuEpisodesSelectThisSeason", QStringLiteral("Select this Season"));
+    menuEpisodesSelectAllNormal =
+        item("menuEpisodesSelectAllNormal", QStringLiteral("Select All Normal Episodes"));
+    menuEpisodesSelectAll = item("menuEpisodesSelectAll", QStringLiteral("Select All Episodes"));
+    menuEpisodesSelectInverse = item("menuEpisodesSelectInverse", QStringLiteral("Select Inverse"));
+    menuEpisodesFileLine3 = line("menuEpisodesFileLine3");
+    menuEpisodesDeselectAll = item("menuEpisodesDeselectAll", QStringLiteral("Deselect All"));
+    menuEpisodesEmptyList =
+        item("menuEpisodesEmptyList", QStringLiteral("Nothing to do here - your list is empty"));
+    menuEpisodesEmptyList->setEnabled(false);
+
+    connect(menuEpisodesAdd, &QAction::triggered, this, &TfmTLMR::btnAddEpisodesClick);
+    connect(menuEpisodesDetails, &QAction::triggered, this, &TfmTLMR::ShowEpisodeDetails);
+    connect(menuEpisodesSelectThisSeason, &QAction::triggered, this,
+            &TfmTLMR::menuEpisodesSelectThisSeasonNow);
+    connect(menuEpisodesSelectAll, &QAction::triggered, this,
+            &TfmTLMR::CommonMenu_SelectAllFoundEpisodesClick);
+    connect(menuEpisodesSelectAllNormal, &QAction::triggered, this,
+            &TfmTLMR::CommonMenu_SelectAllNormalEpisodesClick);
+    connect(menuEpisodesSelectInverse, &QAction::triggered, this,
+            &TfmTLMR::CommonMenu_SelectInverseEpisodesClick);
+    connect(menuEpisodesDeselectAll, &QAction::triggered, this,
+            &TfmTLMR::CommonMenu_DeselectAllFoundEpisodesClick);
+}
+
+void TfmTLMR::connectEpisodeList() {
+    createEpisodeMenu();
+    for (QListWidget* list : {lbSeriesFound, lbEpisodesFound}) {
+        list->setItemDelegate(new ListBoxDelegate(*this, list));
+        list->setUniformItemSizes(true);
+    }
+    auto* input = new EpisodeListInput(
+        *this, [this](Qt::MouseButton button, const QPoint& at) { lbEpisodesFoundRightClick(button, at); });
+    lbEpisodesFound->installEventFilter(input);
+    lbEpisodesFound->viewport()->installEventFilter(input);
+
+    connect(lbEpisodesFound, &QListWidget::itemSelectionChanged, this,
+            &TfmTLMR::lbEpisodesFoundSelectionChange);
+    connect(lbEpisodesFound, &QListWidget::itemDoubleClicked, this, &TfmTLMR::btnAddEpisodesClick);
+    connect(edFind, &QLineEdit::textChanged, this, &TfmTLMR::edFindChange);
+    connect(btnClearFind, &QPushButton::clicked, this, &TfmTLMR::btnClearFindClick);
+    connect(btnAddEpisodes, &QPushButton::clicked, this, &TfmTLMR::btnAddEpisodesClick);
+    connect(CommonMenu_AddEpisodes, &QAction::triggered, this, &TfmTLMR::btnAddEpisodesClick);
+    connect(CommonMenu_AddAllEpisodes, &QAction::triggered, this, &TfmTLMR::CommonMenu_AddAllEpisodesClick);
+    connect(CommonMenu_AddAllNormalEpisodes, &QAction::triggered, this,
+            &TfmTLMR::CommonMenu_AddAllNormalEpisodesClick);
+    connect(CommonMenu_SelectAllFoundEpisodes, &QAction::triggered, this,
+            &TfmTLMR::CommonMenu_SelectAllFoundEpisodesClick);
+    connect(CommonMenu_SelectAllNormalEpisodes, &QAction::triggered, this,
+            &TfmTLMR::CommonMenu_SelectAllNormalEpisodesClick);
+    connect(CommonMenu_SelectInverseEpisodes, &QAction::triggered, this,
+            &TfmTLMR::CommonMenu_SelectInverseEpisodesClick);
+    connect(CommonMenu_DeselectAllFoundEpisodes, &QAction::triggered, this,
+            &TfmTLMR::CommonMenu_DeselectAllFoundEpisodesClick);
+    for (QAction* a : {NotApple_ShowAutoDetectLog, Apple_ShowAutoDetectLog})
+        connect(a, &QAction::triggered, this, &TfmTLMR::ShowAutoDetectLog);
+}
+
+void TfmTLMR::ListBoxDrawItem(const QListWidget* Control, QPainter& Canvas, int Index, const QRect& Rect,
+                              bool Selected) {
+    const QListWidgetItem* item = Control->item(Index);
+    if (!item)
+        return;
+    QString text = item->text();
+    const bool header = itemID(item) == SeasonHeaderID;
+    const QFontMetrics metrics = Canvas.fontMetrics();
+    const int textHeight = metrics.height();
+    const int offset = (Rect.height() - textHeight) / 2;
+
+    QColor font = TextColor;
+    QColor background = (Index % 2 == 0) ? AltRowColor : RowColor;
+    if (header) {
+        font = SeparatorTextColor;
+        background = SeparatorColor;
+        text = text.mid(2);
+    } else if (Selected) {
+        font = SelectedTextColor;
+        background = AccentColor;
+    }
+
+    // Edges as the item's outer bounds: right and bottom lie just past it.
+    const int left = Rect.left();
+    const int top = Rect.top();
+    const int right = Rect.left() + Rect.width();
+    const int bottom = Rect.top() + Rect.height();
+    const auto textAt = [&](int x, int y, const QString& part, const QColor& colour) {
+        Canvas.setPen(colour);
+        Canvas.drawText(QRect(x, y, metrics.horizontalAdvance(part) + 1, textHeight),
+                        Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, part);
+    };
+
+    Canvas.setClipRect(Rect);
+    Canvas.fillRect(Rect, background);
+    if (header) {
+        // The blanks around the text leave a gap in the line.
+        text = QLatin1Char(' ') + text + QLatin1Char(' ');
+        Canvas.setPen(font);
+        Canvas.drawLine(left + 2, (top + bottom) / 2, right - 2, (top + bottom) / 2);
+        const int width = metrics.horizontalAdvance(text);
+        const int x = (left + right - width) / 2;
+        const int y = (top + bottom - textHeight) / 2;
+        Canvas.fillRect(QRect(x, y, width, textHeight), background);
+        textAt(x, y, text, font);
+        return;
+    }
+    if (text.isEmpty())
+        return;
+    const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+    if (tab < 0 || CurrentShowID < 0) {
+        textAt(left + 1, top + offset, text, font);
+        return;
+    }
+    // An episode: its number, then its title in a column, the first filter match highlighted.
+    const int column = metrics.horizontalAdvance(QStringLiteral("999    "));
+    const QString title = text.mid(tab + 1);
+    textAt(left + 1, top + offset, text.left(tab), font);
+    const int x0 = left + column + 1;
+    const qsizetype at = HighlightPosition(title, EpisodeFilter);
+    if (at < 0) {
+        textAt(x0, top + offset, title, font);
+        return;
+    }
+    const QString before = title.left(at);
+    const QString match = title.mid(at, EpisodeFilter.size());
+    const QString after = title.mid(at + EpisodeFilter.size());
+    const int matchX = x0 + metrics.horizontalAdvance(before);
+    const int afterX = matchX + metrics.horizontalAdvance(match);
+    textAt(x0, top + offset, before, font);
+    Canvas.fillRect(QRect(matchX, top, afterX - matchX, Rect.height()), Control->palette().highlight());
+    textAt(matchX, top + offset, match, Control->palette().color(QPalette::HighlightedText));
+    textAt(afterX, top + offset, after, font);
+}
+
+void TfmTLMR::UpdateEpisodesSelectedLabel() {
+    int selected = 0;
+    for (const QListWidgetItem* item : lbEpisodesFound->selectedItems())
+        if (itemID(item) != SeasonHeaderID)
+            ++selected;
+    LabelSelectedEpisodes->setText(EpisodesSelectedCaption(selected));
+    EpisodeFilterMatches = CountEpisodeTitleMatches(m_store, EpisodeFilter, CurrentShowID);
+    LabelMatchingEpisodes->setText(MatchingEpisodesCaption(EpisodeFilter, EpisodeFilterMatches));
+}
+
+void TfmTLMR::edFindChange() {
+    EpisodeFilter = edFind->text();
+    lbEpisodesFound->viewport()->update();
+    // The highlight shows while the user types.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    UpdateEpisodesSelectedLabel();
+}
+
+void TfmTLMR::btnClearFindClick() {
+    edFind->clear();
+}
+
+void TfmTLMR::lbEpisodesFoundSelectionChange() {
+    UpdateEpisodesSelectedLabel();
+}
+
+void TfmTLMR::applyEpisodeSelection(const QList<bool>& Selected) {
+    // One change of the whole selection: one repaint and one count, however long the list.
+    QItemSelection selection;
+    QAbstractItemModel* model = lbEpisodesFound->model();
+    for (int i = 0; i < Selected.size(); ++i) {
+        if (!Selected[i])
+            continue;
+        int last = i;
+        while (last + 1 < Selected.size() && Selected[last + 1])
+            ++last;
+        selection.select(model->index(i, 0), model->index(last, 0));
+        i = last;
+    }
+    {
+        const QSignalBlocker quiet(lbEpisodesFound);
+        lbEpisodesFound->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    }
+    UpdateEpisodesSelectedLabel();
+}
+
+void TfmTLMR::CommonMenu_SelectAllFoundEpisodesClick() {
+    applyEpisodeSelection(ApplyEpisodeSelection(EpisodeSelectionCommand::SelectAll,
+                                                listItems(lbEpisodesFound), listSelection(lbEpisodesFound)));
+}
+
+void TfmTLMR::CommonMenu_SelectAllNormalEpisodesClick() {
+    applyEpisodeSelection(ApplyEpisodeSelection(EpisodeSelectionCommand::SelectAllNormal,
+                                                listItems(lbEpisodesFound), listSelection(lbEpisodesFound)));
+}
+
+void TfmTLMR::CommonMenu_SelectInverseEpisodesClick() {
+    applyEpisodeSelection(ApplyEpisodeSelection(EpisodeSelectionCommand::Inverse, listItems(lbEpisodesFound),
+                                                listSelection(lbEpisodesFound)));
+}
+
+void TfmTLMR::CommonMenu_DeselectAllFoundEpisodesClick() {
+    lbEpisodesFound->clearSelection();
+    UpdateEpisodesSelectedLabel();
+}
+
+void TfmTLMR::menuEpisodesSelectThisSeasonNow() {
+    const qint64 id = itemID(lbEpisodesFound->item(lbEpisodesFoundTag));
+    QSet<qint64> season;
+    if (lbEpisodesFoundTag >= 0 && id >= 0)
+        season = SeasonEpisodeIDs(m_store, id, rbDVDSortOrder->isChecked());
+    applyEpisodeSelection(
+        SelectSeasonItems(listItems(lbEpisodesFound), listSelection(lbEpisodesFound), season));
+}
+
+void TfmTLMR::CommonMenu_AddAllEpisodesClick() {
+    CommonMenu_SelectAllFoundEpisodesClick();
+    btnAddEpisodesClick();
+}
+
+void TfmTLMR::CommonMenu_AddAllNormalEpisodesClick() {
+    CommonMenu_SelectAllNormalEpisodesClick();
+    btnAddEpisodesClick();
+}
+
+void TfmTLMR::btnAddEpisodesClick() {
+    if (IsBusy() || lbEpisodesFound->selectedItems().isEmpty())
+        return;
+    // Top to bottom, so the entries follow the found list's order.
+    QList<qint64> ids;
+    for (int i = 0; i < lbEpisodesFound->count(); ++i) {
+        const QListWidgetItem* item = lbEpisodesFound->item(i);
+        if (item->isSelected() && itemID(item) != SeasonHeaderID)
+            ids.append(itemID(item));
+    }
+    selectedLists().AddEpisodes(ids, rbDVDSortOrder->isChecked(), cbContinuousNumbering->isChecked());
+    CommonMenu_DeselectAllFoundEpisodesClick();
+    UpdateListCounters();
+}
+
+void TfmTLMR::lbEpisodesFoundRightClick(Qt::MouseButton Button, const QPoint& Position) {
+    if (Button != Qt::RightButton) {
+        lbEpisodesFoundTag = -1;
+        return;
+    }
+    const QListWidgetItem* item = lbEpisodesFound->itemAt(Position);
+    lbEpisodesFoundTag = item ? lbEpisodesFound->row(item) : -1;
+    const EpisodeMenuVisibility v =
+        EpisodeMenuFor(lbEpisodesFound->count(), int(lbEpisodesFound->selectedItems().size()));
+    menuEpisodesAdd->setVisible(v.Add);
+    menuEpisodesFileLine1->setVisible(v.Line1);
+    menuEpisodesDetails->setVisible(v.Details);
+    menuEpisodesFileLine2->setVisible(v.Line2);
+    menuEpisodesSelectThisSeason->setVisible(v.SelectThisSeason);
+    menuEpisodesSelectAllNormal->setVisible(v.SelectAllNormal);
+    menuEpisodesSelectAll->setVisible(v.SelectAll);
+    menuEpisodesSelectInverse->setVisible(v.SelectInverse);
+    menuEpisodesFileLine3->setVisible(v.Line3);
+    menuEpisodesDeselectAll->setVisible(v.DeselectAll);
+    menuEpisodesEmptyList->setVisible(v.EmptyList);
+    menuEpisodes->popup(lbEpisodesFound->viewport()->mapToGlobal(Position));
+}
+
+void TfmTLMR::ShowEpisodeDetails() {
+    const QListWidgetItem* item = lbEpisodesFound->currentItem();
+    const qint64 id = itemID(item);
+    if (!fmEpisodeDetails || lbEpisodesFound->selectedItems().size() != 1 || !item || id == SeasonHeaderID ||
+        id < 0)
+        return;
+    const std::optional<EpisodeDetailsTexts> details = LoadEpisodeDetails(m_store, id);
+    if (!details)
+        return;
+    TfmEpisodeDetails& popup = *fmEpisodeDetails;
+    popup.lblTitle->setText(details->Title);
+    QPalette title = popup.lblTitle->palette();
+    title.setColor(QPalette::WindowText, AccentColor);
+    popup.lblTitle->setPalette(title);
+    popup.lblAired->setText(details->Aired);
+    popup.lblAiredSeason->setText(details->AiredSeason);
+    popup.lblAiredEpisode->setText(details->AiredEpisode);
+    popup.lblDVDSeason->setText(details->DVDSeason);
+    popup.lblDVDEpisode->setText(details->DVDEpisode);
+    popup.lblPlot->setText(details->Plot);
+    popup.lblProjectedFilename->setText(BuildFileName(Prefs.FileNameFormatString, int(id), false,
+                                                      rbDVDSortOrder->isChecked(),
+                                                      cbContinuousNumbering->isChecked(), false, false));
+
+    popup.show();
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QRect placed = EpisodeDetailsPlacement(popup.size(), QCursor::pos(), frameGeometry().bottom() + 1,
+                                                 screen ? screen->availableGeometry() : QRect());
+    if (placed.size() != popup.size())
+        popup.setFixedSize(placed.size());
+    popup.move(placed.topLeft());
+}
+
+void TfmTLMR::AddAutoDetectLog(const QString& Line) {
+    if (fmAutoDetectLog)
+        fmAutoDetectLog->AddLine(Line);
+}
+
+void TfmTLMR::ShowAutoDetectLog() {
+    if (!fmAutoDetectLog)
+        return;
+    fmAutoDetectLog->show();
+    fmAutoDetectLog->raise();
+    fmAutoDetectLog->activateWindow();
+}

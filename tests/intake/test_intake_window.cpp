@@ -1,0 +1,474 @@
+// File intake driven through the program's windows: the folder dialog, drops, the busy window, the
+// Selected Files popup, the three status labels and the media facts scan with the real FFprobe.
+
+#include "app/bclabel.h"
+#include "app/listgrid.h"
+#include "app/mainwindow.h"
+#include "app/programmain.h"
+#include "catalogue/prefs.h"
+#include "catalogue/showcache.h"
+#include "services/ffprobe.h"
+#include "services/notify.h"
+#include "support/mediafiles.h"
+#include "support/programstartup.h"
+#include "support/tempfolder.h"
+#include "support/testmain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDir>
+#include <QDropEvent>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Receives the URLs the desktop opener is asked to open, so that no program starts.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+// Calls answer with the first modal dialog that opens; a dialog still open some seconds later is
+// rejected so that the test fails instead of hanging.
+struct ModalAnswer {
+    int answered = 0;
+    bool stuck = false;
+};
+
+void answerModal(ModalAnswer& state, std::function<void(QWidget*)> answer) {
+    auto* poll = new QTimer(qApp);
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    QObject::connect(poll, &QTimer::timeout, poll, [&state, answer, poll, started] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && state.answered == 0) {
+            ++state.answered;
+            answer(modal);
+        } else if (modal && started->elapsed() > 5000) {
+            state.stuck = true;
+            static_cast<QDialog*>(modal)->reject();
+        } else if (!modal && state.answered > 0) {
+            poll->deleteLater();
+        }
+    });
+    poll->start(20);
+}
+
+// Records each new text of a label while the program pumps events (a zero timer runs at every pump).
+class CaptionLog {
+public:
+    explicit CaptionLog(std::function<QString()> read) : m_read(std::move(read)) {
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
+            const QString text = m_read();
+            if (texts.isEmpty() || texts.last() != text)
+                texts << text;
+        });
+        m_timer.start(0);
+    }
+    QStringList texts;
+
+private:
+    std::function<QString()> m_read;
+    QTimer m_timer;
+};
+
+} // namespace
+
+class TestIntakeWindow : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testsupport::TempFolder> m_tmp;
+    std::unique_ptr<ProgramWindows> m_windows;
+    TfmTLMR* w = nullptr;
+    QStringList m_notifications;
+
+    QStringList column(const QString& sql) {
+        QStringList values;
+        QSqlQuery q = w->store().newQuery();
+        if (!q.exec(sql))
+            return {QStringLiteral("query failed: ") + sql};
+        while (q.next())
+            values << q.value(0).toString();
+        return values;
+    }
+    int fileRows() const { return w->sgSelectedFiles->rowCount() - w->sgSelectedFiles->FixedRows(); }
+
+    // "Harbour Lights" (2019) cached in English with season 1, episodes 1 to 6, fresh.
+    void cacheShow() {
+        Store& store = w->store();
+        ShowRow show;
+        show.provider = QStringLiteral("TVDB");
+        show.providerid = 81189;
+        show.language = QStringLiteral("en");
+        show.name = QStringLiteral("Harbour Lights");
+        show.nameyear = QStringLiteral("Harbour Lights (2019)");
+        show.firstairedyear = QStringLiteral("2019");
+        QList<EpisodeRow> episodes;
+        for (int n = 1; n <= 6; ++n) {
+            EpisodeRow e;
+            e.provider = show.provider;
+            e.providerid = show.providerid;
+            e.providerepisodeid = 8118900 + n;
+            e.language = show.language;
+            e.airseason = e.dvdseason = 1;
+            e.airepisode = e.dvdepisode = e.airepisode_cont = e.dvdepisode_cont = n;
+            e.airepisode_float = e.dvdepisode_float = n;
+            e.title = QStringLiteral("Chapter %1").arg(n);
+            episodes << e;
+        }
+        QVERIFY(ReplaceTVShow(store, show) && ReplaceEpisodes(store, episodes));
+        QVERIFY(store.exec(QStringLiteral("UPDATE tvshows SET lastupdated_episodes=datetime('now')")));
+        QVERIFY(store.commit());
+        m_windows->prefs().DataProviders = 4;
+        SetDataProviders(m_windows->prefs(), 4);
+        w->SetLanguageButton(w->FindLanguageIndex(QStringLiteral("en")));
+    }
+
+    // A small real video file, copied under the given names; each copy ends in its own marker.
+    QStringList mediaFiles(const QStringList& names) {
+        const QString master = m_tmp->path(QStringLiteral("master.mkv"));
+        if (!QFile::exists(master) &&
+            !testsupport::makeMedia(
+                master, {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=5:duration=0.4", "-c:v", "mpeg4"}))
+            return {};
+        QFile source(master);
+        if (!source.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray video = source.readAll();
+        QStringList paths;
+        for (const QString& name : names)
+            paths << m_tmp->writeFile(name, video + name.toUtf8());
+        return paths;
+    }
+
+    void drop(const QStringList& paths) {
+        QList<QUrl> urls;
+        for (const QString& path : paths)
+            urls << QUrl::fromLocalFile(path);
+        QMimeData data;
+        data.setUrls(urls);
+        const QPoint at = w->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &enter);
+        QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &dropped);
+    }
+
+private slots:
+    void init() {
+        m_tmp = std::make_unique<testsupport::TempFolder>();
+        m_windows = std::make_unique<ProgramWindows>(testsupport::portableStartup(*m_tmp));
+        QVERIFY(m_windows->startedOk());
+        w = m_windows->fmTLMR();
+        TPrefs& p = m_windows->prefs();
+        p.AutoDetectShow = false;
+        p.AutoSortAddedFiles = false;
+        p.EnableFFprobe = false;
+        p.AutodetectAddToHistory = false;
+        p.AutodetectAddToHardLinks = false;
+        p.ShowRenameWarning = false;
+        p.ShowRenameSummary = false;
+        p.CreateLogFile = false;
+        p.MoveToFolder = false;
+        p.AddMetaData = false;
+        p.ClearListsAfterRename = false;
+        p.RenameSimilarNamedFiles = false;
+        p.SaveExtra_EpsiodeNFO = false;
+        p.SaveExtra_ShowBannerAndNFO = false;
+        p.CreationDate_EspisodeFirstAired = false;
+        m_notifications.clear();
+        SetNotificationHandler(
+            [this](const NotificationRequest& r) { m_notifications << r.title + " | " + r.message; });
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+    }
+
+    void cleanup() {
+        SetNotificationHandler({});
+        SetMessageDialogHandler({});
+        SetMessageBoxHandler({});
+        m_windows.reset();
+        m_tmp.reset();
+    }
+
+    // Ctrl+Shift+O, a folder typed into the folder dialog: six episodes in sub-folders, taken in path
+    // order, each beside its own episode; F9 gives them the default names on disk.
+    void folderOfEpisodesRenamedByF9() {
+        cacheShow();
+        m_windows->prefs().AutoDetectShow = true;
+        const QStringList files =
+            mediaFiles({"tv/b/Harbour.Lights.S01E04.mkv", "tv/a/Harbour.Lights.S01E02.mkv",
+                        "tv/a/Harbour.Lights.S01E06.mkv", "tv/b/harbour lights 1x01.mkv",
+                        "tv/c/Harbour.Lights.S01E05.MKV", "tv/a/Harbour.Lights.S01E03.mkv"});
+        QCOMPARE(files.size(), 6);
+        CaptionLog header([this] { return w->HeaderSelectedFiles->text(); });
+
+        ModalAnswer state;
+        QString title;
+        answerModal(state, [&](QWidget* dialog) {
+            title = dialog->windowTitle();
+            QWidget* input = dialog->focusWidget() ? dialog->focusWidget() : dialog;
+            QTest::keyClicks(input, m_tmp->path("tv"));
+            QTest::keyClick(input, Qt::Key_Return);
+        });
+        QTest::keyClick(w, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(state.answered, 1);
+        QVERIFY(!state.stuck);
+        QCOMPARE(title, QStringLiteral("Add Directory"));
+        QVERIFY(!w->IsBusy());
+        QVERIFY(header.texts.contains("Importing File 1 of 6"));
+        QVERIFY(header.texts.contains("Importing File 6 of 6"));
+        QCOMPARE(w->HeaderSelectedFiles->text(), QStringLiteral("Selected Files"));
+        QCOMPARE(m_notifications.value(0), "6 files added. | ");
+
+        // Every file sits beside its own episode, in episode order.
+        QCOMPARE(column("SELECT rename_files.row || ' ' || episodes.airepisode || ' ' || "
+                        "rename_files.cleanfilename FROM rename_files JOIN rename_episodes ON "
+                        "rename_episodes.fileid=rename_files.fileid AND rename_episodes.row=rename_files.row "
+                        "JOIN episodes ON episodes.episodeid=rename_episodes.episodeid "
+                        "ORDER BY rename_files.row"),
+                 QStringList({"0 1 harbour lights 1x01", "1 2 Harbour.Lights.S01E02",
+                              "2 3 Harbour.Lights.S01E03", "3 4 Harbour.Lights.S01E04",
+                              "4 5 Harbour.Lights.S01E05", "5 6 Harbour.Lights.S01E06"}));
+        QCOMPARE(fileRows(), 6);
+        QCOMPARE(w->sgSelectedEpisodes->rowCount() - w->sgSelectedEpisodes->FixedRows(), 6);
+
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::keyClick(w, Qt::Key_F9);
+        QVERIFY(!w->IsBusy());
+        QCOMPARE(w->RenameResults.size(), 6);
+        const QStringList from{"tv/b/harbour lights 1x01.mkv",   "tv/a/Harbour.Lights.S01E02.mkv",
+                               "tv/a/Harbour.Lights.S01E03.mkv", "tv/b/Harbour.Lights.S01E04.mkv",
+                               "tv/c/Harbour.Lights.S01E05.MKV", "tv/a/Harbour.Lights.S01E06.mkv"};
+        for (int n = 1; n <= 6; ++n) {
+            const QString folder = from[n - 1].section(u'/', 0, 1);
+            const QString extension = from[n - 1].section(u'.', -1).toLower();
+            const QString renamed =
+                QStringLiteral("%1/Harbour Lights (2019) - 01x%2 - Chapter %3.%4")
+                    .arg(folder, QString::number(n).rightJustified(2, u'0'), QString::number(n), extension);
+            QVERIFY2(QFile::exists(m_tmp->path(renamed)),
+                     qPrintable(renamed + " in " + QDir(m_tmp->path(folder)).entryList().join(", ")));
+            QVERIFY(m_tmp->readFile(renamed).endsWith(from[n - 1].toUtf8()));
+            QVERIFY(!QFile::exists(m_tmp->path(from[n - 1])));
+        }
+    }
+
+    // A drop of a file, a folder and a text file; the same drop again gives only duplicates. While the
+    // intake runs, a drop, another intake and Quit are refused.
+    void dropOnTheWindow() {
+        const QStringList files = {m_tmp->writeFile("in/a.mkv", "a"), m_tmp->writeFile("in/sub/b.MP4", "b"),
+                                   m_tmp->writeFile("in/sub/deeper/c.webm", "c")};
+        const QString single = m_tmp->writeFile("single.avi", "s");
+        const QString text = m_tmp->writeFile("notes.txt", "t");
+        const QString late = m_tmp->writeFile("late/late.mkv", "l");
+
+        bool busy = false, refusedClose = false, refusedAdd = false;
+        int modalsMeanwhile = 0;
+        QTimer::singleShot(0, this, [&] {
+            busy = w->IsBusy();
+            drop({late});
+            QTest::mouseClick(w->btnAddFile, Qt::LeftButton);
+            QTest::keyClick(w, Qt::Key_O, Qt::ControlModifier);
+            modalsMeanwhile = QApplication::activeModalWidget() != nullptr;
+            refusedAdd = !w->AddFilesToList({late});
+            refusedClose = !w->close();
+        });
+        drop({single, m_tmp->path("in"), text});
+        QVERIFY(busy);
+        QVERIFY(refusedAdd);
+        QVERIFY(refusedClose);
+        QCOMPARE(modalsMeanwhile, 0);
+        QVERIFY(w->isVisible());
+        QVERIFY(!w->IsBusy());
+        QCOMPARE(m_notifications, QStringList{"4 files added. | "});
+        QCOMPARE(column("SELECT fullfilename FROM rename_files ORDER BY row"),
+                 QStringList({single, files[0], files[1], files[2]}));
+        QCOMPARE(fileRows(), 4);
+
+        m_notifications.clear();
+        drop({text, single});
+        QCOMPARE(m_notifications, QStringList{"0 files added, 1 duplicate skipped. | "});
+        m_notifications.clear();
+        drop({text});
+        QVERIFY(m_notifications.isEmpty());
+        QCOMPARE(fileRows(), 4);
+    }
+
+    // The popup exists only while auto-detection is on; its commands' enablement, the clipboard
+    // commands and the opener, which gets a local-file URL of the selected file.
+    void selectedFilesPopup() {
+        cacheShow();
+        const QStringList files =
+            mediaFiles({"v/Harbour.Lights.S01E01.mkv", "v/Harbour.Lights.S01E02.mkv", "v/unknown.mkv"});
+        QCOMPARE(files.size(), 3);
+        m_windows->prefs().AutoDetectShow = true;
+        drop(files);
+        QCOMPARE(fileRows(), 3);
+
+        // Off: no menu on a context click.
+        QTest::mouseClick(w->lblAutoDetectEnabled, Qt::LeftButton);
+        QVERIFY(!m_windows->prefs().AutoDetectShow);
+        QCOMPARE(w->sgSelectedFiles->contextMenuPolicy(), Qt::NoContextMenu);
+        emit w->sgSelectedFiles->customContextMenuRequested(QPoint(5, 5));
+        QVERIFY(!w->menuSelectedFiles->isVisible());
+        QTest::mouseClick(w->lblAutoDetectEnabled, Qt::LeftButton);
+        QVERIFY(m_windows->prefs().AutoDetectShow);
+        QCOMPARE(w->sgSelectedFiles->contextMenuPolicy(), Qt::CustomContextMenu);
+
+        const auto popup = [this] {
+            emit w->sgSelectedFiles->customContextMenuRequested(QPoint(5, 5));
+            const bool shown = w->menuSelectedFiles->isVisible();
+            w->menuSelectedFiles->hide();
+            return shown;
+        };
+        const auto enabled = [this] {
+            QStringList names;
+            for (QAction* a : w->menuSelectedFiles->actions())
+                if (a->isEnabled() && !a->isSeparator())
+                    names << a->objectName();
+            return names;
+        };
+        w->sgSelectedFiles->UnselectAll();
+        QVERIFY(popup());
+        QCOMPARE(enabled(),
+                 QStringList({"menuFiles_AddAllCombosToHardlinks", "menuFiles_AddAllCombosToHistory"}));
+
+        // Row 2 is the unknown file, without an episode beside it.
+        QCOMPARE(w->sgSelectedFiles->Cells(0, 2), QStringLiteral("unknown"));
+        w->sgSelectedFiles->SetSelected(2, true);
+        QVERIFY(popup());
+        QCOMPARE(enabled(), QStringList({"menuFiles_OpenFile", "menuFiles_AddAllCombosToHardlinks",
+                                         "menuFiles_CopyDetectedTitle", "menuFiles_CopyLog",
+                                         "menuFiles_AddComboToHistory", "menuFiles_AddAllCombosToHistory"}));
+        w->sgSelectedFiles->SetSelected(2, false);
+        w->sgSelectedFiles->SetSelected(1, true);
+        QVERIFY(popup());
+        QVERIFY2(enabled().contains("menuFiles_AddComboToHardlinks"), qPrintable(enabled().join(",")));
+
+        // Row 1: episode 2, detected as "harbour lights".
+        QGuiApplication::clipboard()->clear();
+        w->menuFiles_CopyDetectedTitle->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("harbour lights"));
+        w->menuFiles_CopyLog->trigger();
+        const QString log = QGuiApplication::clipboard()->text();
+        QVERIFY2(log.startsWith("FILE: \"Harbour.Lights.S01E02.mkv\"") && log.contains("AUTODETECT LOG:"),
+                 qPrintable(log));
+        QCOMPARE(log, log.trimmed());
+
+        m_notifications.clear();
+        w->menuFiles_AddComboToHardlinks->trigger();
+        QCOMPARE(m_notifications, QStringList{"AutoDetect Hard Links | Added 1 AutoDetect hard link"});
+        QCOMPARE(column("SELECT detectedshowtitle || '|' || linked_showtitle FROM autodetect_links"),
+                 QStringList{"harbour lights|Harbour Lights (2019) - TVDB:81189"});
+        w->menuFiles_AddAllCombosToHistory->trigger();
+        QCOMPARE(column("SELECT nameyear FROM history"), QStringList{"Harbour Lights (2019) [TVDB]"});
+
+        // Two selected rows: the single-row commands are off and the copy commands do nothing.
+        w->sgSelectedFiles->SetSelected(0, true);
+        QVERIFY(popup());
+        QVERIFY(!enabled().contains("menuFiles_CopyLog"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+        w->menuFiles_CopyLog->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
+
+        UrlCatcher opener;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &opener, "open");
+        const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); });
+        w->sgSelectedFiles->UnselectAll();
+        w->sgSelectedFiles->SetSelected(1, true);
+        QVERIFY(popup());
+        w->menuFiles_OpenFile->trigger();
+        QCOMPARE(opener.urls, QList<QUrl>{QUrl::fromLocalFile(files[1])});
+        // A file gone from the disk is not opened and not reported.
+        QVERIFY(QFile::remove(files[1]));
+        m_notifications.clear();
+        w->menuFiles_OpenFile->trigger();
+        QCOMPARE(opener.urls.size(), 1);
+        QVERIFY(m_notifications.isEmpty());
+    }
+
+    // Clicks on the labels: AutoDetect and AutoSort exclude each other; CodecDetect switched on scans the
+    // files without facts (the preferences window never opened shows the scan in its header), switched
+    // off it scans nothing; both times the names are rebuilt.
+    void statusLabelsAndScan() {
+        const QString ffprobe = testsupport::findProgram(QStringLiteral("ffprobe"));
+        QVERIFY(!ffprobe.isEmpty());
+        QVERIFY(SetFFprobePath(ffprobe));
+        TPrefs& p = m_windows->prefs();
+        const auto state = [&p] {
+            return QStringLiteral("%1%2%3")
+                .arg(int(p.AutoDetectShow))
+                .arg(int(p.AutoSortAddedFiles))
+                .arg(int(p.EnableFFprobe));
+        };
+        QCOMPARE(state(), "000");
+        QTest::mouseClick(w->lblAutoSortEnabled, Qt::LeftButton);
+        QCOMPARE(state(), "010");
+        QTest::mouseClick(w->lblAutoDetectEnabled, Qt::LeftButton);
+        QCOMPARE(state(), "100");
+        QTest::mouseClick(w->lblAutoDetectEnabled, Qt::LeftButton);
+        QCOMPARE(state(), "000");
+        QTest::mouseClick(w->lblAutoDetectEnabled, Qt::LeftButton);
+        QTest::mouseClick(w->lblAutoSortEnabled, Qt::LeftButton);
+        QCOMPARE(state(), "010");
+        QTest::mouseClick(w->lblAutoSortEnabled, Qt::LeftButton);
+        QCOMPARE(state(), "000");
+
+        // Three files, the second with facts already.
+        const QStringList files = mediaFiles({"v/one.mkv", "v/two.mkv", "v/three.mkv"});
+        QCOMPARE(files.size(), 3);
+        QVERIFY(w->AddFilesToList(files));
+        QVERIFY(w->store().exec(
+            QStringLiteral("UPDATE rename_files SET videocodec='H264' WHERE cleanfilename='two'")));
+        QVERIFY(w->store().commit());
+
+        QVERIFY(w->HeaderMetadataoptions);
+        QVERIFY(!w->HeaderMetadataoptions->window()->isVisible());
+        const QString idleHeader = w->HeaderMetadataoptions->text();
+        CaptionLog label([this] { return w->lblCodecDetect->text(); });
+        CaptionLog header([this] { return w->HeaderMetadataoptions->text(); });
+        QTest::mouseClick(w->lblCodecDetect, Qt::LeftButton);
+        QCOMPARE(state(), "001");
+        QCOMPARE(label.texts, QStringList({"Scanning File 1/3", "Scanning File 2/3", "Scanning File 3/3"}));
+        QCOMPARE(header.texts,
+                 QStringList({"Scanning File 1/3 with FFprobe", "Scanning File 2/3 with FFprobe",
+                              "Scanning File 3/3 with FFprobe"}));
+        QCOMPARE(w->lblCodecDetect->text(), QStringLiteral("CodecDetect"));
+        QCOMPARE(w->HeaderMetadataoptions->text(), idleHeader);
+        QCOMPARE(column("SELECT cleanfilename || ' ' || videocodec || ' ' || COALESCE(videoresolution, '') "
+                        "FROM rename_files ORDER BY row"),
+                 QStringList({"one MPEG4 160x120", "two H264 ", "three MPEG4 160x120"}));
+
+        // Off: no scan.
+        QVERIFY(w->store().exec(
+            QStringLiteral("UPDATE rename_files SET videocodec='' WHERE cleanfilename='two'")));
+        QVERIFY(w->store().commit());
+        label.texts.clear();
+        QTest::mouseClick(w->lblCodecDetect, Qt::LeftButton);
+        QCOMPARE(state(), "000");
+        QVERIFY(label.texts.isEmpty());
+        QCOMPARE(column("SELECT videocodec FROM rename_files WHERE cleanfilename='two'"), QStringList{""});
+    }
+};
+
+TALLOWMERE_TEST_MAIN(TestIntakeWindow)
+#include "test_intake_window.moc"
