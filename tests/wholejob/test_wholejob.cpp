@@ -2,6 +2,7 @@
 // of episode files added and paired by auto-detection, and F9 moving them into the library with
 // information files, artwork and a log, against realistic replies of each provider.
 
+#include "app/bclabel.h"
 #include "app/listgrid.h"
 #include "app/mainwindow.h"
 #include "app/programmain.h"
@@ -402,6 +403,42 @@ private slots:
                                             "Nightfall (2005) - 01x01x02 - Part 1_2 Fire & Ice.mkv")});
         QCOMPARE(moved.first(), inputs.value("ZN.Nightfall.S01E01.mkv"));
         QCOMPARE(jobfixture::snapshot(in).keys(), QStringList{"ZN.Nightfall.S01E02.mkv"});
+    }
+
+    // Without a network (a server that never answers, a closed port) a search ends within the time
+    // limit per request with an empty list, the header idle, and the window's timers running all along.
+    void searchWithoutNetwork() {
+        m_server->setDefaultReply(FakeReply::stall());
+        m_server->setReply("POST", "/tvdb/login", FakeReply::stall());
+        ProviderConfig config = CurrentProviderConfig();
+        config.tvmazeApiUrl = QStringLiteral("http://127.0.0.1:9");
+        SetProviderConfig(config);
+        startWindows();
+        if (!w)
+            return;
+        SetHttpsTimeout(std::chrono::seconds(1));
+        QElapsedTimer sinceTick;
+        qint64 longestGap = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout,
+                         [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+        tick.start(20);
+        jobfixture::typeText(w->edSearchSeries, SearchText);
+        QElapsedTimer took;
+        took.start();
+        sinceTick.start();
+        QTest::keyClick(w->edSearchSeries, Qt::Key_Return);
+        const qint64 elapsed = took.elapsed();
+        tick.stop();
+        // The stalled requests, plus one for the closed port.
+        const qsizetype requests = m_server->requests().size() + 1;
+        QVERIFY2(elapsed < requests * 1000 + 1000,
+                 qPrintable(QStringLiteral("%1 ms for %2 requests").arg(elapsed).arg(requests)));
+        QVERIFY2(longestGap < 500, qPrintable(QStringLiteral("timer stopped for %1 ms").arg(longestGap)));
+        QCOMPARE(w->lbSeriesFound->count(), 0);
+        QCOMPARE(w->HeaderTVShows->text(), QStringLiteral("TV Shows"));
+        QVERIFY(!w->HeaderTVShows->Busy);
+        QVERIFY(!w->IsBusy());
     }
 
     void wholeJob_data() {
