@@ -90,9 +90,7 @@ static void BM_StartToFirstPaint(benchmark::State& state) {
             return;
         }
     }
-    state.PauseTiming();
     windows.reset();
-    state.ResumeTiming();
 }
 BENCHMARK(BM_StartToFirstPaint)
     ->ArgName("existing")

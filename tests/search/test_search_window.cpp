@@ -445,9 +445,11 @@ private slots:
         QVERIFY(store().commit());
         w->BuildHistoryMenus();
         bool sawBusy = false;
+        QString busyCaption;
         // Runs inside the first pump of the search (its header turning busy).
         QTimer::singleShot(0, w, [&] {
             sawBusy = w->IsBusy();
+            busyCaption = w->HeaderTVShows->text();
             w->edSearchSeries->setText("TMDB:1399");
             w->btnSearchSeriesClick();
             QTest::keyClick(w->edSearchSeries, Qt::Key_Return);
@@ -461,6 +463,7 @@ private slots:
         });
         search("TVDB:72449");
         QVERIFY(sawBusy);
+        QCOMPARE(busyCaption, QStringLiteral("Looking for TV Show(s)"));
         QCOMPARE(listTexts(w->lbSeriesFound), QStringList{"Stargate SG-1 (1997) [TVDB]"});
         QCOMPARE(w->LabelSeriesTitle->text(), QStringLiteral("Stargate SG-1"));
         verifyIdle();

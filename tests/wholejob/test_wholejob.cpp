@@ -18,9 +18,15 @@
 #include "support/programstartup.h"
 #include "support/testmain.h"
 
+#include <QAction>
+#include <QFileInfo>
+#include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QXmlStreamReader>
 
 #include <memory>
@@ -211,18 +217,50 @@ private slots:
     }
 
     // A file whose title no search finds is paired through the stored link of its detected title: no
-    // search is made, only the linked show and its episodes are fetched.
+    // search is made, only the linked show and its episodes are fetched. A file already at the target
+    // is never replaced; the source then stays where it was.
+    // Variants: the media codes of FFprobe in the name, metadata written into the file, a library on
+    // another file system (/dev/shm).
+    void storedAutoDetectLink_data() {
+        QTest::addColumn<bool>("targetExists");
+        QTest::addColumn<bool>("ffprobe");
+        QTest::addColumn<bool>("metadata");
+        QTest::addColumn<bool>("otherDevice");
+        QTest::newRow("free target") << false << false << false << false;
+        QTest::newRow("target exists") << true << false << false << false;
+        QTest::newRow("FFprobe codes") << false << true << false << false;
+        QTest::newRow("metadata") << false << false << true << false;
+        QTest::newRow("other device") << false << false << false << true;
+    }
     void storedAutoDetectLink() {
+        QFETCH(bool, targetExists);
+        QFETCH(bool, ffprobe);
+        QFETCH(bool, metadata);
+        QFETCH(bool, otherDevice);
         if (testsupport::findProgram(QStringLiteral("ffmpeg")).isEmpty())
             QSKIP("ffmpeg is not installed");
         serveEmptySearches();
         serveTVMaze();
         QVERIFY(m_tmp->mkdir(QStringLiteral("in")));
         const QString in = m_tmp->path(QStringLiteral("in"));
-        QVERIFY(testsupport::makeMedia(
-            in + QStringLiteral("/ZN.Nightfall.S01E02.720p.mkv"),
-            {"-f", "lavfi", "-i", "testsrc=size=64x48:rate=5:duration=0.3", "-c:v", "mpeg4"}));
+        QVERIFY(testsupport::makeMedia(in + QStringLiteral("/ZN.Nightfall.S01E02.720p.mkv"),
+                                       {"-f", "lavfi", "-i", "testsrc=size=64x48:rate=5:duration=0.3", "-f",
+                                        "lavfi", "-i", "sine=frequency=440:duration=0.3", "-c:v", "mpeg4",
+                                        "-c:a", "aac", "-shortest"}));
+        QString target = QStringLiteral(
+            "TV/Zoë & Ünal Nightfall (2005)/Season 01/Zoë & Ünal Nightfall (2005) - 01x02 - Ça va őrült.mkv");
+        QString library = m_tmp->path(QStringLiteral("TV"));
+        std::unique_ptr<QTemporaryDir> shm;
+        if (otherDevice) {
+            if (!QFileInfo(QStringLiteral("/dev/shm")).isWritable())
+                QSKIP("no /dev/shm");
+            shm = std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/tallowmere-test-XXXXXX"));
+            library = shm->path();
+        }
+        if (targetExists)
+            m_tmp->writeFile(target, "someone else's episode");
         const QMap<QString, QByteArray> inputs = jobfixture::snapshot(in);
+        const QMap<QString, QByteArray> before = jobfixture::snapshot(m_tmp->path());
         startWindows();
         if (!w)
             return;
@@ -233,7 +271,11 @@ private slots:
                 w->store().commit());
         TPrefs& p = m_windows->prefs();
         p.MoveToFolder = true;
-        p.MoveToFolder_Base = m_tmp->path(QStringLiteral("TV"));
+        p.MoveToFolder_Base = library;
+        p.EnableFFprobe = ffprobe;
+        if (ffprobe)
+            p.FileNameFormatString += QStringLiteral("%.F%.V%.A");
+        p.AddMetaData = metadata;
 
         jobfixture::ModalScript dialogs;
         dialogs.type(in);
@@ -251,11 +293,29 @@ private slots:
         QCOMPARE(dialogs.titles, (QStringList{"Add Directory", "Tallowmere", "Attempted to rename 1 File"}));
         m_windows.reset();
 
-        const QString target = QStringLiteral(
-            "TV/Zoë & Ünal Nightfall (2005)/Season 01/Zoë & Ünal Nightfall (2005) - 01x02 - Ça va őrült.mkv");
-        QCOMPARE(jobfixture::snapshot(m_tmp->path(QStringLiteral("TV"))).keys(), QStringList{target.mid(3)});
-        QCOMPARE(jobfixture::snapshot(m_tmp->path()).value(target),
-                 inputs.value("ZN.Nightfall.S01E02.720p.mkv"));
+        if (targetExists) {
+            const QMap<QString, QByteArray> after = jobfixture::snapshot(m_tmp->path());
+            for (const QString& file : before.keys())
+                QCOMPARE(after.value(file), before.value(file));
+            return;
+        }
+        if (ffprobe)
+            target.replace(QStringLiteral(".mkv"), QStringLiteral(".480p.MPEG4.AAC.mkv"));
+        const QMap<QString, QByteArray> moved = jobfixture::snapshot(library);
+        QCOMPARE(moved.keys(), QStringList{target.mid(3)});
+        if (metadata) {
+            QVERIFY(moved.first() != inputs.value("ZN.Nightfall.S01E02.720p.mkv"));
+            QProcess probe;
+            probe.start(testsupport::findProgram(QStringLiteral("ffprobe")),
+                        {"-v", "error", "-show_entries", "format_tags=title", "-of", "default=nw=1:nk=1",
+                         library + u'/' + target.mid(3)});
+            QVERIFY(probe.waitForFinished(10000));
+            // The title is the new name, as the settings have it by default.
+            QCOMPARE(QString::fromUtf8(probe.readAllStandardOutput()).trimmed(),
+                     QFileInfo(target).completeBaseName());
+        } else {
+            QCOMPARE(moved.first(), inputs.value("ZN.Nightfall.S01E02.720p.mkv"));
+        }
         QVERIFY(jobfixture::snapshot(in).isEmpty());
         QCOMPARE(requestLines(), (QStringList{"GET /tvmaze/shows/210", "GET /tvmazeimg/o/210.jpg",
                                               "GET /tvmaze/shows/210/episodes"}));
@@ -470,6 +530,24 @@ private slots:
                 QVERIFY(!r.body.contains(ProviderFixture::TvdbKey.toUtf8()) &&
                         r.header("Authorization").isEmpty());
         }
+
+        // A restart on the same data folder opens the show from the history, out of the cache alone.
+        m_server->clearRequests();
+        startWindows();
+        if (!w)
+            return;
+        w->BuildHistoryMenus();
+        QAction* entry = nullptr;
+        for (QAction* a : w->menuHistoryList->actions())
+            if (a->text().replace(QStringLiteral("&&"), QStringLiteral("&")).contains(ShowName))
+                entry = a;
+        QVERIFY2(entry, qPrintable(w->menuHistoryList->actions().value(0)->text()));
+        entry->trigger();
+        QCOMPARE(w->lbSeriesFound->count(), 1);
+        QCOMPARE(w->lbSeriesFound->item(0)->text(),
+                 ShowName + QStringLiteral(" (2005) [") + providerName + u']');
+        QCOMPARE(w->LabelSeriesTitle->text(), ShowName);
+        QCOMPARE(requestLines(), QStringList());
     }
 };
 
