@@ -14,6 +14,7 @@
 #include "providers/tmdbreplies.h"
 #include "providers/tvdbreplies.h"
 #include "providers/tvmazereplies.h"
+#include "support/filesizelimit.h"
 #include "support/mediafiles.h"
 #include "support/programstartup.h"
 #include "support/testmain.h"
@@ -226,27 +227,34 @@ private slots:
         QTest::addColumn<bool>("ffprobe");
         QTest::addColumn<bool>("metadata");
         QTest::addColumn<bool>("otherDevice");
-        QTest::newRow("free target") << false << false << false << false;
-        QTest::newRow("target exists") << true << false << false << false;
-        QTest::newRow("FFprobe codes") << false << true << false << false;
-        QTest::newRow("metadata") << false << false << true << false;
-        QTest::newRow("other device") << false << false << false << true;
+        QTest::addColumn<bool>("sizeLimit");
+        QTest::newRow("free target") << false << false << false << false << false;
+        QTest::newRow("target exists") << true << false << false << false << false;
+        QTest::newRow("FFprobe codes") << false << true << false << false << false;
+        QTest::newRow("metadata") << false << false << true << false << false;
+        QTest::newRow("other device") << false << false << false << true << false;
+        QTest::newRow("other device, size limit") << false << false << false << true << true;
     }
     void storedAutoDetectLink() {
         QFETCH(bool, targetExists);
         QFETCH(bool, ffprobe);
         QFETCH(bool, metadata);
         QFETCH(bool, otherDevice);
+        QFETCH(bool, sizeLimit);
         if (testsupport::findProgram(QStringLiteral("ffmpeg")).isEmpty())
             QSKIP("ffmpeg is not installed");
         serveEmptySearches();
         serveTVMaze();
         QVERIFY(m_tmp->mkdir(QStringLiteral("in")));
         const QString in = m_tmp->path(QStringLiteral("in"));
+        // Under the size limit the episode is large enough to be cut short.
+        const QString video =
+            sizeLimit ? QStringLiteral("testsrc=size=320x240:rate=25:duration=6,noise=alls=100:allf=t")
+                      : QStringLiteral("testsrc=size=64x48:rate=5:duration=0.3");
         QVERIFY(testsupport::makeMedia(in + QStringLiteral("/ZN.Nightfall.S01E02.720p.mkv"),
-                                       {"-f", "lavfi", "-i", "testsrc=size=64x48:rate=5:duration=0.3", "-f",
-                                        "lavfi", "-i", "sine=frequency=440:duration=0.3", "-c:v", "mpeg4",
-                                        "-c:a", "aac", "-shortest"}));
+                                       {"-f", "lavfi", "-i", video, "-f", "lavfi", "-i",
+                                        "sine=frequency=440:duration=0.3", "-c:v", "mpeg4", "-b:v", "2M",
+                                        "-c:a", "aac"}));
         QString target = QStringLiteral(
             "TV/Zoë & Ünal Nightfall (2005)/Season 01/Zoë & Ünal Nightfall (2005) - 01x02 - Ça va őrült.mkv");
         QString library = m_tmp->path(QStringLiteral("TV"));
@@ -287,12 +295,27 @@ private slots:
         dialogs.enter();
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
-        QTest::keyClick(w, Qt::Key_F9);
-        QTRY_COMPARE(dialogs.pending(), 0);
+        {
+            // Half the episode fits: the copy to the other device fails part way.
+            std::unique_ptr<testsupport::FileSizeLimit> limit;
+            if (sizeLimit) {
+                const qint64 size = QFileInfo(in + QStringLiteral("/ZN.Nightfall.S01E02.720p.mkv")).size();
+                QVERIFY(size > 1000000);
+                limit = std::make_unique<testsupport::FileSizeLimit>(rlim_t(size / 2));
+                QVERIFY(limit->ok());
+            }
+            QTest::keyClick(w, Qt::Key_F9);
+            QTRY_COMPARE(dialogs.pending(), 0);
+        }
         QVERIFY2(dialogs.problems.isEmpty(), qPrintable(dialogs.problems.join(u'\n')));
         QCOMPARE(dialogs.titles, (QStringList{"Add Directory", "Tallowmere", "Attempted to rename 1 File"}));
         m_windows.reset();
 
+        if (sizeLimit) {
+            QCOMPARE(jobfixture::snapshot(in), inputs);
+            QCOMPARE(jobfixture::snapshot(library).keys(), QStringList());
+            return;
+        }
         if (targetExists) {
             const QMap<QString, QByteArray> after = jobfixture::snapshot(m_tmp->path());
             for (const QString& file : before.keys())
