@@ -1,0 +1,141 @@
+// Adding files of one cached show to the Selected lists with auto-detection on and probing off:
+// the store, the lists over the window's grids and the detection of each file, as the window runs them.
+
+#include "app/listgrid.h"
+#include "app/listgridview.h"
+#include "catalogue/prefs.h"
+#include "catalogue/showcache.h"
+#include "catalogue/store.h"
+#include "catalogue/storelifecycle.h"
+#include "engine/autodetect.h"
+#include "engine/fileintake.h"
+#include "engine/selectedlists.h"
+#include "engine/showmatch.h"
+#include "services/notify.h"
+
+#include <QApplication>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int Seasons = 40;
+constexpr int EpisodesPerSeason = 500;
+
+bool cacheShow(Store& store) {
+    ShowRow show;
+    show.provider = QStringLiteral("TVDB");
+    show.providerid = 424242;
+    show.language = QStringLiteral("en");
+    show.name = QStringLiteral("Bench Show");
+    show.nameyear = QStringLiteral("Bench Show (2001)");
+    show.firstairedyear = QStringLiteral("2001");
+    QList<EpisodeRow> episodes;
+    for (int season = 1; season <= Seasons; ++season)
+        for (int number = 1; number <= EpisodesPerSeason; ++number) {
+            EpisodeRow e;
+            e.provider = show.provider;
+            e.providerid = show.providerid;
+            e.providerepisodeid = season * 10000 + number;
+            e.language = show.language;
+            e.airseason = e.dvdseason = season;
+            e.airepisode = e.dvdepisode = e.airepisode_cont = e.dvdepisode_cont = number;
+            e.airepisode_float = e.dvdepisode_float = number;
+            e.title = QStringLiteral("Episode %1").arg(number);
+            episodes << e;
+        }
+    return ReplaceTVShow(store, show) && ReplaceEpisodes(store, episodes) &&
+           store.exec(QStringLiteral("UPDATE tvshows SET lastupdated_episodes=datetime('now')")) &&
+           store.commit();
+}
+
+QStringList episodeFiles(int count) {
+    QStringList files;
+    files.reserve(count);
+    for (int i = 0; i < count; ++i)
+        files << QStringLiteral("/media/tv/Bench Show/Season %1/Bench.Show.S%2E%3.720p.mkv")
+                     .arg(1 + i / EpisodesPerSeason)
+                     .arg(1 + i / EpisodesPerSeason, 2, 10, QLatin1Char('0'))
+                     .arg(1 + i % EpisodesPerSeason, 3, 10, QLatin1Char('0'));
+    return files;
+}
+
+int countOf(Store& store, const QString& sql) {
+    QSqlQuery q = store.newQuery();
+    return q.exec(sql) && q.next() ? q.value(0).toInt() : -1;
+}
+
+} // namespace
+
+static void BM_AddFilesWithAutoDetect(benchmark::State& state) {
+    QTemporaryDir folder;
+    Store store;
+    if (!folder.isValid() || OpenDatabase(store, folder.path(), QRect(0, 0, 1247, 628)) != StoreStatus::Ok ||
+        !cacheShow(store)) {
+        state.SkipWithError("store not ready");
+        return;
+    }
+    TPrefs prefs;
+    prefs.AutoDetectShow = true;
+    prefs.AutoSortAddedFiles = false;
+    prefs.EnableFFprobe = false;
+    prefs.AutodetectAddToHistory = false;
+    prefs.AutodetectAddToHardLinks = false;
+    prefs.DataProviders = 4;
+    SetDataProviders(prefs, 4);
+    TStringGrid episodesGrid;
+    TStringGrid filesGrid;
+    TStringGridListView episodesView{episodesGrid};
+    TStringGridListView filesView{filesGrid};
+    SelectedLists lists{store, episodesView, filesView};
+    const QStringList files = episodeFiles(int(state.range(0)));
+
+    int paired = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (const char* sql :
+             {"DELETE FROM rename_episodes", "DELETE FROM rename_linked", "DELETE FROM rename_files"})
+            store.exec(QLatin1String(sql));
+        store.commit();
+        lists.ReloadSelectedLists();
+        state.ResumeTiming();
+
+        AutoDetectMemo memo;
+        AutoDetectContext context{store, prefs, QStringLiteral("en")};
+        context.Lists = &lists;
+        context.Memo = &memo;
+        FileIntakeHost host;
+        host.AutoDetectFile = [&context](const QString& name, qint64 id) {
+            AutoDetectFile(context, name, id);
+        };
+        const FileIntakeResult result = AddFilesToList(store, prefs, lists, files, host);
+        if (!result.Error.isEmpty()) {
+            state.SkipWithError(result.Error.toUtf8().constData());
+            return;
+        }
+        paired = countOf(store, QStringLiteral("SELECT COUNT(*) FROM rename_episodes WHERE fileid<>0"));
+    }
+    state.SetItemsProcessed(state.iterations() * files.size());
+    state.counters["paired"] = paired;
+}
+BENCHMARK(BM_AddFilesWithAutoDetect)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    SetNotificationHandler([](const NotificationRequest&) {});
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
