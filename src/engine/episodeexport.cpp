@@ -1,13 +1,12 @@
 #include "engine/episodeexport.h"
 
+#include "catalogue/providerrules.h"
 #include "catalogue/store.h"
 #include "engine/episodenames.h"
 #include "engine/naming.h"
 
 #include <QSqlQuery>
 #include <QVariant>
-
-#include <algorithm>
 
 namespace {
 
@@ -18,11 +17,6 @@ bool selectShow(Store& store, const QString& provider, qint64 providerId, const 
     show->bindValue(QStringLiteral(":provider"), provider);
     show->bindValue(QStringLiteral(":language"), language);
     return show->exec() && show->next();
-}
-
-// Blanks and control characters only.
-bool isBlankTitle(const QString& title) {
-    return std::all_of(title.cbegin(), title.cend(), [](QChar c) { return c.unicode() <= 0x20; });
 }
 
 } // namespace
@@ -71,7 +65,7 @@ bool BuildEpisodeListExport(Store& store, const QString& provider, qint64 provid
     int lastSeason = -1;
     while (episodes.next()) {
         const QString title = episodes.value(2).toString();
-        if (isBlankTitle(title))
+        if (TrimBlanks(title).isEmpty())
             continue;
         const int season = episodes.value(0).toInt();
         if (season != lastSeason) {

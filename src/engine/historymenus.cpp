@@ -2,6 +2,7 @@
 
 #include "catalogue/identities.h"
 #include "catalogue/prefseditors.h"
+#include "catalogue/providerrules.h"
 #include "catalogue/store.h"
 #include "engine/showsearch.h"
 
@@ -27,19 +28,6 @@ QList<HistoryMenuEntry> HistoryMenuEntries(Store& store) {
     return entries;
 }
 
-namespace {
-// Blanks and control characters at both ends go.
-QString trimmed(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin].unicode() <= 32)
-        ++begin;
-    while (end > begin && text[end - 1].unicode() <= 32)
-        --end;
-    return text.mid(begin, end - begin);
-}
-} // namespace
-
 QString HistorySearchText(const QString& Text) {
     QString text = Text;
     for (const char* tag : {"[TVDB]", "[TMDB]", "[TVMAZE]"})
@@ -55,7 +43,7 @@ QString HistorySearchText(const QString& Text) {
                 text.remove(at, bracketed.size());
         }
     }
-    return trimmed(text);
+    return TrimBlanks(text);
 }
 
 bool PrepareHistoryReopen(Store& store, qint64 LongShowID) {
