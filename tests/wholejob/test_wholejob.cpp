@@ -2,6 +2,7 @@
 // of episode files added and paired by auto-detection, and F9 moving them into the library with
 // information files, artwork and a log, against realistic replies of each provider.
 
+#include "app/bclabel.h"
 #include "app/listgrid.h"
 #include "app/mainwindow.h"
 #include "app/programmain.h"
@@ -342,6 +343,102 @@ private slots:
         QVERIFY(jobfixture::snapshot(in).isEmpty());
         QCOMPARE(requestLines(), (QStringList{"GET /tvmaze/shows/210", "GET /tvmazeimg/o/210.jpg",
                                               "GET /tvmaze/shows/210/episodes"}));
+    }
+
+    // Two episodes in one file: both paired, merged in the Selected Episodes list, the second file
+    // taken off; F9 names the one file after both episodes.
+    void mergedFile() {
+        if (testsupport::findProgram(QStringLiteral("ffmpeg")).isEmpty())
+            QSKIP("ffmpeg is not installed");
+        serveEmptySearches();
+        serveTVMaze();
+        QVERIFY(m_tmp->mkdir(QStringLiteral("in")));
+        const QString in = m_tmp->path(QStringLiteral("in"));
+        for (int i = 1; i <= 2; ++i)
+            QVERIFY(testsupport::makeMedia(
+                in + QStringLiteral("/ZN.Nightfall.S01E0%1.mkv").arg(i),
+                {"-f", "lavfi", "-i", QStringLiteral("testsrc=size=64x48:rate=5:duration=0.%1").arg(i + 1),
+                 "-c:v", "mpeg4"}));
+        const QMap<QString, QByteArray> inputs = jobfixture::snapshot(in);
+        startWindows();
+        if (!w)
+            return;
+        QVERIFY(w->store().exec(
+                    QStringLiteral("INSERT INTO autodetect_links (detectedshowtitle, linked_showtitle, "
+                                   "linked_provider, linked_providerid) VALUES (?, ?, 'TVMAZE', 210)"),
+                    {QStringLiteral("zn nightfall"), ShowName + QStringLiteral(" (2005) - TVMAZE:210")}) &&
+                w->store().commit());
+        TPrefs& p = m_windows->prefs();
+        p.MoveToFolder = true;
+        p.MoveToFolder_Base = m_tmp->path(QStringLiteral("TV"));
+
+        jobfixture::ModalScript dialogs;
+        dialogs.type(in);
+        QTest::mouseClick(w->btnAddDir, Qt::LeftButton);
+        QCOMPARE(dataRows(w->sgSelectedEpisodes), 2);
+        w->sgSelectedEpisodes->SelectAll();
+        w->menuMergeEpisodes_Merge->trigger();
+        QCOMPARE(runSql(w->store(), "SELECT episodeid || ':' || linked_episodeid FROM rename_linked"), "1:2");
+        const int first = w->sgSelectedEpisodes->FixedRows();
+        QCOMPARE(w->sgSelectedEpisodes->item(first, 0)->text(),
+                 QStringLiteral("⑵ Zoë & Ünal Nightfall (2005) - 01x01x02 - Part 1_2 Fire & Ice"));
+        w->sgSelectedFiles->UnselectAll();
+        w->sgSelectedFiles->SetSelected(w->sgSelectedFiles->FixedRows() + 1, true);
+        QTest::mouseClick(w->btnRemoveFile, Qt::LeftButton);
+        QCOMPARE(dataRows(w->sgSelectedFiles), 1);
+
+        dialogs.enter();
+        dialogs.enter();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::keyClick(w, Qt::Key_F9);
+        QTRY_COMPARE(dialogs.pending(), 0);
+        QVERIFY2(dialogs.problems.isEmpty(), qPrintable(dialogs.problems.join(u'\n')));
+        QCOMPARE(dialogs.titles, (QStringList{"Add Directory", "Tallowmere", "Attempted to rename 1 File"}));
+        m_windows.reset();
+
+        const QMap<QString, QByteArray> moved = jobfixture::snapshot(m_tmp->path(QStringLiteral("TV")));
+        QCOMPARE(moved.keys(),
+                 QStringList{QStringLiteral("Zoë & Ünal Nightfall (2005)/Season 01/Zoë & Ünal "
+                                            "Nightfall (2005) - 01x01x02 - Part 1_2 Fire & Ice.mkv")});
+        QCOMPARE(moved.first(), inputs.value("ZN.Nightfall.S01E01.mkv"));
+        QCOMPARE(jobfixture::snapshot(in).keys(), QStringList{"ZN.Nightfall.S01E02.mkv"});
+    }
+
+    // Without a network (a server that never answers, a closed port) a search ends within the time
+    // limit per request with an empty list, the header idle, and the window's timers running all along.
+    void searchWithoutNetwork() {
+        m_server->setDefaultReply(FakeReply::stall());
+        m_server->setReply("POST", "/tvdb/login", FakeReply::stall());
+        ProviderConfig config = CurrentProviderConfig();
+        config.tvmazeApiUrl = QStringLiteral("http://127.0.0.1:9");
+        SetProviderConfig(config);
+        startWindows();
+        if (!w)
+            return;
+        SetHttpsTimeout(std::chrono::seconds(1));
+        QElapsedTimer sinceTick;
+        qint64 longestGap = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout,
+                         [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+        tick.start(20);
+        jobfixture::typeText(w->edSearchSeries, SearchText);
+        QElapsedTimer took;
+        took.start();
+        sinceTick.start();
+        QTest::keyClick(w->edSearchSeries, Qt::Key_Return);
+        const qint64 elapsed = took.elapsed();
+        tick.stop();
+        // The stalled requests, plus one for the closed port.
+        const qsizetype requests = m_server->requests().size() + 1;
+        QVERIFY2(elapsed < requests * 1000 + 1000,
+                 qPrintable(QStringLiteral("%1 ms for %2 requests").arg(elapsed).arg(requests)));
+        QVERIFY2(longestGap < 500, qPrintable(QStringLiteral("timer stopped for %1 ms").arg(longestGap)));
+        QCOMPARE(w->lbSeriesFound->count(), 0);
+        QCOMPARE(w->HeaderTVShows->text(), QStringLiteral("TV Shows"));
+        QVERIFY(!w->HeaderTVShows->Busy);
+        QVERIFY(!w->IsBusy());
     }
 
     void wholeJob_data() {
