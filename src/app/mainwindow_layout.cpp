@@ -343,6 +343,8 @@ void TfmTLMR::createComponents() {
     boxLayout->addLayout(row({LabelSelectedItemsWarning, LabelSelectedItems, btnResetListSize,
                               btnClearAllSelectedItems, btnRename},
                              2));
+    labelsGiveWay({LabelSelectedItemsWarning, LabelSelectedItems},
+                  {btnResetListSize, btnClearAllSelectedItems, btnRename});
 
     AddFilesDialog = new QFileDialog(this);
     AddFilesDialog->setObjectName(QStringLiteral("AddFilesDialog"));

@@ -170,12 +170,16 @@ private slots:
         w->urlProviderShow->setText("Open TVMAZE page");
         w->lblCopyProviderIDToClipboard->setText("Copy TVMAZE ID");
         w->LabelSelectedEpisodes->setText("10 Episodes Selected");
+        w->LabelSelectedItemsWarning->setText("1 Episode Missing");
+        w->LabelSelectedItems->setText("(3 Episodes + 1 linked, 4 Files)");
         if (narrowestShowsSide)
             TfmTLMR::SetSplitterPosition(w->SplitterShowsEpisodes, 0);
         QTest::qWait(20);
         const QList<QList<QWidget*>> rows{
             {w->urlProviderShow, w->lblCopyProviderIDToClipboard, w->btnForceRefresh},
-            {w->LabelSelectedEpisodes, w->btnExportText, w->btnAddEpisodes}};
+            {w->LabelSelectedEpisodes, w->btnExportText, w->btnAddEpisodes},
+            {w->LabelSelectedItemsWarning, w->LabelSelectedItems, w->btnResetListSize,
+             w->btnClearAllSelectedItems, w->btnRename}};
         for (const QList<QWidget*>& widgets : rows) {
             for (qsizetype i = 0; i < widgets.size(); ++i) {
                 const QRect r = widgets[i]->geometry();
