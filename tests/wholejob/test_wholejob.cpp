@@ -515,8 +515,10 @@ private slots:
 
         // Get Episodes lists the three episodes.
         QTest::mouseClick(w->btnGetEpisodes, Qt::LeftButton);
-        if (w->lbEpisodesFound->count() == 0)
-            qWarning("Get Episodes listed nothing"); // until the episode list lands
+        QCOMPARE(w->lbEpisodesFound->count(), 4);
+        QCOMPARE(w->lbEpisodesFound->item(0)->text(), QStringLiteral("__Season 1"));
+        QCOMPARE(w->lbEpisodesFound->item(1)->text(), QStringLiteral("1\t") + EpisodeTitles[0]);
+        QCOMPARE(w->lbEpisodesFound->item(3)->text(), QStringLiteral("3\t") + EpisodeTitles[2]);
 
         // Add Dirs: the folder typed into the folder dialog.
         jobfixture::ModalScript dialogs;
