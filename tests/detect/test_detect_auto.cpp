@@ -28,6 +28,7 @@ private slots:
     void notDetected();
     void episodeMissing_data();
     void episodeMissing();
+    void linkedShowWithoutRow();
     void duplicate_data();
     void duplicate();
     void currentShowMode();
@@ -92,6 +93,25 @@ void TestDetectAuto::notDetected() {
         f.fileLog(file),
         "\r\nAUTODETECT LOG:\r\n\r\nERROR - AutoDetect could not determine Show, Season, or Episode\r\n");
     QVERIFY(f.value("SELECT detectedtitle FROM rename_files").isNull());
+}
+
+// A stored link names a show the cache has no row of: the show is fetched with its episodes, so that
+// the file is not named without its show.
+void TestDetectAuto::linkedShowWithoutRow() {
+    MatchFixture f;
+    QVERIFY(f.ok());
+    QVERIFY(f.store.exec(QStringLiteral("INSERT INTO autodetect_links VALUES ('breaking bad', "
+                                        "'Breaking Bad (2008) - TVDB:81189', 'TVDB', 81189)")) &&
+            f.store.commit());
+    f.onFetch = [&](const QString&, qint64, TFetchMode) {
+        f.addShow("TVDB", 81189, "Breaking Bad", "2008", false, {{1, 1}, {1, 2}});
+    };
+    const qint64 file = f.addFile("/tv/Breaking.Bad.S01E02.mkv");
+    AutoDetectFile(f.context, "/tv/Breaking.Bad.S01E02.mkv", file);
+    QCOMPARE(f.fetches, QStringList{"TVDB 81189 0"});
+    QVERIFY(f.searches.isEmpty());
+    QCOMPARE(f.log.last(), QStringLiteral(">> SUCCESS -- Episode added and linked to file"));
+    QCOMPARE(f.value("SELECT COUNT(*) FROM rename_episodes WHERE fileid=" + QString::number(file)), 1);
 }
 
 void TestDetectAuto::episodeMissing_data() {
