@@ -9,6 +9,7 @@
 #include "catalogue/showcache.h"
 #include "services/ffprobe.h"
 #include "services/notify.h"
+#include "support/dialogkeys.h"
 #include "support/mediafiles.h"
 #include "support/programstartup.h"
 #include "support/tempfolder.h"
@@ -226,9 +227,7 @@ private slots:
         QString title;
         answerModal(state, [&](QWidget* dialog) {
             title = dialog->windowTitle();
-            QWidget* input = dialog->focusWidget() ? dialog->focusWidget() : dialog;
-            QTest::keyClicks(input, m_tmp->path("tv"));
-            QTest::keyClick(input, Qt::Key_Return);
+            testsupport::typeAndEnter(dialog, m_tmp->path("tv"));
         });
         QTest::keyClick(w, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(state.answered, 1);

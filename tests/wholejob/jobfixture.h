@@ -4,6 +4,7 @@
 // address on one fake server, and a script that answers the modal dialogs the job opens through the
 // dialogs themselves, with keys.
 
+#include "support/dialogkeys.h"
 #include "support/fakehttpserver.h"
 
 #include <QApplication>
@@ -52,36 +53,6 @@ inline testsupport::FakeReply image(const QByteArray& bytes) {
     return testsupport::FakeReply::text(200, bytes, "image/jpeg");
 }
 
-// Key presses for every character of text (QTest::keyClicks takes Latin-1 only).
-inline void typeText(QWidget* widget, const QString& text) {
-    for (const QChar c : text) {
-        QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
-
-// Types text into the dialog's focused edit and presses Enter. The file dialogs' completion list
-// opens over the edit when the folder has been read, which may be after the typing; it is closed
-// before each Enter, so that Enter reaches the dialog.
-inline void typeAndEnter(QWidget* dialog, const QString& text) {
-    QWidget* input = dialog->focusWidget() ? dialog->focusWidget() : dialog;
-    auto* edit = qobject_cast<QLineEdit*>(input);
-    for (int attempt = 0; attempt < 5 && dialog->isVisible(); ++attempt) {
-        QTest::qWait(attempt * 100);
-        if (QWidget* popup = QApplication::activePopupWidget())
-            QTest::keyClick(popup, Qt::Key_Escape);
-        if (attempt == 0 || (edit && edit->text() != text)) {
-            if (edit)
-                edit->selectAll();
-            typeText(input, text);
-            if (QWidget* popup = QApplication::activePopupWidget())
-                QTest::keyClick(popup, Qt::Key_Escape);
-        }
-        if (!edit || edit->text() == text)
-            QTest::keyClick(input, Qt::Key_Return);
-    }
-}
-
 // Answers the modal dialogs in the order they open, one step each, and records their titles. A
 // dialog with no step left, or still open long after its answer, is rejected and noted, so that a
 // failing job ends instead of hanging.
@@ -99,7 +70,7 @@ public:
         expect([](QWidget* d) { QTest::keyClick(d, Qt::Key_Return); });
     }
     void type(const QString& text) {
-        expect([text](QWidget* d) { typeAndEnter(d, text); });
+        expect([text](QWidget* d) { testsupport::typeAndEnter(d, text); });
     }
 
     QStringList titles;   // of the answered dialogs

@@ -423,7 +423,7 @@ private slots:
         QObject::connect(&tick, &QTimer::timeout,
                          [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
         tick.start(20);
-        jobfixture::typeText(w->edSearchSeries, SearchText);
+        testsupport::typeText(w->edSearchSeries, SearchText);
         QElapsedTimer took;
         took.start();
         sinceTick.start();
@@ -498,7 +498,7 @@ private slots:
         p.ClearListsAfterRename = clearLists;
 
         // Search by name and choose the show.
-        jobfixture::typeText(w->edSearchSeries, SearchText);
+        testsupport::typeText(w->edSearchSeries, SearchText);
         QTest::keyClick(w->edSearchSeries, Qt::Key_Return);
         QCOMPARE(w->lbSeriesFound->count(), 1);
         const QString providerName = ProviderNumberToName(provider);
