@@ -141,11 +141,10 @@ void TfmTLMR::sgSelectedEpisodesSetEditText(int Col, int Row, const QString& Val
 }
 
 void TfmTLMR::sgSelectedEpisodesEditingDone(int Col, int Row) {
-    m_store.commit();
     // Only the edited row changed; it shows its stored text with its mark again.
     const qint64 id = sgSelectedEpisodes->GetID(Col, Row);
     QString text;
-    if (id != FillerRowID && StoredEpisodeCellText(m_store, id, text))
+    if (id != FillerRowID && FinishEpisodeEdit(m_store, id, text))
         sgSelectedEpisodes->SetCells(Col, Row, text);
 }
 

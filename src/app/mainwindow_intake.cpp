@@ -24,7 +24,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -294,10 +293,9 @@ void TfmTLMR::menuFiles_OpenFileClick() {
     for (int row = sgSelectedFiles->FixedRows(); row < sgSelectedFiles->rowCount(); ++row) {
         if (!sgSelectedFiles->IsSelected(row) || sgSelectedFiles->Cells(0, row).isEmpty())
             continue;
-        const QString file = StoredFullFileName(m_store, sgSelectedFiles->GetID(0, row));
+        const QString file = ListedFileOnDisk(m_store, sgSelectedFiles->GetID(0, row));
         // A missing file is not reported.
-        if (!file.isEmpty() && QFileInfo::exists(file) &&
-            !QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
+        if (!file.isEmpty() && !QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
             Notify(QStringLiteral("Failed to open Document"),
                    QStringLiteral(
                        "For some reason the video file cannot be opened with a default Media Player"));

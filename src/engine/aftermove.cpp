@@ -1,5 +1,6 @@
 #include "engine/aftermove.h"
 
+#include "engine/companions.h"
 #include "engine/naming.h"
 #include "services/fileutils.h"
 #include "services/notify.h"
@@ -10,20 +11,10 @@
 
 namespace {
 
-struct SplitPath {
-    QString folder; // with its trailing "/"
-    QString name;
-};
-
-SplitPath splitPath(const QString& path) {
-    const qsizetype slash = path.lastIndexOf(u'/');
-    return {path.left(slash + 1), path.mid(slash + 1)};
-}
-
 // Gives the file at current the place that the action gives a source named sourceName; returns
 // the error text of the step that failed.
 QString disposeOfSource(int action, const QString& current, const QString& sourceName) {
-    const SplitPath source = splitPath(sourceName);
+    const SplitPath source = SplitFolderAndName(sourceName);
     QString error;
     switch (action) {
     case amMove:

@@ -4,17 +4,12 @@
 
 #include <QFileInfo>
 
-namespace {
-
-struct SplitPath {
-    QString folder; // with its trailing "/"
-    QString name;
-};
-
-SplitPath splitPath(const QString& path) {
+SplitPath SplitFolderAndName(const QString& path) {
     const qsizetype slash = path.lastIndexOf(u'/');
     return {path.left(slash + 1), path.mid(slash + 1)};
 }
+
+namespace {
 
 // The file name without its last extension.
 QString baseName(const QString& name) {
@@ -40,7 +35,7 @@ bool IsMediaFileName(const QString& fileName, const QString& mask) {
 }
 
 void CompanionFiles::addRunMediaFile(const QString& path) {
-    const SplitPath p = splitPath(path);
+    const SplitPath p = SplitFolderAndName(path);
     m_folders[p.folder].mediaBases.insert(baseName(p.name));
 }
 
@@ -49,7 +44,7 @@ CompanionFiles::Folder& CompanionFiles::listed(const QString& folder) {
     if (!f.listed) {
         f.listed = true;
         for (const QString& path : FindAllFilesLong(folder, QString(), false))
-            addName(f, folder, splitPath(path).name);
+            addName(f, folder, SplitFolderAndName(path).name);
     }
     return f;
 }
@@ -69,7 +64,7 @@ bool CompanionFiles::claimedByLongerBase(const Folder& f, const QString& name, q
 }
 
 QStringList CompanionFiles::companionsOf(const QString& path) {
-    const SplitPath p = splitPath(path);
+    const SplitPath p = SplitFolderAndName(path);
     const QString base = baseName(p.name);
     QStringList found;
     if (base.isEmpty())
@@ -87,7 +82,7 @@ QStringList CompanionFiles::companionsOf(const QString& path) {
 }
 
 void CompanionFiles::noteChanged(const QString& path) {
-    const SplitPath p = splitPath(path);
+    const SplitPath p = SplitFolderAndName(path);
     const auto it = m_folders.find(p.folder);
     if (it == m_folders.end() || !it->listed)
         return;

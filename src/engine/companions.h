@@ -11,6 +11,13 @@
 
 #include <set>
 
+// A path's folder (with its trailing "/") and its file name.
+struct SplitPath {
+    QString folder;
+    QString name;
+};
+SplitPath SplitFolderAndName(const QString& path);
+
 // A companion of a file of base name oldBase: fileName starts with oldBase, followed by the end of
 // the name or a character that is neither letter nor digit.
 bool IsCompanionName(const QString& fileName, const QString& oldBase);

@@ -60,7 +60,8 @@ bool StoreEpisodeEditText(Store& store, qint64 episodeId, const QString& value) 
                       {value, value, episodeId});
 }
 
-bool StoredEpisodeCellText(Store& store, qint64 episodeId, QString& text) {
+bool FinishEpisodeEdit(Store& store, qint64 episodeId, QString& text) {
+    store.commit();
     QSqlQuery q = store.newQuery();
     q.prepare(QStringLiteral("SELECT linked_episode_count, gridtext FROM rename_episodes WHERE episodeid=?"));
     q.addBindValue(episodeId);

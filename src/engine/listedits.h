@@ -28,5 +28,6 @@ QString EditTextWithoutMark(const QString& cellText);
 // manual unless it equals the built name; an empty text brings the built name back.
 bool StoreEpisodeEditText(Store& store, qint64 episodeId, const QString& value);
 
-// The cell text of a stored entry (its merge mark and list text); false when there is no such entry.
-bool StoredEpisodeCellText(Store& store, qint64 episodeId, QString& text);
+// Ends an edit: commits the stored text and gives the entry's cell text (its merge mark and list text);
+// false when there is no such entry.
+bool FinishEpisodeEdit(Store& store, qint64 episodeId, QString& text);

@@ -3,6 +3,7 @@
 #include "catalogue/store.h"
 #include "services/notify.h"
 
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -102,6 +103,7 @@ QString GetDetectedTitle(Store& store, qint64 fileId) {
     return fileValue(store, QStringLiteral("detectedtitle"), fileId);
 }
 
-QString StoredFullFileName(Store& store, qint64 fileId) {
-    return fileValue(store, QStringLiteral("fullfilename"), fileId);
+QString ListedFileOnDisk(Store& store, qint64 fileId) {
+    const QString file = fileValue(store, QStringLiteral("fullfilename"), fileId);
+    return !file.isEmpty() && QFileInfo::exists(file) ? file : QString();
 }

@@ -27,5 +27,5 @@ QString HistoryNotice(int count);
 
 // The file's detected title; empty for a negative id or no single row.
 QString GetDetectedTitle(Store& store, qint64 fileId);
-// The file's full name; empty when there is none.
-QString StoredFullFileName(Store& store, qint64 fileId);
+// The file's full name when it is listed and exists on disk; else empty.
+QString ListedFileOnDisk(Store& store, qint64 fileId);

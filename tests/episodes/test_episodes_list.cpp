@@ -10,11 +10,11 @@
 namespace {
 
 // Rows written "season|number|title", ids 1, 2, 3 ... in that order.
-QList<EpisodeListRow> rowsOf(const QStringList& specs) {
+QList<EpisodeListRow> rowsOf(const QStringList& lines) {
     QList<EpisodeListRow> rows;
-    for (const QString& spec : specs) {
-        const QStringList parts = spec.split(QLatin1Char('|'));
-        rows.append({rows.size() + 1, parts[0].toLongLong(), parts[1].toLongLong(), parts.value(2)});
+    for (const QString& line : lines) {
+        const QStringList fields = line.split(QLatin1Char('|'));
+        rows.append({rows.size() + 1, fields[0].toLongLong(), fields[1].toLongLong(), fields.value(2)});
     }
     return rows;
 }
@@ -28,11 +28,11 @@ QStringList texts(const QList<EpisodeListItem>& items) {
     return out;
 }
 
-QList<EpisodeListItem> itemsOf(const QStringList& specs) {
+QList<EpisodeListItem> itemsOf(const QStringList& lines) {
     QList<EpisodeListItem> items;
-    for (const QString& spec : specs) {
-        const QStringList parts = spec.split(QLatin1Char('|'));
-        items.append({parts[0], parts[1] == QLatin1String("H") ? SeasonHeaderID : parts[1].toLongLong()});
+    for (const QString& line : lines) {
+        const QStringList fields = line.split(QLatin1Char('|'));
+        items.append({fields[0], fields[1] == QLatin1String("H") ? SeasonHeaderID : fields[1].toLongLong()});
     }
     return items;
 }

@@ -271,6 +271,15 @@ void TestIntakeBatch::popupLinksAndHistory() {
     QCOMPARE(GetDetectedTitle(f.store, f.value("SELECT fileid FROM rename_files WHERE row=2").toLongLong()),
              "alpha");
     QCOMPARE(GetDetectedTitle(f.store, -1), "");
+
+    // Only a listed file that exists is offered for opening.
+    TempFolder tmp;
+    const QString onDisk = tmp.writeFile("v/here.mkv");
+    const qint64 here = f.addFile(onDisk);
+    QCOMPARE(ListedFileOnDisk(f.store, here), onDisk);
+    QCOMPARE(ListedFileOnDisk(f.store, f.value("SELECT fileid FROM rename_files WHERE row=0").toLongLong()),
+             "");
+    QCOMPARE(ListedFileOnDisk(f.store, -1), "");
 }
 
 void TestIntakeBatch::probeFailuresAreCounted() {
