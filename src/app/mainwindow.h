@@ -4,6 +4,7 @@
 #include "engine/datalanguages.h"
 #include "engine/renamerun.h"
 #include "engine/startup.h"
+#include "services/fileutils.h"
 #include "services/notify.h"
 #include "services/styledcontrols.h"
 
@@ -419,9 +420,10 @@ public:
 
     // File intake, the Selected Files popup and the status labels (mainwindow_intake.cpp).
     void ImportFiles(QObject* Sender);
-    void FormDropFiles(const QStringList& FileNames);
+    // Skipped: what was left out before (names that are not UTF-8), for the notification.
+    void FormDropFiles(const QStringList& FileNames, const SkippedFiles& Skipped = {});
     // The batch, stored; false for an empty batch or a cancelled warning.
-    bool AddFilesToList(const QStringList& FileNames);
+    bool AddFilesToList(const QStringList& FileNames, const SkippedFiles& Skipped = {});
     void lblAutoDetectEnabledClick(QObject* Sender);
     void menuSelectedFilesPopup();
     void menuFiles_OpenFileClick();
