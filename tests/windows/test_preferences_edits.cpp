@@ -48,7 +48,8 @@ void pickShow(TfmPreferences* p, int row, const QString& text) {
 
 // A cached show with season 1, episode 1, fresh, so that auto-detection finds it without going online
 // and the link editor offers it.
-bool cacheShow(Store& store, const QString& provider, qint64 id, const QString& name, const QString& nameYear) {
+bool cacheShow(Store& store, const QString& provider, qint64 id, const QString& name,
+               const QString& nameYear) {
     ShowRow show;
     show.provider = provider;
     show.providerid = id;
@@ -128,7 +129,8 @@ private slots:
             QVERIFY(w.menuFiles_AddAllCombosToHardlinks->isEnabled());
             w.menuFiles_AddAllCombosToHardlinks->trigger();
         }
-        const QString added = "SELECT linked_showtitle FROM autodetect_links WHERE detectedshowtitle='harbour lights'";
+        const QString added =
+            "SELECT linked_showtitle FROM autodetect_links WHERE detectedshowtitle='harbour lights'";
         QCOMPARE(f.committed(added).toString(), QString("Harbour Lights (2019) - TVDB:81189"));
 
         w.close();
@@ -152,9 +154,10 @@ private slots:
         QVERIFY(f.store().exec(InsertLink, {"kept", "TVDB", 72449, "Stargate SG-1 (1997) - TVDB:72449"}));
         QVERIFY(f.store().exec(InsertLink, {"edited", "TVDB", 72449, "Stargate SG-1 (1997) - TVDB:72449"}));
         QVERIFY(f.store().commit());
-        const QString keptLink = "SELECT rowid || '|' || detectedshowtitle || '|' || linked_showtitle || '|' || "
-                                 "linked_provider || '|' || quote(linked_providerid) FROM autodetect_links "
-                                 "WHERE detectedshowtitle='kept'";
+        const QString keptLink =
+            "SELECT rowid || '|' || detectedshowtitle || '|' || linked_showtitle || '|' || "
+            "linked_provider || '|' || quote(linked_providerid) FROM autodetect_links "
+            "WHERE detectedshowtitle='kept'";
         const QString keptReplacements =
             "SELECT group_concat(id || ':' || quote(original) || ':' || quote(replacement), ' ') FROM "
             "(SELECT * FROM replacechars WHERE id > 1 ORDER BY id)";
@@ -178,7 +181,8 @@ private slots:
         p->btnAddChar->click();
         chars->item(11, 0)->setText("#");
         QVERIFY(f.store().exec("INSERT INTO replacechars (original, replacement) VALUES ('~', 'elsewhere')"));
-        QVERIFY(f.store().exec(InsertLink, {"elsewhere", "TVDB", 72449, "Stargate SG-1 (1997) - TVDB:72449"}));
+        QVERIFY(
+            f.store().exec(InsertLink, {"elsewhere", "TVDB", 72449, "Stargate SG-1 (1997) - TVDB:72449"}));
         QVERIFY(f.store().commit());
         p->close();
 
@@ -188,7 +192,8 @@ private slots:
                              "detectedshowtitle)")
                      .toString(),
                  QString("elsewhere>TVDB:72449 kept>TVDB:72449 new>TVDB:72449 renamed>TVMAZE:204"));
-        QCOMPARE(f.committed(keptReplacements).toString().left(replacementsBefore.size()), replacementsBefore);
+        QCOMPARE(f.committed(keptReplacements).toString().left(replacementsBefore.size()),
+                 replacementsBefore);
         QCOMPARE(f.committed("SELECT replacement FROM replacechars WHERE id=1").toString(), QString("+"));
         QCOMPARE(f.committed("SELECT group_concat(original || '>' || replacement, ' ') FROM (SELECT * FROM "
                              "replacechars WHERE id > 11 ORDER BY id)")
