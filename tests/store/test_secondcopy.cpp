@@ -58,7 +58,8 @@ public:
         m_port = probe.serverPort();
         probe.close();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=1600x1000:port=%1").arg(m_port));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                   QStringLiteral("vnc:size=1600x1000:port=%1").arg(m_port));
         process.setProcessEnvironment(env);
         process.setStandardInputFile(QProcess::nullDevice());
         process.setChildProcessModifier([fileSizeLimit] {
@@ -159,7 +160,8 @@ bool makeStore(const QString& folder) {
     {
         Store store;
         if (OpenDatabase(store, folder, QRect(0, 0, 1247, 628)) != StoreStatus::Ok ||
-            !store.exec("INSERT INTO history (provider, providerid, nameyear) VALUES ('TVMAZE', 82, 'Kept')") ||
+            !store.exec(
+                "INSERT INTO history (provider, providerid, nameyear) VALUES ('TVMAZE', 82, 'Kept')") ||
             !store.exec("UPDATE preferences SET DateExpirationDays=12") || !store.commit())
             return false;
     }
@@ -189,9 +191,7 @@ private slots:
         first.setStaleLockTime(0);
         QVERIFY(first.tryLock(0));
         if (oldLock) {
-            const struct utimbuf times {
-                ::time(nullptr) - 3600, ::time(nullptr) - 3600
-            };
+            const struct utimbuf times { ::time(nullptr) - 3600, ::time(nullptr) - 3600 };
             QVERIFY(::utime(QFile::encodeName(data + DataFolderLockName).constData(), &times) == 0);
         }
         const QStringList before = entries(data);
@@ -206,8 +206,9 @@ private slots:
         QVERIFY2(err.contains(AlreadyRunningText), qPrintable(err));
         QCOMPARE(entries(data), before);
         QCOMPARE(fileHash(data + QLatin1String(DatabaseFileName)), storeBefore);
-        QVERIFY(queryValue(data + QLatin1String(DatabaseFileName), "SELECT COUNT(*) FROM rename_files").toInt() >
-                0);
+        QVERIFY(
+            queryValue(data + QLatin1String(DatabaseFileName), "SELECT COUNT(*) FROM rename_files").toInt() >
+            0);
         QVERIFY(first.isLocked());
     }
 
@@ -222,8 +223,8 @@ private slots:
             ProgramCopy first(tmp);
             QVERIFY(first.start());
             // Running: it holds the lock and has emptied the Selected lists of the last run.
-            QTRY_VERIFY_WITH_TIMEOUT(queryValue(storeFile, "SELECT COUNT(*) FROM rename_files") == QVariant(0),
-                                     60000);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                queryValue(storeFile, "SELECT COUNT(*) FROM rename_files") == QVariant(0), 60000);
             QVERIFY(QFileInfo::exists(data + DataFolderLockName));
             first.process.kill();
             QVERIFY(first.process.waitForFinished(10000));
