@@ -150,19 +150,30 @@ QString AutoDetectLinkProblem(const AutoDetectLinkRow& row) {
 bool SaveAutoDetectLinkEdits(Store& store, const QList<AutoDetectLinkEdit>& edits, QStringList& refused,
                              QString* error) {
     QStringList notStored;
+    const auto refuse = [&notStored](const AutoDetectLinkRow& row, const QString& reason) {
+        notStored << u'"' + row.detectedShowTitle + QStringLiteral("\": ") + reason;
+    };
+    const QString taken = QStringLiteral("another link has this Show Title");
     const bool ok = writeCommitted(store, error, [&] {
         QSqlQuery update = store.newQuery();
         QSqlQuery insert = store.newQuery();
         QSqlQuery find = store.newQuery();
-        if (!update.prepare(QStringLiteral(
-                R"(UPDATE "autodetect_links" SET "detectedshowtitle" = :showtext, "linked_provider" = :provider, )"
-                R"("linked_providerid" = :providerid, "linked_showtitle" = :showtitle WHERE "detectedshowtitle" = :key)")) ||
-            !insert.prepare(QStringLiteral(
-                R"(INSERT INTO "autodetect_links" ("detectedshowtitle", "linked_provider", "linked_providerid", )"
-                R"("linked_showtitle") VALUES (:showtext, :provider, :providerid, :showtitle))")) ||
-            !find.prepare(
-                QStringLiteral(R"(SELECT 1 FROM "autodetect_links" WHERE "detectedshowtitle" = ?)")))
-            return fail(error, store.database().lastError().text());
+        const std::pair<QSqlQuery*, QString> statements[] = {
+            {&update,
+             QStringLiteral(
+                 R"(UPDATE "autodetect_links" SET "detectedshowtitle" = :showtext, "linked_provider" = :provider, )"
+                 R"("linked_providerid" = :providerid, "linked_showtitle" = :showtitle )"
+                 R"(WHERE "detectedshowtitle" = :key)")},
+            {&insert,
+             QStringLiteral(
+                 R"(INSERT INTO "autodetect_links" ("detectedshowtitle", "linked_provider", )"
+                 R"("linked_providerid", "linked_showtitle") VALUES (:showtext, :provider, :providerid, )"
+                 R"(:showtitle))")},
+            {&find,
+             QStringLiteral(R"(SELECT 1 FROM "autodetect_links" WHERE "detectedshowtitle" = :showtext)")}};
+        for (const auto& [query, sql] : statements)
+            if (!query->prepare(sql))
+                return fail(error, query->lastError().text());
         const auto bindRow = [](QSqlQuery& q, const AutoDetectLinkRow& row) {
             q.bindValue(QStringLiteral(":showtext"), row.detectedShowTitle);
             q.bindValue(QStringLiteral(":showtitle"), row.linkedShowTitle);
@@ -171,41 +182,34 @@ bool SaveAutoDetectLinkEdits(Store& store, const QList<AutoDetectLinkEdit>& edit
         };
         for (const AutoDetectLinkEdit& edit : edits) {
             const AutoDetectLinkRow& row = edit.row;
-            const QString problem = AutoDetectLinkProblem(row);
-            if (!problem.isEmpty()) {
-                notStored << u'"' + row.detectedShowTitle + QStringLiteral("\": ") + problem;
+            if (const QString problem = AutoDetectLinkProblem(row); !problem.isEmpty()) {
+                refuse(row, problem);
                 continue;
             }
-            int changed = 0;
             if (!edit.loadedTitle.isEmpty()) {
                 bindRow(update, row);
                 update.bindValue(QStringLiteral(":key"), edit.loadedTitle);
                 if (!run(update, error))
                     return false;
-                changed = update.numRowsAffected();
-                if (changed == 0) {
-                    // Either the stored row is gone (then the link is added again) or another link
-                    // has the new title (the store ignores the change).
-                    find.addBindValue(row.detectedShowTitle);
-                    if (!run(find, error))
-                        return false;
-                    const bool taken = find.next();
-                    find.finish();
-                    if (taken) {
-                        notStored << u'"' + row.detectedShowTitle +
-                                         QStringLiteral("\": another link has this Show Title");
-                        continue;
-                    }
+                if (update.numRowsAffected() > 0)
+                    continue;
+                // Either another link has the new title (the store ignores the change) or the stored
+                // row is gone (the link is added again).
+                find.bindValue(QStringLiteral(":showtext"), row.detectedShowTitle);
+                if (!run(find, error))
+                    return false;
+                const bool exists = find.next();
+                find.finish();
+                if (exists) {
+                    refuse(row, taken);
+                    continue;
                 }
             }
-            if (changed == 0) {
-                bindRow(insert, row);
-                if (!run(insert, error))
-                    return false;
-                if (insert.numRowsAffected() == 0)
-                    notStored << u'"' + row.detectedShowTitle +
-                                     QStringLiteral("\": another link has this Show Title");
-            }
+            bindRow(insert, row);
+            if (!run(insert, error))
+                return false;
+            if (insert.numRowsAffected() == 0)
+                refuse(row, taken);
         }
         return true;
     });

@@ -225,6 +225,35 @@ private slots:
         QVERIFY(f.messageBoxes.isEmpty());
     }
 
+    // A title that the main window stored meanwhile keeps that link; the user's row with the same
+    // title (added, or renamed to it) is reported and not written.
+    void titleStoredMeanwhileIsReported() {
+        WindowsFixture f;
+        QVERIFY(f.windows->startedOk());
+        TfmPreferences* p = f.windows->fmPreferences();
+        QVERIFY(cacheShow(f.store(), "TVDB", 72449, "Stargate SG-1", "Stargate SG-1 (1997)"));
+        QVERIFY(cacheShow(f.store(), "TVMAZE", 204, "Law", "Law (1990)"));
+        QVERIFY(f.store().exec(InsertLink, {"a", "TVDB", 72449, "Stargate SG-1 (1997) - TVDB:72449"}));
+        QVERIFY(f.store().commit());
+        p->show();
+        QTableWidget* links = p->sgAutoDetectLinks;
+        editCell(links, 0, 0, "c");
+        p->btnAddAutodetectRow->click();
+        editCell(links, 1, 0, "b");
+        pickShow(p, 1, "Law (1990) - TVMAZE:204");
+        for (const char* title : {"b", "c"})
+            QVERIFY(f.store().exec(InsertLink, {title, "TVDB", 72449, "Stargate SG-1 (1997) - TVDB:72449"}));
+        QVERIFY(f.store().commit());
+        p->close();
+        QCOMPARE(f.committed("SELECT group_concat(detectedshowtitle || '>' || linked_providerid, ' ') FROM "
+                             "(SELECT * FROM autodetect_links ORDER BY detectedshowtitle)")
+                     .toString(),
+                 QString("a>72449 b>72449 c>72449"));
+        QCOMPARE(f.messageBoxes, QStringList{"These AutoDetect links were not saved:\n"
+                                             "\"c\": another link has this Show Title\n"
+                                             "\"b\": another link has this Show Title"});
+    }
+
     // A show whose own name holds something like a provider marker is read by the marker that ends
     // the pick-list text; a row that cannot be read is reported and not stored.
     void linkedShowReadByTheEndingMarker() {
