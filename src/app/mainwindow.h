@@ -8,6 +8,7 @@
 #include "services/notify.h"
 #include "services/styledcontrols.h"
 
+#include <QLockFile>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -475,6 +476,8 @@ private:
 
     WindowLifecycleReport m_lifecycle{QStringLiteral("TfmTLMR")};
     StartupEnvironment m_startup;
+    // The data folder's lock, released after the store (declared before it, so destroyed after it).
+    std::unique_ptr<QLockFile> m_dataLock;
     Store m_store;
     QString m_dataPath;
     bool m_portable = false;
