@@ -408,7 +408,7 @@ void TfmTLMR::ShowEpisodeDetails() {
     popup.lblDVDSeason->setText(details->DVDSeason);
     popup.lblDVDEpisode->setText(details->DVDEpisode);
     popup.lblPlot->setText(details->Plot);
-    popup.lblProjectedFilename->setText(BuildFileName(Prefs.FileNameFormatString, int(id), false,
+    popup.lblProjectedFilename->setText(BuildFileName(Prefs.FileNameFormatString, id, false,
                                                       rbDVDSortOrder->isChecked(),
                                                       cbContinuousNumbering->isChecked(), false, false));
 

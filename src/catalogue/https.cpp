@@ -249,8 +249,8 @@ QString HttpsRequest(const QString& url, const QString& body, const QString& lan
         request.setRawHeader("Content-Type", "application/json; charset=utf-8");
         request.setRawHeader("Accept", "application/json");
     }
-    if (!language.isEmpty())
-        request.setRawHeader("Accept-Language", language.toUtf8());
+    // Qt fills in the desktop's languages for a missing or empty value; a blank arrives as an empty line.
+    request.setRawHeader("Accept-Language", language.isEmpty() ? QByteArray(" ") : language.toUtf8());
     if (!token.isEmpty())
         request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
 
