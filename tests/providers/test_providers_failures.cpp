@@ -19,8 +19,9 @@ namespace {
 // The services' own error replies.
 FakeReply tooManyRequests(const QString& provider) {
     if (provider == "TMDB")
-        return FakeReply::text(429, R"({"success":false,"status_code":25,)"
-                                    R"("status_message":"Your request count (#) is over the allowed limit of (40)."})");
+        return FakeReply::text(
+            429, R"({"success":false,"status_code":25,)"
+                 R"("status_message":"Your request count (#) is over the allowed limit of (40)."})");
     if (provider == "TVMAZE")
         return FakeReply::text(
             429, R"({"name":"Too Many Requests","message":"Rate limit exceeded.","code":0,"status":429})");
@@ -28,11 +29,12 @@ FakeReply tooManyRequests(const QString& provider) {
 }
 
 FakeReply serverErrorPage() {
-    return FakeReply::text(500,
-                           "<html>\r\n<head><title>500 Internal Server Error</title></head>\r\n<body>\r\n"
-                           "<center><h1>500 Internal Server Error</h1></center>\r\n<hr><center>nginx</center>\r\n"
-                           "</body>\r\n</html>\r\n",
-                           "text/html");
+    return FakeReply::text(
+        500,
+        "<html>\r\n<head><title>500 Internal Server Error</title></head>\r\n<body>\r\n"
+        "<center><h1>500 Internal Server Error</h1></center>\r\n<hr><center>nginx</center>\r\n"
+        "</body>\r\n</html>\r\n",
+        "text/html");
 }
 
 FakeReply maintenancePage() {
@@ -127,15 +129,15 @@ ShowOnServer serve(ProviderFixture& f, const QString& provider) {
         s.id = 210;
         s.server = &f.tvmaze;
         s.searchTarget = "/search/shows?q=Doctor%20Who";
-        f.tvmaze.setReply("GET", s.searchTarget.toUtf8(),
-                          ProviderFixture::json(QJsonArray{QJsonObject{
-                              {"score", 17.9},
-                              {"show", tvmazereplies::show(f.tvmaze.url(), 210, "Doctor Who", "2005-03-26",
-                                                           78804)}}}));
-        s.showTarget = "/shows/210";
         f.tvmaze.setReply(
-            "GET", s.showTarget.toUtf8(),
-            ProviderFixture::json(tvmazereplies::show(f.tvmaze.url(), 210, "Doctor Who", "2005-03-26", 78804)));
+            "GET", s.searchTarget.toUtf8(),
+            ProviderFixture::json(QJsonArray{QJsonObject{
+                {"score", 17.9},
+                {"show", tvmazereplies::show(f.tvmaze.url(), 210, "Doctor Who", "2005-03-26", 78804)}}}));
+        s.showTarget = "/shows/210";
+        f.tvmaze.setReply("GET", s.showTarget.toUtf8(),
+                          ProviderFixture::json(
+                              tvmazereplies::show(f.tvmaze.url(), 210, "Doctor Who", "2005-03-26", 78804)));
         const QJsonArray list = tvmazereplies::episodes(10);
         for (const QJsonValue& e : list) {
             s.partOf.insert(e["id"].toInteger(), 0);
@@ -215,7 +217,8 @@ private slots:
         const ShowOnServer s = serve(f, provider);
         const QString showsSql = "SELECT * FROM tvshows ORDER BY provider";
         // The id and the title first, then every column.
-        const QString episodesSql = "SELECT providerepisodeid, title, * FROM episodes ORDER BY providerepisodeid";
+        const QString episodesSql =
+            "SELECT providerepisodeid, title, * FROM episodes ORDER BY providerepisodeid";
         const Rows showsBefore = f.rows(showsSql);
         const Rows episodesBefore = f.rows(episodesSql);
         QCOMPARE(showsBefore.size(), 1);

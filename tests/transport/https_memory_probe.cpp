@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
     if (args.size() != 4)
         return 2;
     QTemporaryDir folder;
-    const QString saveTo = args[3] == QLatin1String("picture") ? folder.filePath(QStringLiteral("x.jpg")) : QString();
+    const QString saveTo =
+        args[3] == QLatin1String("picture") ? folder.filePath(QStringLiteral("x.jpg")) : QString();
     SetHttpsTimeout(std::chrono::seconds(60));
     HttpsRequest(args[1], QString(), QString(), QString(), false, saveTo);
     const qint64 baseline = peakResident();
