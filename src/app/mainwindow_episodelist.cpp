@@ -360,9 +360,13 @@ void TfmTLMR::btnAddEpisodesClick() {
         if (item->isSelected() && itemID(item) != SeasonHeaderID)
             ids.append(itemID(item));
     }
-    selectedLists().AddEpisodes(ids, rbDVDSortOrder->isChecked(), cbContinuousNumbering->isChecked());
+    QString error;
+    const int added = selectedLists().AddEpisodes(ids, rbDVDSortOrder->isChecked(),
+                                                  cbContinuousNumbering->isChecked(), &error);
     CommonMenu_DeselectAllFoundEpisodesClick();
     UpdateListCounters();
+    if (added < 0)
+        ShowMessageBox(QStringLiteral("The episodes could not be added to the list:\n") + error, mkError);
 }
 
 void TfmTLMR::lbEpisodesFoundRightClick(Qt::MouseButton Button, const QPoint& Position) {
