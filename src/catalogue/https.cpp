@@ -372,6 +372,12 @@ QString HttpsRequest(const QString& url, const QString& body, const QString& lan
     return saveToFile;
 }
 
+HttpsReply HttpsGet(const QString& url, const QString& language, const QString& token) {
+    HttpsReply reply;
+    reply.body = HttpsRequest(url, QString(), language, token, false, QString(), nullptr, &reply.status);
+    return reply;
+}
+
 void FixImageFileType(const QString& fileName, bool deleteTemp) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))

@@ -38,6 +38,16 @@ QString HttpsRequest(const QString& url, const QString& body, const QString& lan
                      bool usePost, const QString& saveToFile = QString(), QString* error = nullptr,
                      int* httpStatus = nullptr);
 
+// A text request's reply: its HTTP status (0 when none arrived) and its body.
+struct HttpsReply {
+    int status = 0;
+    QString body;
+    // Only a 2xx reply with a body can be data; anything else is a failed request.
+    bool succeeded() const { return status >= 200 && status <= 299 && !body.isEmpty(); }
+};
+// HttpsRequest as a GET in text mode, with the status.
+HttpsReply HttpsGet(const QString& url, const QString& language, const QString& token = QString());
+
 // Converts the file in place when its data (JPEG or PNG) and its extension (".jpg"/".jpeg" or
 // ".png", case-sensitive) disagree. The original data stay under the other extension unless
 // deleteTemp; after a failed conversion no file of the name fileName remains.

@@ -31,25 +31,17 @@ bool canAsk(const QString& language) {
     return !CurrentProviderConfig().tmdbApiKey.isEmpty() && IsRequestLanguage(language);
 }
 
-struct Reply {
-    int status = 0; // 0 when no reply arrived
-    QString body;
-    bool succeeded() const { return status >= 200 && status <= 299 && !body.isEmpty(); }
-};
-
 // "/3/" + path, then the key and the language; extra query keys follow.
-Reply get(const QString& path, const QString& language, const QString& extraQuery = QString()) {
+HttpsReply get(const QString& path, const QString& language, const QString& extraQuery = QString()) {
     const ProviderConfig& config = CurrentProviderConfig();
     const QString url = config.tmdbApiUrl + QStringLiteral("/3/") + path + QStringLiteral("?api_key=") +
                         PercentEncode(config.tmdbApiKey) + QStringLiteral("&language=") + language +
                         extraQuery;
-    Reply reply;
-    reply.body = HttpsRequest(url, QString(), language, QString(), false, QString(), nullptr, &reply.status);
-    return reply;
+    return HttpsGet(url, language);
 }
 
 // A JSON object from a 2xx reply that carries no TMDB error (`status_code`).
-std::optional<QJsonObject> dataObject(const Reply& reply) {
+std::optional<QJsonObject> dataObject(const HttpsReply& reply) {
     if (!reply.succeeded())
         return std::nullopt;
     const std::optional<QJsonValue> root = ParseJson(reply.body.toUtf8());
@@ -59,7 +51,7 @@ std::optional<QJsonObject> dataObject(const Reply& reply) {
 }
 
 // TMDB's own answer for a season the show does not have; a 404 page of anything else is a failure.
-bool isMissingSeason(const Reply& reply) {
+bool isMissingSeason(const HttpsReply& reply) {
     if (reply.status != 404)
         return false;
     const std::optional<QJsonValue> root = ParseJson(reply.body.toUtf8());
@@ -95,7 +87,7 @@ int TMDBSearch(Store& store, const QString& SearchText, const QString& Language)
     QList<SearchResultRow> rows;
     std::optional<qint64> lastPage;
     for (int page = 1; page <= MaxPages && (!lastPage || page <= *lastPage); ++page) {
-        const Reply reply = get(QStringLiteral("search/tv"), Language, query + QString::number(page));
+        const HttpsReply reply = get(QStringLiteral("search/tv"), Language, query + QString::number(page));
         if (!reply.succeeded() || reply.body.size() <= MaxEmptyReply)
             break;
         const std::optional<QJsonValue> root = ParseJson(reply.body.toUtf8());
@@ -173,7 +165,7 @@ bool TMDBGetEpisodes(Store& store, const QString& Language, qint64 ProviderID) {
     bool complete = false;
     int count = 0;
     for (int season = 0; season < MaxSeasons; ++season) {
-        const Reply reply = get(seasonPath + QString::number(season), Language);
+        const HttpsReply reply = get(seasonPath + QString::number(season), Language);
         if (isMissingSeason(reply)) {
             // Season 0 holds the specials; a show without them goes on with season 1 all the same.
             if (season == 0)

@@ -44,39 +44,26 @@ bool notAuthorized(int status, const QString& reply) {
     return root && JsonString(*root, u"Error", QString()) == QLatin1String("Not authorized");
 }
 
-bool succeeded(int status) {
-    return status >= 200 && status <= 299;
-}
-
-// One GET with the token. A token that the service no longer accepts is renewed once. The status and
-// body of the reply; nothing when no token could be had, the renewed one is refused too, or no reply
-// arrived.
-struct ApiReply {
-    int status = 0;
-    QString body;
-};
-std::optional<ApiReply> get(const QString& pathAndQuery, const QString& language) {
+// One GET with the token. A token that the service no longer accepts is renewed once. Nothing when no
+// token could be had or the renewed one is refused too.
+std::optional<HttpsReply> get(const QString& pathAndQuery, const QString& language) {
     if (!TVDBLogin(false))
         return std::nullopt;
     const QString url = CurrentProviderConfig().tvdbApiUrl + pathAndQuery;
-    ApiReply reply;
-    reply.body = HttpsRequest(url, QString(), language, TVDBToken, false, QString(), nullptr, &reply.status);
+    HttpsReply reply = HttpsGet(url, language, TVDBToken);
     if (notAuthorized(reply.status, reply.body)) {
         if (!TVDBLogin(true))
             return std::nullopt;
-        reply.body =
-            HttpsRequest(url, QString(), language, TVDBToken, false, QString(), nullptr, &reply.status);
+        reply = HttpsGet(url, language, TVDBToken);
         if (notAuthorized(reply.status, reply.body))
             return std::nullopt;
     }
-    if (reply.status == 0 || reply.body.isEmpty())
-        return std::nullopt;
     return reply;
 }
 
 // The JSON object of a 2xx reply without TheTVDB's error member.
-std::optional<QJsonObject> dataObject(const std::optional<ApiReply>& reply) {
-    if (!reply || !succeeded(reply->status) || hasErrorMarker(reply->body))
+std::optional<QJsonObject> dataObject(const std::optional<HttpsReply>& reply) {
+    if (!reply || !reply->succeeded() || hasErrorMarker(reply->body))
         return std::nullopt;
     const std::optional<QJsonValue> root = ParseJson(reply->body.toUtf8());
     if (!root || !root->isObject())
@@ -110,11 +97,11 @@ bool TVDBLogin(bool Force) {
         return false;
     const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("apikey"), config.tvdbApiKey}})
                                 .toJson(QJsonDocument::Compact);
-    int status = 0;
-    const QString reply = HttpsRequest(config.tvdbApiUrl + QStringLiteral("/login"), QString::fromUtf8(body),
-                                       QString(), QString(), true, QString(), nullptr, &status);
-    const std::optional<QJsonValue> root = ParseJson(reply.toUtf8());
-    if (!succeeded(status) || !root)
+    HttpsReply reply;
+    reply.body = HttpsRequest(config.tvdbApiUrl + QStringLiteral("/login"), QString::fromUtf8(body),
+                              QString(), QString(), true, QString(), nullptr, &reply.status);
+    const std::optional<QJsonValue> root = ParseJson(reply.body.toUtf8());
+    if (!reply.succeeded() || !root)
         return false;
     const QString token = JsonString(*root, u"token", QString());
     if (hasControlCharacter(token))
@@ -145,7 +132,7 @@ int TVDBSearch(Store& store, const QString& SearchText, const QString& Language)
     if (!IsRequestLanguage(Language))
         return 0;
     // A search without hits is TheTVDB's 404 "Resource not found": no rows, like any other failure.
-    const std::optional<ApiReply> reply =
+    const std::optional<HttpsReply> reply =
         get(QStringLiteral("/search/series?name=") + TVDBEncodeQuery(SearchText), Language);
     if (!reply || reply->body.size() <= MaxEmptySearchReply)
         return 0;
@@ -261,8 +248,8 @@ bool TVDBGetEpisodes(Store& store, const QString& Language, qint64 ProviderID) {
     bool complete = false;
     int count = 0;
     for (int page = 1; page <= MaxEpisodePages; ++page) {
-        const std::optional<ApiReply> reply = get(path + QString::number(page), Language);
-        if (!reply || !succeeded(reply->status) || hasErrorMarker(reply->body) ||
+        const std::optional<HttpsReply> reply = get(path + QString::number(page), Language);
+        if (!reply || !reply->succeeded() || hasErrorMarker(reply->body) ||
             reply->body.size() < MinEpisodePage)
             break;
         const TVDBPageResult result =

@@ -25,12 +25,10 @@ constexpr qsizetype MinReplyLength = 65;
 
 // The body of a 2xx reply; nothing for any other status or a failed transfer.
 std::optional<QString> get(const QString& pathAndQuery) {
-    int status = 0;
-    QString reply = HttpsRequest(CurrentProviderConfig().tvmazeApiUrl + pathAndQuery, QString(), English,
-                                 QString(), false, QString(), nullptr, &status);
-    if (status < 200 || status > 299 || reply.isEmpty())
+    HttpsReply reply = HttpsGet(CurrentProviderConfig().tvmazeApiUrl + pathAndQuery, English);
+    if (!reply.succeeded())
         return std::nullopt;
-    return reply;
+    return std::move(reply.body);
 }
 
 // TVMaze's error replies (a missing show, too many requests) carry their HTTP status as a number in
