@@ -41,6 +41,16 @@ struct OnlineFixture : MatchFixture {
         for (const QByteArray picture : {"/m/210.jpg", "/o/210.jpg"})
             server.setReply("GET", picture, FakeReply::text(404, "", "text/plain"));
     }
+    // Adds the files Doctor.Who.S01E<first> to S01E<last> and auto-detects each in turn; their ids.
+    QList<qint64> detectFiles(int first, int last) {
+        QList<qint64> files;
+        for (int e = first; e <= last; ++e) {
+            const QString name = QString("/tv/Doctor.Who.S01E%1.mkv").arg(e, 2, 10, QLatin1Char('0'));
+            files << addFile(name);
+            AutoDetectFile(context, name, files.last());
+        }
+        return files;
+    }
     // The paths of the requests to the show and search services, in order.
     QStringList asked() const {
         QStringList paths;
@@ -143,12 +153,7 @@ void TestDetectOnline::stalledProviderCostsOneSearchPerIntake() {
     QVERIFY(f.ok() && f.listening);
     f.server.setDefaultReply(FakeReply::stall());
     f.context.Memo = &f.memo;
-    QList<qint64> files;
-    for (int e = 1; e <= 3; ++e) {
-        const QString name = QString("/tv/Doctor.Who.S01E%1.mkv").arg(e, 2, 10, QLatin1Char('0'));
-        files << f.addFile(name);
-        AutoDetectFile(f.context, name, files.last());
-    }
+    const QList<qint64> files = f.detectFiles(1, 3);
     // The first file waits for both searches; the later ones take its outcome.
     QCOMPARE(f.asked(), QStringList({"/search/shows", "/search/shows"}));
     for (const qint64 file : files)
@@ -181,12 +186,7 @@ void TestDetectOnline::stalledFetchCostsOneRequestPerIntake() {
     f.context.Memo = &f.memo;
     QElapsedTimer clock;
     clock.start();
-    QList<qint64> files;
-    for (int e = 4; e <= 9; ++e) {
-        const QString name = QString("/tv/Doctor.Who.S01E%1.mkv").arg(e, 2, 10, QLatin1Char('0'));
-        files << f.addFile(name);
-        AutoDetectFile(f.context, name, files.last());
-    }
+    const QList<qint64> files = f.detectFiles(4, 9);
     const qint64 elapsed = clock.elapsed();
     QCOMPARE(f.server.requests().size(), 1);
     QCOMPARE(f.asked(), QStringList{"/shows/210/episodes"});
@@ -205,12 +205,7 @@ void TestDetectOnline::updateLinesForEachFile() {
     QVERIFY(f.ok() && f.listening);
     QVERIFY(f.addShow("TVMAZE", 210, "Doctor Who", "2005", false, {{1, 1}, {1, 2}, {1, 3}}, false, false));
     f.context.Memo = &f.memo;
-    QList<qint64> files;
-    for (int e = 1; e <= 3; ++e) {
-        const QString name = QString("/tv/Doctor.Who.S01E%1.mkv").arg(e, 2, 10, QLatin1Char('0'));
-        files << f.addFile(name);
-        AutoDetectFile(f.context, name, files.last());
-    }
+    const QList<qint64> files = f.detectFiles(1, 3);
     QCOMPARE(f.asked(), QStringList({"/shows/210", "/shows/210/episodes"}));
     const QString updating = "UPDATE - Updating TV Show and Episodes information";
     const QString updated = "UPDATE - TV Show and Episodes have already been updated today";

@@ -1,8 +1,5 @@
 #include "catalogue/dispatch.h"
 #include "catalogue/showcache.h"
-#include "catalogue/tmdb.h"
-#include "catalogue/tvdb.h"
-#include "catalogue/tvmaze.h"
 #include "providerfixture.h"
 #include "support/testmain.h"
 #include "tmdbreplies.h"
