@@ -603,19 +603,27 @@ void TestHttps::endlessReplyMemoryBounded() {
     int running = 0;
     QStringList reports;
     QEventLoop loop;
+    QObject owner;
     std::function<void()> start = [&] {
         while (running < atOnce && started < runs) {
-            auto* probe = new QProcess(this);
+            auto* probe = new QProcess(&owner);
             probe->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            connect(probe, &QProcess::finished, this, [&, probe](int code, QProcess::ExitStatus status) {
-                reports << (status == QProcess::NormalExit && code == 0
-                                ? QString::fromUtf8(probe->readAllStandardOutput()).trimmed()
-                                : QString("probe ended with %1").arg(code));
+            const auto done = [&, probe](const QString& report) {
+                reports << report;
                 probe->deleteLater();
                 --running;
                 start();
                 if (running == 0)
                     loop.quit();
+            };
+            connect(probe, &QProcess::finished, &owner, [probe, done](int code, QProcess::ExitStatus status) {
+                done(status == QProcess::NormalExit && code == 0
+                         ? QString::fromUtf8(probe->readAllStandardOutput()).trimmed()
+                         : QString("probe ended with %1").arg(code));
+            });
+            connect(probe, &QProcess::errorOccurred, &owner, [done](QProcess::ProcessError error) {
+                if (error == QProcess::FailedToStart)
+                    done("probe did not start");
             });
             probe->start(HTTPS_MEMORY_PROBE, arguments);
             ++started;
@@ -625,6 +633,12 @@ void TestHttps::endlessReplyMemoryBounded() {
     start();
     QTimer::singleShot(240s, &loop, &QEventLoop::quit);
     loop.exec();
+    // Probes still running when the test gives up report to no one.
+    for (QProcess* probe : owner.findChildren<QProcess*>()) {
+        probe->disconnect();
+        probe->kill();
+        probe->waitForFinished();
+    }
     QCOMPARE(reports.size(), runs);
     qInfo().noquote() << "baseline, peak (bytes) and error of each request:" << reports;
     for (const QString& report : reports) {
