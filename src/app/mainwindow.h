@@ -286,7 +286,7 @@ public:
     QString ExpandFormatCodes(const QString& Format, const EpisodeValues& Values, bool PathMode) const;
     // The name of Format for an episode (a Selected Episodes entry in rename mode, a cached episode
     // otherwise; -1 and -2 the example episodes) in the chosen data language.
-    QString BuildFileName(const QString& Format, int EpisodeID, bool RenameMode, bool DVDOrder,
+    QString BuildFileName(const QString& Format, qint64 EpisodeID, bool RenameMode, bool DVDOrder,
                           bool Continuous, bool AddExtension, bool PathMode);
 
     // Data languages.

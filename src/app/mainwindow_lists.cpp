@@ -63,7 +63,7 @@ SelectedLists& TfmTLMR::selectedLists() {
         host.UpdateEpisodeNames = [this] { UpdateEpisodeNames(); };
         // Inside the adding's transaction: the engine's name, without the window's commit.
         host.BuildGridText = [this](qint64 id, bool dvdOrder, bool continuous) {
-            return ::BuildFileName(m_store, DataLanguage(), Prefs, Prefs.FileNameFormatString, int(id), true,
+            return ::BuildFileName(m_store, DataLanguage(), Prefs, Prefs.FileNameFormatString, id, true,
                                    dvdOrder, continuous, false, false);
         };
         host.CountRenameEpisodeMatches = [this](const QString& text) {

@@ -73,7 +73,7 @@ int RebuildEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoi
     for (const qint64 id : ids) {
         bool ok = true;
         const QString name =
-            BuildFileName(store, choices.Language, settings, prefs.FileNameFormatString, int(id), true,
+            BuildFileName(store, choices.Language, settings, prefs.FileNameFormatString, id, true,
                           choices.DVDOrder, choices.ContinuousNumbering, false, false, &ok);
         if (!ok)
             return -1;
