@@ -2,6 +2,7 @@
 
 #include "windows/preferences.h"
 
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -13,6 +14,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -40,6 +42,14 @@ QRadioButton* radio(QWidget* parent, const char* name, const QString& caption) {
 QLabel* label(QWidget* parent, const char* name, const QString& caption) {
     auto* l = named(new QLabel(caption, parent), name);
     l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+// A note under an option, in the accent colour: what the option does and what it affects. Its lines
+// are broken by hand, so the layout knows its size and gives it all of it.
+QLabel* note(QWidget* parent, const char* name, const QString& text) {
+    QLabel* l = label(parent, name, text);
+    l->setContentsMargins(20, 0, 0, 2);
     return l;
 }
 
@@ -182,6 +192,10 @@ void TfmPreferences::createPages() {
                QStringLiteral("COPY to the new location, MOVE original to TrashCan/RecycleBin")});
     for (QWidget* w :
          {static_cast<QWidget*>(cbAllwaysOverwrite), static_cast<QWidget*>(cbNeverOverwriteNFOandIMG),
+          static_cast<QWidget*>(
+              note(p, "lblNeverOverwriteNFOandIMGSub",
+                   QStringLiteral("(information files and artwork already in the target folder stay,\n"
+                                  "even with \"Always overwrite existing files\")"))),
           static_cast<QWidget*>(cbAutoSortFiles),
           static_cast<QWidget*>(
               label(p, "lblAutoSortFilesSub", QStringLiteral("(switches off AutoDetect when adding files)"))),
@@ -242,6 +256,11 @@ void TfmPreferences::createPages() {
     auto* autoDetectNote =
         label(p, "lblAutoDetectShowSub",
               QStringLiteral("(switches off sorting \"Selected Files\" when adding files)"));
+    detect->addWidget(
+        note(p, "lblAutoDetectExplain",
+             QStringLiteral("AutoDetect reads show, season and episode from each added file's name\n"
+                            "and puts the episode beside the file. The links below tie a title\n"
+                            "found in file names to one show; they are tried first.")));
     detect->addWidget(cbAutoDetectShow);
     detect->addWidget(autoDetectNote);
     for (QWidget* w : {cbAutodetectAddToHistory, cbAutodetectAddToHardLinks, cbAutoDetectCurrentShowOnly})
@@ -256,6 +275,10 @@ void TfmPreferences::createPages() {
     btnResetLanguages = button(p, "btnResetLanguages", QStringLiteral("Default Languages"));
     languages->addLayout(line({new QLabel(QStringLiteral("Default language:"), p), cbDefaultLanguage,
                                btnRemoveUnusedLanguages, btnResetLanguages}));
+    languages->addWidget(
+        note(p, "lblLanguagesHint",
+             QStringLiteral("\"Only Used Languages\" deletes the languages no stored show uses\n"
+                            "(English stays); \"Default Languages\" brings the full list back.")));
     left->addStretch(1);
 
     // Show and episode information.
@@ -278,8 +301,29 @@ void TfmPreferences::createPages() {
     cbTVMaze = check(p, "cbTVMaze", QStringLiteral("TVMaze"));
     cbGrabMissingFromTVDB =
         check(p, "cbGrabMissingFromTVDB", QStringLiteral("Fetch missing artwork from TheTVDB"));
-    for (QWidget* w : {cbTheMovieDB, cbTheTVDB, cbTVMaze, cbGrabMissingFromTVDB})
-        providers->addWidget(w);
+    // Each source's note beside its box, the notes in a column.
+    auto* sourceGrid = new QGridLayout;
+    sourceGrid->setContentsMargins(0, 0, 0, 0);
+    sourceGrid->setHorizontalSpacing(12);
+    sourceGrid->setColumnStretch(1, 1);
+    providers->addLayout(sourceGrid);
+    const std::pair<QCheckBox*, QLabel*> sources[] = {
+        {cbTheMovieDB, note(p, "lblTheMovieDB",
+                            QStringLiteral("many languages; asked only with TALLOWMERE_TMDB_API_KEY set"))},
+        {cbTheTVDB,
+         note(p, "lblTheTVDB",
+              QStringLiteral("many languages, DVD order; asked only with TALLOWMERE_TVDB_API_KEY set"))},
+        {cbTVMaze, note(p, "lblTVMaze", QStringLiteral("English only; needs no key"))}};
+    int sourceRow = 0;
+    for (const auto& [source, sourceNote] : sources) {
+        sourceNote->setContentsMargins(0, 0, 0, 0);
+        sourceGrid->addWidget(source, sourceRow, 0);
+        sourceGrid->addWidget(sourceNote, sourceRow++, 1);
+    }
+    providers->addWidget(cbGrabMissingFromTVDB);
+    providers->addWidget(
+        note(p, "lblGrabMissingFromTVDBSub",
+             QStringLiteral("(TMDB and TVMaze shows without banner or fanart take TheTVDB's pictures)")));
 
     auto* searching = box(p, g2, 1, 1, "BoxSearchingTVShow", QStringLiteral("Searching TV Shows"));
     cbEnhancedSearch = check(p, "cbEnhancedSearch", QStringLiteral("Clean up Search Results"));
@@ -299,6 +343,9 @@ void TfmPreferences::createPages() {
     retrieving->addLayout(
         line({new QLabel(QStringLiteral("Cached data expire after (days):"), p), seCacheExpiresDays}));
     retrieving->addWidget(cbTVShowYearFirstSeasonFirstEpisode);
+    retrieving->addWidget(
+        note(p, "lblTVShowYearFirstSeasonFirstEpisodeSub",
+             QStringLiteral("(the year in the show list and in new names: the air date of S01E01)")));
     retrieving->addWidget(cbEnableffProbe);
 
     auto* display = box(p, g2, 3, 1, "BoxInformationDisplay", QStringLiteral("Information Display"));
@@ -321,7 +368,14 @@ void TfmPreferences::createPages() {
         radio(numberingGroup, "rbDefaultContEpisodeNumbering", QStringLiteral("Continuous numbering"));
     numberingGroup->setLayout(line({rbNumberingBySeason, rbDefaultContEpisodeNumbering}));
     display->addLayout(line({new QLabel(QStringLiteral("Display episodes as:"), p), cbDisplayNewFilename}));
+    display->addWidget(
+        note(p, "lblEDisplayEpisodesAsSub",
+             QStringLiteral("(what a row of \"Selected Episodes\" shows; the new names stay the same)")));
     display->addWidget(cbEnableInlineFilenameEditing);
+    display->addWidget(
+        note(p, "lblEnableInlineFilenameEditingSub",
+             QStringLiteral("(F2 or a double click edits a new filename in \"Selected Episodes\";\n"
+                            "the other display choices show no filename and switch it off)")));
     display->addWidget(cbRemoveColonFromShowName);
     display->addWidget(orderGroup);
     display->addWidget(numberingGroup);
@@ -425,4 +479,10 @@ void TfmPreferences::createPages() {
     format->addLayout(line({cbMoveToFolder, edMoveToFolderFormat, btnSelectPredefinedDirFormat}, false));
     format->addLayout(line({btnMoveToFolderBasePath, btnMoveToFolderDefault, lblBasePath}));
     format->addLayout(line({new QLabel(QStringLiteral("Folder:"), p), lblPathExample}));
+
+    // A box taller than its contents keeps them under its header; only lists and grids grow.
+    for (QFrame* panel : findChildren<QFrame*>(QRegularExpression(QStringLiteral("^Box")))) {
+        if (panel->findChildren<QAbstractScrollArea*>().isEmpty())
+            static_cast<QVBoxLayout*>(panel->layout())->addStretch(1);
+    }
 }
