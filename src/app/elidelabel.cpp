@@ -2,9 +2,9 @@
 
 #include <QEvent>
 #include <QFontMetricsF>
-#include <QtMath>
 #include <QLayout>
 #include <QTextDocument>
+#include <QtMath>
 
 #include <algorithm>
 
@@ -25,7 +25,8 @@ void TElideLabel::setText(const QString& text) {
 QSize TElideLabel::sizeHint() const {
     const QMargins m = contentsMargins();
     // Rounded up: the rounded advance can be a fraction short of what the text takes.
-    const int width = qCeil(QFontMetricsF(font()).horizontalAdvance(m_full)) + m.left() + m.right() + 2 * margin();
+    const int width =
+        qCeil(QFontMetricsF(font()).horizontalAdvance(m_full)) + m.left() + m.right() + 2 * margin();
     return {width, QLabel::sizeHint().height()};
 }
 

@@ -198,7 +198,7 @@ void TfmPreferences::createPages() {
                                   "even with \"Always overwrite existing files\")"))),
           static_cast<QWidget*>(cbAutoSortFiles),
           static_cast<QWidget*>(
-              label(p, "lblAutoSortFilesSub", QStringLiteral("(switches off AutoDetect when adding files)"))),
+              note(p, "lblAutoSortFilesSub", QStringLiteral("(switches off AutoDetect when adding files)"))),
           static_cast<QWidget*>(cbClearListsOnNewShow), static_cast<QWidget*>(cbClearListsAfterRename),
           static_cast<QWidget*>(cbAllowAudioFiles), static_cast<QWidget*>(cbRenameSimilarFiles),
           static_cast<QWidget*>(cbAfterFileMove)})
@@ -254,13 +254,12 @@ void TfmPreferences::createPages() {
         new QLabel(QStringLiteral("Caution: \"Show Title\" is case-insensitive and must be unique!"), p),
         "lblAutoDetectDupsWarning");
     auto* autoDetectNote =
-        label(p, "lblAutoDetectShowSub",
-              QStringLiteral("(switches off sorting \"Selected Files\" when adding files)"));
+        note(p, "lblAutoDetectShowSub",
+             QStringLiteral("(switches off sorting \"Selected Files\" when adding files)"));
     detect->addWidget(
         note(p, "lblAutoDetectExplain",
              QStringLiteral("AutoDetect reads show, season and episode from each added file's name\n"
-                            "and puts the episode beside the file. The links below tie a title\n"
-                            "found in file names to one show; they are tried first.")));
+                            "and puts the episode beside it; the links below tie a title to one show.")));
     detect->addWidget(cbAutoDetectShow);
     detect->addWidget(autoDetectNote);
     for (QWidget* w : {cbAutodetectAddToHistory, cbAutodetectAddToHardLinks, cbAutoDetectCurrentShowOnly})
@@ -308,22 +307,19 @@ void TfmPreferences::createPages() {
     sourceGrid->setColumnStretch(1, 1);
     providers->addLayout(sourceGrid);
     const std::pair<QCheckBox*, QLabel*> sources[] = {
-        {cbTheMovieDB, note(p, "lblTheMovieDB",
-                            QStringLiteral("many languages; asked only with TALLOWMERE_TMDB_API_KEY set"))},
+        {cbTheMovieDB,
+         note(p, "lblTheMovieDB", QStringLiteral("asked only with TALLOWMERE_TMDB_API_KEY set"))},
         {cbTheTVDB,
-         note(p, "lblTheTVDB",
-              QStringLiteral("many languages, DVD order; asked only with TALLOWMERE_TVDB_API_KEY set"))},
-        {cbTVMaze, note(p, "lblTVMaze", QStringLiteral("English only; needs no key"))}};
+         note(p, "lblTheTVDB", QStringLiteral("DVD order too; asked only with TALLOWMERE_TVDB_API_KEY"))},
+        {cbTVMaze, note(p, "lblTVMaze", QStringLiteral("English only; needs no key"))},
+        {cbGrabMissingFromTVDB,
+         note(p, "lblGrabMissingFromTVDBSub", QStringLiteral("(for TMDB and TVMaze shows without them)"))}};
     int sourceRow = 0;
     for (const auto& [source, sourceNote] : sources) {
         sourceNote->setContentsMargins(0, 0, 0, 0);
         sourceGrid->addWidget(source, sourceRow, 0);
         sourceGrid->addWidget(sourceNote, sourceRow++, 1);
     }
-    providers->addWidget(cbGrabMissingFromTVDB);
-    providers->addWidget(
-        note(p, "lblGrabMissingFromTVDBSub",
-             QStringLiteral("(TMDB and TVMaze shows without banner or fanart take TheTVDB's pictures)")));
 
     auto* searching = box(p, g2, 1, 1, "BoxSearchingTVShow", QStringLiteral("Searching TV Shows"));
     cbEnhancedSearch = check(p, "cbEnhancedSearch", QStringLiteral("Clean up Search Results"));
@@ -367,18 +363,18 @@ void TfmPreferences::createPages() {
     rbDefaultContEpisodeNumbering =
         radio(numberingGroup, "rbDefaultContEpisodeNumbering", QStringLiteral("Continuous numbering"));
     numberingGroup->setLayout(line({rbNumberingBySeason, rbDefaultContEpisodeNumbering}));
-    display->addLayout(line({new QLabel(QStringLiteral("Display episodes as:"), p), cbDisplayNewFilename}));
-    display->addWidget(
-        note(p, "lblEDisplayEpisodesAsSub",
-             QStringLiteral("(what a row of \"Selected Episodes\" shows; the new names stay the same)")));
+    QLabel* displayNote =
+        note(p, "lblEDisplayEpisodesAsSub", QStringLiteral("(the new names stay the same)"));
+    displayNote->setContentsMargins(0, 0, 0, 0);
+    display->addLayout(
+        line({new QLabel(QStringLiteral("Display episodes as:"), p), cbDisplayNewFilename, displayNote}));
     display->addWidget(cbEnableInlineFilenameEditing);
-    display->addWidget(
-        note(p, "lblEnableInlineFilenameEditingSub",
-             QStringLiteral("(F2 or a double click edits a new filename in \"Selected Episodes\";\n"
-                            "the other display choices show no filename and switch it off)")));
+    display->addWidget(note(p, "lblEnableInlineFilenameEditingSub",
+                            QStringLiteral("(F2 or a double click edits it; only with \"New filename "
+                                           "(formatted)\", the others show no filename)")));
     display->addWidget(cbRemoveColonFromShowName);
-    display->addWidget(orderGroup);
-    display->addWidget(numberingGroup);
+    // Order and numbering side by side.
+    display->addLayout(line({orderGroup, numberingGroup}));
 
     // Renaming rules.
     tsRenamingRules = named(new QWidget, "tsRenamingRules");

@@ -12,8 +12,8 @@ namespace testsupport {
 namespace {
 
 QString describe(const QWidget* w) {
-    const QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
-                                                   : w->objectName();
+    const QString name =
+        w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
     return QStringLiteral("%1 (%2x%3)").arg(name).arg(w->width()).arg(w->height());
 }
 
@@ -50,7 +50,9 @@ QString buttonFault(const QAbstractButton* button) {
                            ? button->fontMetrics().horizontalAdvance(button->text()) + 2 * air
                            : button->sizeHint().width();
     if (button->width() < needed)
-        return QStringLiteral("%1: caption \"%2\" needs %3 wide").arg(describe(button), button->text()).arg(needed);
+        return QStringLiteral("%1: caption \"%2\" needs %3 wide")
+            .arg(describe(button), button->text())
+            .arg(needed);
     return {};
 }
 
@@ -91,7 +93,8 @@ QStringList LayoutFaults(QWidget* window) {
                     parts.append({describe(w), w->geometry()});
             } else if (QLayout* inner = item->layout()) {
                 if (!inner->isEmpty() && !inner->geometry().isEmpty())
-                    parts.append({QStringLiteral("a layout of %1 items").arg(inner->count()), inner->geometry()});
+                    parts.append(
+                        {QStringLiteral("a layout of %1 items").arg(inner->count()), inner->geometry()});
             }
         }
         for (qsizetype i = 0; i < parts.size(); ++i)
