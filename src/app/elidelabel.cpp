@@ -48,6 +48,11 @@ void TElideLabel::resizeEvent(QResizeEvent* event) {
     fit();
 }
 
+void TElideLabel::showEvent(QShowEvent* event) {
+    QLabel::showEvent(event);
+    fit();
+}
+
 void TElideLabel::changeEvent(QEvent* event) {
     QLabel::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::ContentsRectChange)
@@ -57,8 +62,10 @@ void TElideLabel::changeEvent(QEvent* event) {
 void TElideLabel::fit() {
     const int room = contentsRect().width() - 2 * margin();
     const QFontMetricsF metrics(font());
-    const QString shown =
-        metrics.horizontalAdvance(m_full) <= room ? m_full : metrics.elidedText(m_full, Qt::ElideRight, room);
+    // Cut only once laid out in a shown window; showing lays it out again.
+    const QString shown = !isVisible() || metrics.horizontalAdvance(m_full) <= room
+                              ? m_full
+                              : metrics.elidedText(m_full, Qt::ElideRight, room);
     if (shown != QLabel::text())
         QLabel::setText(shown);
     // Shown as plain text, whatever it looks like.

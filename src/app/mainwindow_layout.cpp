@@ -198,17 +198,20 @@ void TfmTLMR::createComponents() {
 
     showsLayout->addWidget(HeaderTVShows);
     showsLayout->addLayout(row({edSearchSeries, btnSearchSeries, btnHistoryMenu}));
+    buttonsKeepTheirWidth({btnSearchSeries, btnHistoryMenu});
     edSearchSeries->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     showsLayout->addWidget(lbSeriesFound, 3);
-    showsLayout->addLayout(row({btnChangeLanguage, btnForceRefresh, btnGetEpisodes}, 1));
-    buttonsKeepTheirWidth({btnChangeLanguage, btnForceRefresh, btnGetEpisodes});
+    showsLayout->addLayout(row({btnChangeLanguage, btnGetEpisodes}, 1));
     showsLayout->addWidget(HeaderTVShowDetails);
     showsLayout->addWidget(BannerFrame);
     showsLayout->addWidget(LabelSeriesTitle);
     // The status stands at the panel's right edge.
     showsLayout->addLayout(row({LabelFirstAired, LabelNetwork, LabelStatus}, 2));
     showsLayout->addWidget(memoOverview, 2);
+    // The two links need the panel's width; the refresh gets a row of its own under them.
     showsLayout->addLayout(row({urlProviderShow, lblCopyProviderIDToClipboard}, 1));
+    showsLayout->addLayout(row({btnForceRefresh}, 0));
+    buttonsKeepTheirWidth({btnForceRefresh});
 
     PairSplitterEpisodes = new QWidget(SplitterShowsEpisodes);
     PairSplitterEpisodes->setObjectName(QStringLiteral("PairSplitterEpisodes"));
@@ -352,11 +355,11 @@ void TfmTLMR::createComponents() {
     btnResetListSize = makeButton(BoxSelectedItems, "btnResetListSize", QStringLiteral("Reset Size"));
     btnRename = makeButton(BoxSelectedItems, "btnRename", QStringLiteral("Cannot Rename"));
     btnRename->setEnabled(false);
-    // The list counters beside the switches; the filter matches beside the buttons.
-    boxLayout->addLayout(row({LabelSelectedItemsWarning, LabelSelectedItems, lblAutoDetectEnabled,
-                              lblAutoSortEnabled, lblCodecDetect},
-                             2));
-    boxLayout->addLayout(row({lblFoundMatches, btnResetListSize, btnClearAllSelectedItems, btnRename}, 1));
+    // The counters, the filter matches beside the switches, then the buttons: each row has room for
+    // its longest texts.
+    boxLayout->addLayout(row({LabelSelectedItemsWarning, LabelSelectedItems}, 2));
+    boxLayout->addLayout(row({lblFoundMatches, lblAutoDetectEnabled, lblAutoSortEnabled, lblCodecDetect}, 1));
+    boxLayout->addLayout(row({btnResetListSize, btnClearAllSelectedItems, btnRename}, 0));
     buttonsKeepTheirWidth({btnResetListSize, btnClearAllSelectedItems, btnRename});
 
     AddFilesDialog = new QFileDialog(this);

@@ -166,18 +166,18 @@ void Tbcv_notifyForm::showRequest(const NotificationRequest& request, const TNot
 
     layout()->activate();
     resize(formWidth, qMax(formMinHeight, layout()->totalHeightForWidth(formWidth)));
-    // Pop-ups still open keep their places (their frames count); this one takes the nearest free one.
+    // Pop-ups still open keep their places; this one takes the nearest free one. It is placed by its
+    // frame's corner, and its frame is as high as theirs: each one's frame counts, grown upward by
+    // that much, so that neither frame covers the other.
     QList<QRect> taken;
-    int frameHeight = 0;
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w != this && w->isVisible() && qobject_cast<Tbcv_notifyForm*>(w)) {
-            taken << w->frameGeometry();
-            frameHeight = w->frameGeometry().height() - w->height();
+            const QRect frame = w->frameGeometry();
+            taken << frame.adjusted(0, w->height() - frame.height(), 0, 0);
         }
     }
     const QScreen* screen = QGuiApplication::primaryScreen();
-    move(NotifyFormPosition(screen ? screen->geometry() : QRect(), size() + QSize(0, frameHeight), settings,
-                            taken));
+    move(NotifyFormPosition(screen ? screen->geometry() : QRect(), size(), settings, taken));
     show();
 
     CloseTimer->start();
