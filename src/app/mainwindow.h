@@ -16,7 +16,6 @@
 #include <memory>
 
 class MenuKeyFilter;
-
 class TfmAutoDetectLog;
 class TfmEpisodeDetails;
 class TfmPreferences;

@@ -79,7 +79,7 @@ void TfmTLMR::reCaptionShowItem(const QString& Provider, qint64 ProviderID) {
         QListWidgetItem* item = lbSeriesFound->item(i);
         if (item->data(ShowIDRole).toLongLong() != showID)
             continue;
-        if (const auto found = SearchResultItemText(m_store, Provider, ProviderID, Prefs.DataProviderCount)) {
+        if (const auto found = SearchResultListItem(m_store, Provider, ProviderID, Prefs.DataProviderCount)) {
             item->setText(found->Text);
             item->setData(DisplayTextRole, found->Display);
         }

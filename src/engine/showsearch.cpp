@@ -104,7 +104,7 @@ QList<ShowListItem> SearchResultItems(Store& store, bool YearFromFirstEpisode, i
     return items;
 }
 
-std::optional<ShowListItem> SearchResultItemText(Store& store, const QString& Provider, qint64 ProviderID,
+std::optional<ShowListItem> SearchResultListItem(Store& store, const QString& Provider, qint64 ProviderID,
                                                  int DataProviderCount) {
     QSqlQuery q = store.newQuery();
     q.prepare(

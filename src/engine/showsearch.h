@@ -42,9 +42,9 @@ struct ShowListItem {
 // YearFromFirstEpisode the years are first taken from the stored air dates of episode 1 of season 1.
 QList<ShowListItem> SearchResultItems(Store& store, bool YearFromFirstEpisode, int DataProviderCount);
 
-// The list item text of the show's `searchresults` row (the first in the list's order); nothing when
+// The list item of the show's `searchresults` row (the first in the list's order); nothing when
 // the show has no row there.
-std::optional<ShowListItem> SearchResultItemText(Store& store, const QString& Provider, qint64 ProviderID,
+std::optional<ShowListItem> SearchResultListItem(Store& store, const QString& Provider, qint64 ProviderID,
                                                  int DataProviderCount);
 
 // Empties `searchresults` (no commit).

@@ -79,11 +79,11 @@ private slots:
         QCOMPARE(items.first().ShowID, EncodeLongShowID(ProviderTMDB, 4607));
         QCOMPARE(items.last().ShowID, EncodeLongShowID(ProviderTVDB, 5));
         // The episode loading re-captions an item from the same rows.
-        const auto reCaptioned = SearchResultItemText(c.store, "TVMAZE", 123, providers);
+        const auto reCaptioned = SearchResultListItem(c.store, "TVMAZE", 123, providers);
         QVERIFY(reCaptioned);
         QCOMPARE(reCaptioned->Text, tvmaze);
         QCOMPARE(reCaptioned->ShowID, EncodeLongShowID(ProviderTVMAZE, 123));
-        QCOMPARE(SearchResultItemText(c.store, "TVMAZE", 124, providers), std::nullopt);
+        QCOMPARE(SearchResultListItem(c.store, "TVMAZE", 124, providers), std::nullopt);
     }
 
     void noResultsNoItems() {
@@ -181,7 +181,7 @@ private slots:
             c.rows("SELECT provider, providerid, title, premiereyear FROM searchresults");
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first(), (QVariantList{"TVDB", 72108, "Law & Order", "1990"}));
-        QCOMPARE(SearchResultItemText(c.store, "TVDB", 72108, 2)->Text, QString("Law & Order (1990) [TVDB]"));
+        QCOMPARE(SearchResultListItem(c.store, "TVDB", 72108, 2)->Text, QString("Law & Order (1990) [TVDB]"));
         // A show no longer stored leaves the results empty; an id of no provider changes nothing.
         QVERIFY(PrepareHistoryReopen(c.store, EncodeLongShowID(ProviderTMDB, 5)));
         QCOMPARE(c.value("SELECT count(*) FROM searchresults").toInt(), 0);
