@@ -129,8 +129,9 @@ void TfmPreferences::ApplyTheme() {
     QList<QLabel*> accented{lblBasePath,      lblRenameLogDir,         lblPathExample,
                             lblFormatExample, lblFormatExampleBasedOn, lblOneEpisode,
                             lblTwoEpisodes,   lblFormatExampleMulti};
-    for (const char* note : AccentNoteNames)
-        accented << findChild<QLabel*>(QLatin1String(note));
+    for (const char* name : AccentNoteNames)
+        if (auto* note = findChild<QLabel*>(QLatin1String(name)))
+            accented << note;
     for (QLabel* label : accented) {
         QPalette p = label->palette();
         p.setColor(QPalette::WindowText, AccentColor);
