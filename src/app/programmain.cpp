@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QIcon>
 
+#include <csignal>
+
 ProgramWindows::ProgramWindows(const StartupEnvironment& startup) {
     // Every window, the notifications and the about box show the program's own icon; the desktop
     // finds the rest in the installed desktop entry.
@@ -71,6 +73,9 @@ bool ProgramWindows::startedOk() const {
 }
 
 int ProgramMain(int argc, char** argv) {
+    // Under a file size limit a write past it fails with EFBIG and is reported like a full disk,
+    // instead of the signal ending the program without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication::setApplicationName(QStringLiteral("Tallowmere"));
     QApplication::setApplicationVersion(QStringLiteral(TALLOWMERE_VERSION));
     QApplication app(argc, argv);
