@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -556,9 +557,24 @@ private slots:
         QCOMPARE(item->text(), title + " (1002) [TVDB]");
         QCOMPARE(item->data(TfmTLMR::DisplayTextRole).toString(),
                  fsi + "Show name end (1002)" + pdi + " [TVDB]");
-        QCOMPARE(w->LabelSeriesTitle->text(), IsolatedText(fsi + "Show name end" + pdi));
+        QCOMPARE(w->LabelSeriesTitle->text(), fsi + "Show name end" + pdi);
         QCOMPARE(w->LabelNetwork->fullText(), IsolatedText("Network of " + title));
         QCOMPARE(w->LabelStatus->text(), QStringLiteral("(Ended)"));
+        // The list paints the display text: the same item painted from its plain text looks otherwise.
+        const QSize cell = w->lbSeriesFound->visualItemRect(item).size();
+        const auto paint = [&] {
+            QImage picture(cell, QImage::Format_ARGB32);
+            picture.fill(Qt::white);
+            QPainter painter(&picture);
+            painter.setFont(w->lbSeriesFound->font());
+            w->ListBoxDrawItem(w->lbSeriesFound, painter, 0, QRect(QPoint(), cell), false);
+            return picture;
+        };
+        const QImage shown = paint();
+        item->setData(TfmTLMR::DisplayTextRole, item->text());
+        QVERIFY(paint() != shown);
+        item->setData(TfmTLMR::DisplayTextRole, fsi + "Show name end (1002)" + pdi + " [TVDB]");
+        QCOMPARE(paint(), shown);
         QTest::mouseClick(w->lblCopyProviderIDToClipboard, Qt::LeftButton);
         QCOMPARE(m_notes.size(), 1);
         QCOMPARE(m_notes[0].title, "Copied the ID of \"" + title + "\" to your clipboard");
