@@ -17,7 +17,7 @@ tallowmere_ensure_packages() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-TALLOWMERE_PACKAGES=(cmake ninja-build g++ qt6-base-dev libqt6sql6-sqlite ffmpeg libbenchmark-dev dbus)
+TALLOWMERE_PACKAGES=(cmake ninja-build g++ qt6-base-dev libqt6svg6 libqt6sql6-sqlite ffmpeg libbenchmark-dev dbus)
 
 tallowmere_configure() {
     local root=$1 build=$2

@@ -328,7 +328,8 @@ void TStringGrid::GridDrawCell(QPainter& Painter, int Col, int Row, const QRect&
         const int y = top + CellPadding;
         const qsizetype at = HighlightPosition(text, HighlightText);
         if (at < 0) {
-            textAt(x, y, text, font);
+            // A cut text ends in an ellipsis; its hint holds the whole of it.
+            textAt(x, y, metrics.elidedText(text, Qt::ElideRight, right - x), font);
         } else {
             const QString before = text.left(at);
             const QString match = text.mid(at, HighlightText.size());
@@ -387,12 +388,22 @@ void TStringGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHin
         emit OnEditingDone(index.column(), index.row());
 }
 
+QString TStringGrid::cutText(int Row) const {
+    const TExtraCellProperties* extra = findExtra(0, Row);
+    if (Row < FixedRows() || (extra && extra->IsSeparator))
+        return {};
+    const QString text = Cells(0, Row);
+    const int room = visualRect(model()->index(Row, 0)).width() - CellPadding;
+    return fontMetrics().horizontalAdvance(text) > room ? text : QString();
+}
+
 bool TStringGrid::viewportEvent(QEvent* event) {
     if (event->type() != QEvent::ToolTip)
         return QTableWidget::viewportEvent(event);
     const auto* help = static_cast<QHelpEvent*>(event);
     const int row = rowAt(help->pos().y());
-    const QString hint = (m_cellHints && row >= 0) ? GetExtraText(0, row) : QString();
+    const QString hint =
+        row < 0 ? QString() : cutText(row) + (m_cellHints ? GetExtraText(0, row) : QString());
     if (hint.isEmpty()) {
         QToolTip::hideText();
         event->ignore();

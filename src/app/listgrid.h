@@ -136,6 +136,8 @@ protected:
 private:
     int RowCount() const override { return rowCount(); }
     const TExtraCellProperties* findExtra(int Col, int Row) const;
+    // The whole text of a row whose cell is too narrow to show it, else nothing.
+    QString cutText(int Row) const;
     void paintNow();
 
     TGridSelection m_selection{*this};

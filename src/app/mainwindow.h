@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/elidelabel.h"
 #include "catalogue/store.h"
 #include "engine/datalanguages.h"
 #include "engine/renamerun.h"
@@ -23,6 +24,7 @@ class TfmPreferences;
 struct AutoDetectMemo;
 struct TPrefs;
 struct EpisodeValues;
+struct ShowListItem;
 class QAction;
 class QActionGroup;
 class QCheckBox;
@@ -80,6 +82,7 @@ public:
     // State of the window shared by the workbench's handlers.
     QString ShowPageURL;
     QString ProviderIDText;
+    QString ShowTitleText; // the title the details panel shows, without its direction isolation
     QString EpisodeFilter;
     int EpisodeFilterMatches = 0;
     bool DarkTheme = false;
@@ -222,18 +225,20 @@ public:
 
     // Show search, details and episodes.
     QLineEdit* edSearchSeries = nullptr;
-    // Each item holds its show's long show id under ShowIDRole.
+    // Each item holds its show's long show id under ShowIDRole and the text it paints under
+    // DisplayTextRole.
     QListWidget* lbSeriesFound = nullptr;
     static constexpr int ShowIDRole = Qt::UserRole;
+    static constexpr int DisplayTextRole = Qt::UserRole + 1;
     QFrame* BannerFrame = nullptr;
     QLabel* BannerImage = nullptr;
-    QLabel* LabelSeriesTitle = nullptr;
-    QLabel* LabelFirstAired = nullptr;
-    QLabel* LabelNetwork = nullptr;
+    TElideLabel* LabelSeriesTitle = nullptr;
+    TElideLabel* LabelFirstAired = nullptr;
+    TElideLabel* LabelNetwork = nullptr;
     QLabel* LabelStatus = nullptr;
     QPlainTextEdit* memoOverview = nullptr;
-    QLabel* urlProviderShow = nullptr;
-    QLabel* lblCopyProviderIDToClipboard = nullptr;
+    TElideLabel* urlProviderShow = nullptr;
+    TElideLabel* lblCopyProviderIDToClipboard = nullptr;
     QRadioButton* rbAirDateSort = nullptr;
     QRadioButton* rbDVDSortOrder = nullptr;
     QCheckBox* cbContinuousNumbering = nullptr;
@@ -241,15 +246,15 @@ public:
     QListWidget* lbEpisodesFound = nullptr;
     // The Tag of lbEpisodesFound: the item under the mouse at the last right-button release, else -1.
     int lbEpisodesFoundTag = -1;
-    QLabel* LabelMatchingEpisodes = nullptr;
-    QLabel* LabelSelectedEpisodes = nullptr;
+    TElideLabel* LabelMatchingEpisodes = nullptr;
+    TElideLabel* LabelSelectedEpisodes = nullptr;
 
     // Selected lists panel.
     QLineEdit* edFindEpisode = nullptr;
     QLineEdit* edFindFile = nullptr;
-    QLabel* LabelSelectedItems = nullptr;
-    QLabel* LabelSelectedItemsWarning = nullptr;
-    QLabel* lblFoundMatches = nullptr;
+    TElideLabel* LabelSelectedItems = nullptr;
+    TElideLabel* LabelSelectedItemsWarning = nullptr;
+    TElideLabel* lblFoundMatches = nullptr;
     QLabel* lblAutoDetectEnabled = nullptr;
     QLabel* lblAutoSortEnabled = nullptr;
     QLabel* lblCodecDetect = nullptr;
@@ -497,7 +502,7 @@ private:
     // Runs a show action of the user (search, selection, history re-open) unless the window is busy;
     // closes the window afterwards when Quit was asked for meanwhile.
     void runShowAction(const std::function<void()>& action);
-    void addSeriesItem(const QString& Text, qint64 ShowID);
+    void addSeriesItem(const ShowListItem& Item);
     friend class SeriesListDetached;
     bool m_quitRequested = false;
     bool m_seriesListDetached = false; // filling or selecting by code: no click handler

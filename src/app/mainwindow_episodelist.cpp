@@ -6,6 +6,7 @@
 #include "catalogue/identities.h"
 #include "catalogue/prefs.h"
 #include "catalogue/showcache.h"
+#include "engine/cleantext.h"
 #include "engine/episodelist.h"
 #include "engine/gridselection.h"
 #include "engine/selectedlists.h"
@@ -195,7 +196,9 @@ void TfmTLMR::ListBoxDrawItem(const QListWidget* Control, QPainter& Canvas, int 
     const QListWidgetItem* item = Control->item(Index);
     if (!item)
         return;
-    QString text = item->text();
+    // A show item paints its display text, its data isolated for direction.
+    const QVariant display = item->data(DisplayTextRole);
+    QString text = display.isValid() ? display.toString() : item->text();
     const bool header = itemID(item) == SeasonHeaderID;
     const QFontMetrics metrics = Canvas.fontMetrics();
     const int textHeight = metrics.height();
@@ -246,17 +249,17 @@ void TfmTLMR::ListBoxDrawItem(const QListWidget* Control, QPainter& Canvas, int 
     }
     // An episode: its number, then its title in a column, the first filter match highlighted.
     const int column = metrics.horizontalAdvance(QStringLiteral("999    "));
-    const QString title = text.mid(tab + 1);
+    const QString title = CleanProviderText(text.mid(tab + 1));
     textAt(left + 1, top + offset, text.left(tab), font);
     const int x0 = left + column + 1;
     const qsizetype at = HighlightPosition(title, EpisodeFilter);
     if (at < 0) {
-        textAt(x0, top + offset, title, font);
+        textAt(x0, top + offset, IsolatedText(title), font);
         return;
     }
-    const QString before = title.left(at);
-    const QString match = title.mid(at, EpisodeFilter.size());
-    const QString after = title.mid(at + EpisodeFilter.size());
+    const QString before = IsolatedText(title.left(at));
+    const QString match = IsolatedText(title.mid(at, EpisodeFilter.size()));
+    const QString after = IsolatedText(title.mid(at + EpisodeFilter.size()));
     const int matchX = x0 + metrics.horizontalAdvance(before);
     const int afterX = matchX + metrics.horizontalAdvance(match);
     textAt(x0, top + offset, before, font);
@@ -402,16 +405,16 @@ void TfmTLMR::ShowEpisodeDetails() {
     if (!details)
         return;
     TfmEpisodeDetails& popup = *fmEpisodeDetails;
-    popup.lblTitle->setText(details->Title);
+    popup.lblTitle->setText(IsolatedText(details->Title));
     QPalette title = popup.lblTitle->palette();
     title.setColor(QPalette::WindowText, AccentColor);
     popup.lblTitle->setPalette(title);
-    popup.lblAired->setText(details->Aired);
+    popup.lblAired->setText(IsolatedText(details->Aired));
     popup.lblAiredSeason->setText(details->AiredSeason);
     popup.lblAiredEpisode->setText(details->AiredEpisode);
     popup.lblDVDSeason->setText(details->DVDSeason);
     popup.lblDVDEpisode->setText(details->DVDEpisode);
-    popup.lblPlot->setText(details->Plot);
+    popup.lblPlot->setText(IsolatedLines(details->Plot));
     popup.lblProjectedFilename->setText(BuildFileName(Prefs.FileNameFormatString, id, false,
                                                       rbDVDSortOrder->isChecked(),
                                                       cbContinuousNumbering->isChecked(), false, false));

@@ -79,8 +79,10 @@ void TfmTLMR::reCaptionShowItem(const QString& Provider, qint64 ProviderID) {
         QListWidgetItem* item = lbSeriesFound->item(i);
         if (item->data(ShowIDRole).toLongLong() != showID)
             continue;
-        if (const auto text = SearchResultItemText(m_store, Provider, ProviderID, Prefs.DataProviderCount))
-            item->setText(*text);
+        if (const auto found = SearchResultListItem(m_store, Provider, ProviderID, Prefs.DataProviderCount)) {
+            item->setText(found->Text);
+            item->setData(DisplayTextRole, found->Display);
+        }
         return;
     }
 }

@@ -6,6 +6,7 @@
 #include "catalogue/identities.h"
 #include "catalogue/prefs.h"
 #include "engine/historymenus.h"
+#include "engine/showsearch.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -74,7 +75,7 @@ void TfmTLMR::menuItemsHistoryListClick(QAction* Sender) {
             edSearchSeries->setText(HistorySearchText(text));
             {
                 SeriesListDetached detached(*this);
-                addSeriesItem(text, CurrentShowID);
+                addSeriesItem({text, CurrentShowID, ProviderShowItemDisplay(text, provider)});
                 lbSeriesFound->setCurrentRow(0);
             }
             SelectSeries();

@@ -1,6 +1,7 @@
 // The main window's components, their arrangement, the divider arithmetic and the geometry.
 
 #include "app/bclabel.h"
+#include "app/elidelabel.h"
 #include "app/fontscale.h"
 #include "app/listgrid.h"
 #include "app/mainwindow.h"
@@ -42,6 +43,13 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption = {}
     return l;
 }
 
+// A label of a row that may get less room than its text needs: cut with "…", the whole text as hint.
+TElideLabel* makeElideLabel(QWidget* parent, const char* name) {
+    auto* l = new TElideLabel(parent);
+    l->setObjectName(QLatin1String(name));
+    return l;
+}
+
 TBCLabel* makeHeader(QWidget* parent, const char* name) {
     auto* h = new TBCLabel(parent);
     h->setObjectName(QLatin1String(name));
@@ -78,10 +86,8 @@ QHBoxLayout* row(std::initializer_list<QWidget*> widgets, int stretchAt = -1) {
 }
 
 // In a narrow row the labels' texts are cut rather than the buttons squeezed under them: the buttons
-// go back to their caption's width, whatever the font.
-void labelsGiveWay(std::initializer_list<QLabel*> labels, std::initializer_list<QPushButton*> buttons) {
-    for (QLabel* l : labels)
-        l->setMinimumWidth(1);
+// keep their caption's width, whatever the font.
+void buttonsKeepTheirWidth(std::initializer_list<QPushButton*> buttons) {
     for (QPushButton* b : buttons)
         b->setMinimumWidth(0);
 }
@@ -176,30 +182,36 @@ void TfmTLMR::createComponents() {
     BannerImage = makeLabel(BannerFrame, "BannerImage", QStringLiteral("Banner not available"));
     BannerImage->setAlignment(Qt::AlignCenter);
     column(BannerFrame, 1, 1, 1, 1)->addWidget(BannerImage);
-    LabelSeriesTitle = makeLabel(PaiSplitterTVShows, "LabelSeriesTitle");
-    LabelFirstAired = makeLabel(PaiSplitterTVShows, "LabelFirstAired");
-    LabelNetwork = makeLabel(PaiSplitterTVShows, "LabelNetwork");
+    LabelSeriesTitle = makeElideLabel(PaiSplitterTVShows, "LabelSeriesTitle");
+    LabelFirstAired = makeElideLabel(PaiSplitterTVShows, "LabelFirstAired");
+    LabelFirstAired->setUsualText(QStringLiteral("0000-00-00"));
+    LabelNetwork = makeElideLabel(PaiSplitterTVShows, "LabelNetwork");
     LabelStatus = makeLabel(PaiSplitterTVShows, "LabelStatus");
+    LabelStatus->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     memoOverview = new QPlainTextEdit(PaiSplitterTVShows);
     memoOverview->setObjectName(QStringLiteral("memoOverview"));
     memoOverview->setReadOnly(true);
-    urlProviderShow = makeLabel(PaiSplitterTVShows, "urlProviderShow");
-    lblCopyProviderIDToClipboard = makeLabel(PaiSplitterTVShows, "lblCopyProviderIDToClipboard");
+    urlProviderShow = makeElideLabel(PaiSplitterTVShows, "urlProviderShow");
+    lblCopyProviderIDToClipboard = makeElideLabel(PaiSplitterTVShows, "lblCopyProviderIDToClipboard");
     btnForceRefresh = makeButton(PaiSplitterTVShows, "btnForceRefresh", QStringLiteral("Force Refresh"));
     btnGetEpisodes = makeButton(PaiSplitterTVShows, "btnGetEpisodes", QStringLiteral("Get Episodes"));
 
     showsLayout->addWidget(HeaderTVShows);
     showsLayout->addLayout(row({edSearchSeries, btnSearchSeries, btnHistoryMenu}));
+    buttonsKeepTheirWidth({btnSearchSeries, btnHistoryMenu});
     edSearchSeries->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     showsLayout->addWidget(lbSeriesFound, 3);
     showsLayout->addLayout(row({btnChangeLanguage, btnGetEpisodes}, 1));
     showsLayout->addWidget(HeaderTVShowDetails);
     showsLayout->addWidget(BannerFrame);
     showsLayout->addWidget(LabelSeriesTitle);
-    showsLayout->addLayout(row({LabelFirstAired, LabelNetwork, LabelStatus}, 3));
+    // The status stands at the panel's right edge.
+    showsLayout->addLayout(row({LabelFirstAired, LabelNetwork, LabelStatus}, 2));
     showsLayout->addWidget(memoOverview, 2);
-    showsLayout->addLayout(row({urlProviderShow, lblCopyProviderIDToClipboard, btnForceRefresh}, 2));
-    labelsGiveWay({urlProviderShow, lblCopyProviderIDToClipboard}, {btnForceRefresh});
+    // The two links need the panel's width; the refresh gets a row of its own under them.
+    showsLayout->addLayout(row({urlProviderShow, lblCopyProviderIDToClipboard}, 1));
+    showsLayout->addLayout(row({btnForceRefresh}, 0));
+    buttonsKeepTheirWidth({btnForceRefresh});
 
     PairSplitterEpisodes = new QWidget(SplitterShowsEpisodes);
     PairSplitterEpisodes->setObjectName(QStringLiteral("PairSplitterEpisodes"));
@@ -217,22 +229,26 @@ void TfmTLMR::createComponents() {
     edFind->setObjectName(QStringLiteral("edFind"));
     edFind->setPlaceholderText(QStringLiteral("Filter episodes"));
     btnClearFind = makeButton(PairSplitterEpisodes, "btnClearFind", QStringLiteral("X"));
-    LabelMatchingEpisodes = makeLabel(PairSplitterEpisodes, "LabelMatchingEpisodes");
+    LabelMatchingEpisodes = makeElideLabel(PairSplitterEpisodes, "LabelMatchingEpisodes");
     lbEpisodesFound = new QListWidget(PairSplitterEpisodes);
     lbEpisodesFound->setObjectName(QStringLiteral("lbEpisodesFound"));
     lbEpisodesFound->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    LabelSelectedEpisodes = makeLabel(PairSplitterEpisodes, "LabelSelectedEpisodes");
+    LabelSelectedEpisodes = makeElideLabel(PairSplitterEpisodes, "LabelSelectedEpisodes");
     btnAddEpisodes =
         makeButton(PairSplitterEpisodes, "btnAddEpisodes", QStringLiteral("Add Selected Episode(s)"));
     btnExportText = makeButton(PairSplitterEpisodes, "btnExportText", QStringLiteral("Export"),
                                QStringLiteral("Export show information as text file"));
 
     episodesLayout->addWidget(HeaderEpisodes);
-    episodesLayout->addLayout(row({rbAirDateSort, rbDVDSortOrder, cbContinuousNumbering}, 3));
-    episodesLayout->addLayout(row({edFind, btnClearFind, LabelMatchingEpisodes}));
+    // The side is too narrow for the order and the numbering in one row, or for the counters beside
+    // the buttons: each gets a row of its own.
+    episodesLayout->addLayout(row({rbAirDateSort, rbDVDSortOrder}, 2));
+    episodesLayout->addLayout(row({cbContinuousNumbering}, 1));
+    episodesLayout->addLayout(row({edFind, btnClearFind}));
     episodesLayout->addWidget(lbEpisodesFound, 1);
-    episodesLayout->addLayout(row({LabelSelectedEpisodes, btnExportText, btnAddEpisodes}, 1));
-    labelsGiveWay({LabelSelectedEpisodes}, {btnExportText, btnAddEpisodes});
+    episodesLayout->addLayout(row({LabelSelectedEpisodes, LabelMatchingEpisodes}, 1));
+    episodesLayout->addLayout(row({btnExportText, btnAddEpisodes}, 1));
+    buttonsKeepTheirWidth({btnExportText, btnAddEpisodes});
 
     btnQuit = makeButton(splitterSideAllLEFT, "btnQuit", QStringLiteral("Quit"));
     btnAbout = makeButton(splitterSideAllLEFT, "btnAbout", QStringLiteral("About"));
@@ -329,20 +345,20 @@ void TfmTLMR::createComponents() {
     lblCodecDetect = makeLabel(BoxSelectedItems, "lblCodecDetect", QStringLiteral("CodecDetect"));
     for (QLabel* l : {lblAutoDetectEnabled, lblAutoSortEnabled, lblCodecDetect})
         l->setCursor(Qt::PointingHandCursor);
-    lblFoundMatches = makeLabel(BoxSelectedItems, "lblFoundMatches");
-    LabelSelectedItems = makeLabel(BoxSelectedItems, "LabelSelectedItems");
-    LabelSelectedItemsWarning = makeLabel(BoxSelectedItems, "LabelSelectedItemsWarning");
+    lblFoundMatches = makeElideLabel(BoxSelectedItems, "lblFoundMatches");
+    LabelSelectedItems = makeElideLabel(BoxSelectedItems, "LabelSelectedItems");
+    LabelSelectedItemsWarning = makeElideLabel(BoxSelectedItems, "LabelSelectedItemsWarning");
     btnClearAllSelectedItems =
         makeButton(BoxSelectedItems, "btnClearAllSelectedItems", QStringLiteral("Clear Lists"));
     btnResetListSize = makeButton(BoxSelectedItems, "btnResetListSize", QStringLiteral("Reset Size"));
     btnRename = makeButton(BoxSelectedItems, "btnRename", QStringLiteral("Cannot Rename"));
     btnRename->setEnabled(false);
+    // The counters, the filter matches beside the switches, then the buttons: each row has room for
+    // its longest texts.
+    boxLayout->addLayout(row({LabelSelectedItemsWarning, LabelSelectedItems}, 2));
     boxLayout->addLayout(row({lblFoundMatches, lblAutoDetectEnabled, lblAutoSortEnabled, lblCodecDetect}, 1));
-    boxLayout->addLayout(row({LabelSelectedItemsWarning, LabelSelectedItems, btnResetListSize,
-                              btnClearAllSelectedItems, btnRename},
-                             2));
-    labelsGiveWay({LabelSelectedItemsWarning, LabelSelectedItems},
-                  {btnResetListSize, btnClearAllSelectedItems, btnRename});
+    boxLayout->addLayout(row({btnResetListSize, btnClearAllSelectedItems, btnRename}, 0));
+    buttonsKeepTheirWidth({btnResetListSize, btnClearAllSelectedItems, btnRename});
 
     AddFilesDialog = new QFileDialog(this);
     AddFilesDialog->setObjectName(QStringLiteral("AddFilesDialog"));

@@ -82,9 +82,10 @@ void TfmTLMR::runShowAction(const std::function<void()>& action) {
     }
 }
 
-void TfmTLMR::addSeriesItem(const QString& Text, qint64 ShowID) {
-    auto* item = new QListWidgetItem(Text, lbSeriesFound);
-    item->setData(ShowIDRole, ShowID);
+void TfmTLMR::addSeriesItem(const ShowListItem& Item) {
+    auto* item = new QListWidgetItem(Item.Text, lbSeriesFound);
+    item->setData(ShowIDRole, Item.ShowID);
+    item->setData(DisplayTextRole, Item.Display);
 }
 
 void TfmTLMR::btnSearchSeriesClick() {
@@ -112,7 +113,7 @@ void TfmTLMR::btnSearchSeriesClick() {
                 const ShowListItem item = OpenShowByNumber(m_store, DataLanguage(), CurrentShowID);
                 {
                     SeriesListDetached detached(*this);
-                    addSeriesItem(item.Text, item.ShowID);
+                    addSeriesItem(item);
                     lbSeriesFound->setCurrentRow(0);
                 }
                 SelectSeries();
@@ -142,7 +143,7 @@ void TfmTLMR::FillSeriesList() {
         SearchResultItems(m_store, Prefs.TVShowYearFirstSeasonFirstEpisode, Prefs.DataProviderCount);
     lbSeriesFound->setUpdatesEnabled(false);
     for (const ShowListItem& item : items)
-        addSeriesItem(item.Text, item.ShowID);
+        addSeriesItem(item);
     lbSeriesFound->setUpdatesEnabled(true);
 }
 

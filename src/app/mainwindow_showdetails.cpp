@@ -4,6 +4,7 @@
 #include "catalogue/artwork.h"
 #include "catalogue/identities.h"
 #include "catalogue/prefs.h"
+#include "engine/cleantext.h"
 #include "engine/showdetails.h"
 #include "services/notify.h"
 #include "services/webopen.h"
@@ -62,12 +63,15 @@ void TfmTLMR::connectShowDetails() {
 
 namespace {
 
-void showTexts(TfmTLMR& w, const ShowDetailsTexts& t) {
-    w.LabelSeriesTitle->setText(t.Title);
-    w.LabelFirstAired->setText(t.FirstAired);
-    w.LabelNetwork->setText(t.Network);
+// Texts from data are shown isolated for direction; the empty panel's texts are the program's own.
+void showTexts(TfmTLMR& w, const ShowDetailsTexts& t, bool fromData) {
+    const auto shown = [fromData](const QString& text) { return fromData ? IsolatedText(text) : text; };
+    w.ShowTitleText = t.Title;
+    w.LabelSeriesTitle->setText(shown(t.Title));
+    w.LabelFirstAired->setText(shown(t.FirstAired));
+    w.LabelNetwork->setText(shown(t.Network));
     w.LabelStatus->setText(t.Status);
-    w.memoOverview->setPlainText(t.Overview);
+    w.memoOverview->setPlainText(fromData ? IsolatedLines(t.Overview) : t.Overview);
     QPalette palette = w.memoOverview->palette();
     palette.setColor(QPalette::Text,
                      t.OverviewIsPlaceholder ? QColor(0xC0, 0xC0, 0xC0) : QColor(0x80, 0x80, 0x80));
@@ -93,7 +97,7 @@ void TfmTLMR::ShowTVShowDetails(bool ForceDownload) {
         if (row && LongShowIDToProvider(CurrentShowID, provider, number)) {
             const ShowDetailsTexts texts =
                 ShowDetailsTextsFor(*row, provider, number, Prefs.ShowNameStripColon);
-            showTexts(*this, texts);
+            showTexts(*this, texts, true);
             // An unreadable banner file leaves the frame's caption; nothing is reported.
             const QString banner = ArtworkFileName(akBanner, CurrentShowID);
             QPixmap picture;
@@ -113,7 +117,7 @@ void TfmTLMR::ShowTVShowDetails(bool ForceDownload) {
 void TfmTLMR::ClearTVShowDetails() {
     CurrentShowID = -1;
     BannerImage->setText(NoBanner);
-    showTexts(*this, EmptyShowDetailsTexts());
+    showTexts(*this, EmptyShowDetailsTexts(), false);
 }
 
 void TfmTLMR::urlProviderShowClick() {
@@ -125,6 +129,6 @@ void TfmTLMR::lblCopyProviderIDToClipboardClick() {
     if (CurrentShowID == -1 || ProviderIDText.isEmpty())
         return;
     QGuiApplication::clipboard()->setText(ProviderIDText);
-    const CopiedIDNotice notice = CopiedIDNotification(LabelSeriesTitle->text(), ProviderIDText);
+    const CopiedIDNotice notice = CopiedIDNotification(ShowTitleText, ProviderIDText);
     Notify(notice.Title, notice.Message, QString(), true);
 }

@@ -9,10 +9,15 @@
 #include "windows/preferences.h"
 
 #include <QApplication>
+#include <QIcon>
 
 #include <csignal>
 
 ProgramWindows::ProgramWindows(const StartupEnvironment& startup) {
+    // Every window, the notifications and the about box show the program's own icon; the desktop
+    // finds the rest in the installed desktop entry.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/tallowmere.svg")));
+    QGuiApplication::setDesktopFileName(QStringLiteral("tallowmere"));
     m_fmTLMR = std::make_unique<TfmTLMR>(startup, m_prefs);
     if (!m_fmTLMR->startedOk())
         return;

@@ -1,5 +1,8 @@
 #include "engine/cleantext.h"
 
+#include <QRegularExpression>
+#include <QStringList>
+
 namespace {
 
 bool isBidiControl(char16_t c) {
@@ -39,6 +42,19 @@ QString CleanProviderText(const QString& text) {
         }
     }
     return out;
+}
+
+QString IsolatedText(const QString& text) {
+    const QString clean = CleanProviderText(text);
+    return clean.isEmpty() ? clean : QChar(0x2068) + clean + QChar(0x2069);
+}
+
+QString IsolatedLines(const QString& text) {
+    static const QRegularExpression lineBreak(QStringLiteral("\\r\\n|\\r|\\n"));
+    QStringList lines = text.split(lineBreak);
+    for (QString& line : lines)
+        line = IsolatedText(line);
+    return lines.join(QLatin1Char('\n'));
 }
 
 QString EscapeControlCharacters(const QString& text) {

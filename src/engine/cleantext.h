@@ -9,6 +9,13 @@
 // dropped. Everything else stays as it is.
 QString CleanProviderText(const QString& text);
 
+// A text from data as it is shown beside the program's own words: cleaned as above and isolated for
+// direction (U+2068 ... U+2069), so that it cannot reorder what stands around it. Empty stays empty.
+// For labels and painting only: item texts, captions, the clipboard and notifications stay plain.
+QString IsolatedText(const QString& text);
+// The same for a text of several lines: each line cleaned and isolated, the line breaks kept.
+QString IsolatedLines(const QString& text);
+
 // text with every control character (C0, DEL, C1) written as "\xNN", so that it stays on one line
 // and shows what is really there.
 QString EscapeControlCharacters(const QString& text);

@@ -86,5 +86,10 @@ bool BuildEpisodeListExport(Store& store, const QString& provider, qint64 provid
 QString EpisodeExportFileName(const QString& nameYear, const TReplaceCharsList& replaceChars) {
     QString name = ApplyReplaceChars(nameYear, false, replaceChars);
     name.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
-    return name + QStringLiteral(".txt");
+    // A leading dot would hide the file, a leading blank is easily missed.
+    qsizetype start = 0;
+    while (start < name.size() && (name[start] == QLatin1Char('.') || name[start].isSpace()))
+        ++start;
+    name = name.mid(start).trimmed();
+    return (name.isEmpty() ? QStringLiteral("Episode list") : name) + QStringLiteral(".txt");
 }

@@ -4,6 +4,7 @@
 #include "catalogue/identities.h"
 #include "catalogue/showcache.h"
 #include "catalogue/store.h"
+#include "engine/cleantext.h"
 #include "engine/showdetails.h"
 
 #include <QSqlQuery>
@@ -34,18 +35,55 @@ qint64 ParseProviderIDSearch(const QString& Text) {
     return -1;
 }
 
-QString ShowListItemText(const QString& Title, const QString& Year, const QString& ProviderName,
-                         int DataProviderCount) {
-    QString text = Title;
+namespace {
+
+// The words around the data, once for the item text and for its display.
+QString showListText(const QString& Title, const QString& Year, const QString& ProviderName,
+                     int DataProviderCount, QString (*data)(const QString&)) {
+    QString text = data(Title);
     if (!Year.isEmpty())
-        text += QStringLiteral(" (") + Year + QLatin1Char(')');
+        text += QStringLiteral(" (") + data(Year) + QLatin1Char(')');
     if (DataProviderCount > 1)
         text += QStringLiteral(" [") + ProviderName + QLatin1Char(']');
     return text;
 }
 
+QString asItIs(const QString& text) {
+    return text;
+}
+
+ShowListItem showListItem(const QString& Title, const QString& Year, const QString& ProviderName,
+                          int DataProviderCount, qint64 ShowID) {
+    return {showListText(Title, Year, ProviderName, DataProviderCount, asItIs), ShowID,
+            showListText(Title, Year, ProviderName, DataProviderCount, IsolatedText)};
+}
+
+ShowListItem providerShowItem(const QString& NameYear, const QString& ProviderName, qint64 ShowID) {
+    const QString text = ProviderShowItemText(NameYear, ProviderName);
+    return {text, ShowID, ProviderShowItemDisplay(text, ProviderName)};
+}
+
+} // namespace
+
+QString ShowListItemText(const QString& Title, const QString& Year, const QString& ProviderName,
+                         int DataProviderCount) {
+    return showListText(Title, Year, ProviderName, DataProviderCount, asItIs);
+}
+
+QString ShowListItemDisplay(const QString& Title, const QString& Year, const QString& ProviderName,
+                            int DataProviderCount) {
+    return showListText(Title, Year, ProviderName, DataProviderCount, IsolatedText);
+}
+
 QString ProviderShowItemText(const QString& NameYear, const QString& ProviderName) {
     return NameYear + QStringLiteral(" [") + ProviderName + QLatin1Char(']');
+}
+
+QString ProviderShowItemDisplay(const QString& ItemText, const QString& ProviderName) {
+    const QString bracket = QStringLiteral(" [") + ProviderName + QLatin1Char(']');
+    if (!ItemText.endsWith(bracket))
+        return IsolatedText(ItemText);
+    return IsolatedText(ItemText.chopped(bracket.size())) + bracket;
 }
 
 QList<ShowListItem> SearchResultItems(Store& store, bool YearFromFirstEpisode, int DataProviderCount) {
@@ -58,16 +96,16 @@ QList<ShowListItem> SearchResultItems(Store& store, bool YearFromFirstEpisode, i
             const QString year = q.value(0).toString();
             const QString provider = q.value(1).toString();
             const QString title = q.value(3).toString();
-            items.append({ShowListItemText(title, year, provider, DataProviderCount),
-                          ProviderToLongShowID(provider, q.value(2).toLongLong())});
+            items.append(showListItem(title, year, provider, DataProviderCount,
+                                      ProviderToLongShowID(provider, q.value(2).toLongLong())));
         }
     }
     q.finish();
     return items;
 }
 
-std::optional<QString> SearchResultItemText(Store& store, const QString& Provider, qint64 ProviderID,
-                                            int DataProviderCount) {
+std::optional<ShowListItem> SearchResultListItem(Store& store, const QString& Provider, qint64 ProviderID,
+                                                 int DataProviderCount) {
     QSqlQuery q = store.newQuery();
     q.prepare(
         QStringLiteral("SELECT title, premiereyear FROM searchresults WHERE provider=? AND providerid=? "
@@ -76,7 +114,8 @@ std::optional<QString> SearchResultItemText(Store& store, const QString& Provide
     q.addBindValue(ProviderID);
     if (!q.exec() || !q.next())
         return std::nullopt;
-    return ShowListItemText(q.value(0).toString(), q.value(1).toString(), Provider, DataProviderCount);
+    return showListItem(q.value(0).toString(), q.value(1).toString(), Provider, DataProviderCount,
+                        ProviderToLongShowID(Provider, ProviderID));
 }
 
 bool ClearSearchResults(Store& store) {
@@ -87,11 +126,11 @@ ShowListItem OpenShowByNumber(Store& store, const QString& Language, qint64 Long
     QString provider;
     qint64 number = -1;
     if (!LongShowIDToProvider(LongShowID, provider, number))
-        return {ProviderShowItemText(QString(), provider), LongShowID};
+        return providerShowItem(QString(), provider, LongShowID);
     const std::optional<ShowDetailsRow> stored = ReadFreshShow(store, provider, number, Language);
     if (!stored || stored->nameyear.isEmpty())
         FetchShowByLongID(store, Language, fetchShowOnly, LongShowID);
     store.commit();
     const std::optional<ShowDetailsRow> row = ReadFreshShow(store, provider, number, Language);
-    return {ProviderShowItemText(row ? row->nameyear : QString(), provider), LongShowID};
+    return providerShowItem(row ? row->nameyear : QString(), provider, LongShowID);
 }

@@ -21,12 +21,19 @@ qint64 ParseProviderIDSearch(const QString& Text);
 // one provider is enabled.
 QString ShowListItemText(const QString& Title, const QString& Year, const QString& ProviderName,
                          int DataProviderCount);
+// The same item as the list shows it: title and year isolated for direction (IsolatedText).
+QString ShowListItemDisplay(const QString& Title, const QString& Year, const QString& ProviderName,
+                            int DataProviderCount);
 // The item of a show opened by its number or from the history: the bracket is always there.
 QString ProviderShowItemText(const QString& NameYear, const QString& ProviderName);
+// Such an item as the list shows it, from its text: what stands before the provider's bracket is
+// isolated for direction.
+QString ProviderShowItemDisplay(const QString& ItemText, const QString& ProviderName);
 
 struct ShowListItem {
     QString Text;
     qint64 ShowID = -1; // long show id
+    QString Display;    // the text as the list paints it
 
     friend bool operator==(const ShowListItem&, const ShowListItem&) = default;
 };
@@ -35,10 +42,10 @@ struct ShowListItem {
 // YearFromFirstEpisode the years are first taken from the stored air dates of episode 1 of season 1.
 QList<ShowListItem> SearchResultItems(Store& store, bool YearFromFirstEpisode, int DataProviderCount);
 
-// The list item text of the show's `searchresults` row (the first in the list's order); nothing when
+// The list item of the show's `searchresults` row (the first in the list's order); nothing when
 // the show has no row there.
-std::optional<QString> SearchResultItemText(Store& store, const QString& Provider, qint64 ProviderID,
-                                            int DataProviderCount);
+std::optional<ShowListItem> SearchResultListItem(Store& store, const QString& Provider, qint64 ProviderID,
+                                                 int DataProviderCount);
 
 // Empties `searchresults` (no commit).
 bool ClearSearchResults(Store& store);

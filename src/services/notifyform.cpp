@@ -5,12 +5,15 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
+#include <QList>
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 QPointer<Tbcv_notifyForm> CurrentNotifyForm;
 
@@ -66,6 +69,28 @@ QPoint NotifyFormPosition(const QRect& screenGeometry, const QSize& formSize,
                                                 : screenGeometry.y() + screenGeometry.height() -
                                                       formSize.height() - settings.BottomMargin;
     return {left, top};
+}
+
+QPoint NotifyFormPosition(const QRect& screenGeometry, const QSize& formSize, const TNotifySettings& settings,
+                          const QList<QRect>& taken) {
+    constexpr int gap = 8;
+    const QPoint nearEdge = NotifyFormPosition(screenGeometry, formSize, settings);
+    const bool atBottom = settings.PlaceAtBottom != 0;
+    QRect place(nearEdge, formSize);
+    // Each step moves past one pop-up in the way, so the first free place found is the nearest one.
+    for (qsizetype steps = 0; steps <= taken.size(); ++steps) {
+        const auto inTheWay =
+            std::find_if(taken.begin(), taken.end(), [&](const QRect& r) { return r.intersects(place); });
+        if (inTheWay == taken.end())
+            return place.topLeft();
+        if (atBottom)
+            place.moveTop(inTheWay->top() - gap - place.height());
+        else
+            place.moveTop(inTheWay->top() + inTheWay->height() + gap);
+        if (place.top() < screenGeometry.top() || place.bottom() > screenGeometry.bottom())
+            break;
+    }
+    return nearEdge;
 }
 
 Tbcv_notifyForm::Tbcv_notifyForm(QWidget* owner) : QWidget(owner, Qt::Window) {
@@ -141,8 +166,18 @@ void Tbcv_notifyForm::showRequest(const NotificationRequest& request, const TNot
 
     layout()->activate();
     resize(formWidth, qMax(formMinHeight, layout()->totalHeightForWidth(formWidth)));
+    // Pop-ups still open keep their places; this one takes the nearest free one. It is placed by its
+    // frame's corner, and its frame is as high as theirs: each one's frame counts, grown upward by
+    // that much, so that neither frame covers the other.
+    QList<QRect> taken;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w != this && w->isVisible() && qobject_cast<Tbcv_notifyForm*>(w)) {
+            const QRect frame = w->frameGeometry();
+            taken << frame.adjusted(0, w->height() - frame.height(), 0, 0);
+        }
+    }
     const QScreen* screen = QGuiApplication::primaryScreen();
-    move(NotifyFormPosition(screen ? screen->geometry() : QRect(), size(), settings));
+    move(NotifyFormPosition(screen ? screen->geometry() : QRect(), size(), settings, taken));
     show();
 
     CloseTimer->start();

@@ -16,6 +16,12 @@ class QTimer;
 QPoint NotifyFormPosition(const QRect& screenGeometry, const QSize& formSize,
                           const TNotifySettings& settings);
 
+// The same for a pop-up while others are open (the frames of those in taken): the free place nearest to the
+// screen edge the pop-ups sit at, stacked away from it. When no place is left before the far edge,
+// the pop-up starts again at the near edge.
+QPoint NotifyFormPosition(const QRect& screenGeometry, const QSize& formSize, const TNotifySettings& settings,
+                          const QList<QRect>& taken);
+
 // The small notification window in the corner of the screen. It never takes the focus and releases
 // itself on a click or when its timer runs out.
 class Tbcv_notifyForm : public QWidget {

@@ -59,7 +59,8 @@ void TfmAbout::createControls() {
     titleFont.setPixelSize(22);
     lblTitle->setFont(titleFont);
     imgApp = textLabel(this, "imgApp", QString());
-    imgApp->setPixmap(QApplication::windowIcon().pixmap(64, 64));
+    imgApp->setPixmap(QApplication::windowIcon().pixmap(96, 96));
+    imgApp->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     LogosLightTheme = textLabel(this, "LogosLightTheme", QString());
     LogosDarktheme = textLabel(this, "LogosDarktheme", QString());
     lblAppVersion = textLabel(this, "lblAppVersion", QStringLiteral("Application:"));
@@ -117,11 +118,9 @@ void TfmAbout::createControls() {
     facts->addWidget(lblSQLiteVersionCaption, 2, 0, Qt::AlignTop);
     facts->addWidget(lblSQLiteVersion, 2, 1, Qt::AlignTop);
     facts->setColumnStretch(1, 1);
-    auto* titleRow = new QHBoxLayout;
-    titleRow->addWidget(imgApp);
-    titleRow->addWidget(lblTitle, 1);
+    // The picture stands beside the texts, so the title lines up with the captions under it.
     auto* left = new QVBoxLayout;
-    left->addLayout(titleRow);
+    left->addWidget(lblTitle);
     left->addLayout(facts);
     left->addSpacing(8);
     left->addWidget(LabelCopyright);
@@ -174,6 +173,8 @@ void TfmAbout::createControls() {
     right->addWidget(LogosDarktheme);
 
     auto* columns = new QHBoxLayout;
+    columns->addWidget(imgApp, 0, Qt::AlignTop);
+    columns->addSpacing(8);
     columns->addLayout(left, 2);
     columns->addSpacing(16);
     columns->addLayout(right, 3);

@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 
 #include <algorithm>
@@ -64,6 +66,13 @@ TfmEpisodeDetails::TfmEpisodeDetails(QWidget* parent) : QDialog(parent) {
     lblPlot = makeLabel(this, "lblPlot", QStringLiteral("Test Window"));
     lblPlot->setWordWrap(true);
     lblPlot->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    plotScroll = new QScrollArea(this);
+    plotScroll->setObjectName(QStringLiteral("plotScroll"));
+    plotScroll->setFrameShape(QFrame::NoFrame);
+    plotScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    plotScroll->setWidget(lblPlot);
+    plotScroll->viewport()->setAutoFillBackground(false);
+    lblPlot->setAutoFillBackground(false);
     lblProjectedFilenameLabel =
         makeLabel(this, "lblProjectedFilenameLabel", QStringLiteral("Projected Filename (dummy data):"));
     lblProjectedFilename = makeLabel(this, "lblProjectedFilename", QStringLiteral("Test Window"));
@@ -103,7 +112,7 @@ void TfmEpisodeDetails::ApplyTheme() {
     shapeFrame->setPalette(frame);
 }
 
-void TfmEpisodeDetails::arrangeLabels() {
+void TfmEpisodeDetails::arrangeLabels(int height) {
     const int left = EdgeMargin;
     const int textWidth = DesignWidth - 2 * EdgeMargin;
     Image1->move(DesignWidth - EdgeMargin - ImageSide, EdgeMargin);
@@ -147,8 +156,17 @@ void TfmEpisodeDetails::arrangeLabels() {
 
     place(lblPlotLabel, left, y);
     y += rowHeight;
-    lblPlot->setGeometry(left, y, textWidth, lblPlot->heightForWidth(textWidth));
-    y += lblPlot->height() + 2 * LineGap;
+    lblPlot->resize(textWidth, lblPlot->heightForWidth(textWidth));
+    // Below the overview: a gap, the name's caption, the name and the bottom margin.
+    const int below = 2 * LineGap + rowHeight + lblProjectedFilename->sizeHint().height() + EdgeMargin;
+    int plotHeight = lblPlot->height();
+    if (y + plotHeight + below > height) {
+        plotHeight = std::max(rowHeight, height - y - below);
+        const int scrollBar = plotScroll->verticalScrollBar()->sizeHint().width();
+        lblPlot->resize(textWidth - scrollBar, lblPlot->heightForWidth(textWidth - scrollBar));
+    }
+    plotScroll->setGeometry(left, y, textWidth, plotHeight);
+    y += plotHeight + 2 * LineGap;
 
     place(lblProjectedFilenameLabel, left, y);
     y += rowHeight;
@@ -166,6 +184,13 @@ void TfmEpisodeDetails::FormShow() {
     const int height = name.y() + name.height() + EdgeMargin;
     setFixedSize(width, height);
     update();
+}
+
+void TfmEpisodeDetails::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    const QRect name = lblProjectedFilename->geometry();
+    if (name.y() + name.height() + EdgeMargin != height())
+        arrangeLabels(height());
 }
 
 void TfmEpisodeDetails::showEvent(QShowEvent* event) {

@@ -6,6 +6,7 @@
 
 class QFrame;
 class QLabel;
+class QScrollArea;
 
 // A frameless pop-up with the details of one episode of the found-episodes list. The main window
 // fills the labels, shows it and places it; the pop-up sizes itself to the filled labels when shown
@@ -28,6 +29,8 @@ public:
     QLabel* lblDVDEpisode = nullptr;
     QLabel* lblPlotLabel = nullptr;
     QLabel* lblPlot = nullptr;
+    // Holds lblPlot: a pop-up cut to the screen scrolls the overview and keeps the name in view.
+    QScrollArea* plotScroll = nullptr;
     QLabel* lblProjectedFilenameLabel = nullptr;
     QLabel* lblProjectedFilename = nullptr;
     QLabel* Image1 = nullptr;
@@ -46,10 +49,12 @@ protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // Places the labels under each other from the filled texts.
-    void arrangeLabels();
+    // Places the labels under each other from the filled texts; with a height given, the overview
+    // gives up what the labels need beyond it.
+    void arrangeLabels(int height = QWIDGETSIZE_MAX);
 
     WindowLifecycleReport m_lifecycle{QStringLiteral("TfmEpisodeDetails")};
 };

@@ -128,10 +128,13 @@ void TfmPreferences::ApplyTheme() {
         StyleButton(*b, fmTLMR.DarkTheme);
     for (GradientLabel* header : findChildren<GradientLabel*>())
         StyleHeaderLabel(*header, fmTLMR.DarkTheme, false);
-    for (QLabel* label : {lblBasePath, lblRenameLogDir, lblPathExample, lblFormatExample,
-                          lblFormatExampleBasedOn, lblOneEpisode, lblTwoEpisodes, lblFormatExampleMulti,
-                          findChild<QLabel*>(QStringLiteral("lblAutoSortFilesSub")),
-                          findChild<QLabel*>(QStringLiteral("lblAutoDetectShowSub"))}) {
+    QList<QLabel*> accented{lblBasePath,      lblRenameLogDir,         lblPathExample,
+                            lblFormatExample, lblFormatExampleBasedOn, lblOneEpisode,
+                            lblTwoEpisodes,   lblFormatExampleMulti};
+    for (const char* name : AccentNoteNames)
+        if (auto* note = findChild<QLabel*>(QLatin1String(name)))
+            accented << note;
+    for (QLabel* label : accented) {
         QPalette p = label->palette();
         p.setColor(QPalette::WindowText, AccentColor);
         label->setPalette(p);

@@ -35,6 +35,20 @@ public:
     // The program's settings, owned at application level.
     TPrefs& Prefs;
 
+    // The notes beside options, shown in the accent colour (found by these names).
+    static constexpr const char* AccentNoteNames[] = {"lblEnableInlineFilenameEditingSub",
+                                                      "lblNeverOverwriteNFOandIMGSub",
+                                                      "lblTVShowYearFirstSeasonFirstEpisodeSub",
+                                                      "lblGrabMissingFromTVDBSub",
+                                                      "lblEDisplayEpisodesAsSub",
+                                                      "lblAutoSortFilesSub",
+                                                      "lblAutoDetectShowSub",
+                                                      "lblAutoDetectExplain",
+                                                      "lblLanguagesHint",
+                                                      "lblTheMovieDB",
+                                                      "lblTheTVDB",
+                                                      "lblTVMaze"};
+
     // Record and controls.
     void ApplyPreferences(bool StartUp);
     void CollectPreferences();

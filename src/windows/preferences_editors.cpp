@@ -289,6 +289,7 @@ void TfmPreferences::btnDefaultCharClick() {
 
 void TfmPreferences::LoadAutoDetectLinks() {
     sgAutoDetectCombobox->hide();
+    sgAutoDetectLinks->clearSpans();
     QStringList pickList;
     LoadAutoDetectPickList(fmTLMR.store(), pickList);
     pickList.sort();
@@ -300,6 +301,9 @@ void TfmPreferences::LoadAutoDetectLinks() {
         sgAutoDetectLinks->setRowCount(2);
         setLinkRow(sgAutoDetectLinks, 0, {QStringLiteral("No TV Shows available"), {}, {}, {}});
         setLinkRow(sgAutoDetectLinks, 1, {QStringLiteral("Download at least one Show First"), {}, {}, {}});
+        // The two messages read across the whole grid.
+        for (int r : {0, 1})
+            sgAutoDetectLinks->setSpan(r, 0, 1, sgAutoDetectLinks->columnCount());
         sgAutoDetectLinks->clearSelection();
     }
     sgAutoDetectLinks->setEnabled(enabled);

@@ -2,6 +2,7 @@
 
 #include "windows/preferences.h"
 
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -13,6 +14,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -40,6 +42,14 @@ QRadioButton* radio(QWidget* parent, const char* name, const QString& caption) {
 QLabel* label(QWidget* parent, const char* name, const QString& caption) {
     auto* l = named(new QLabel(caption, parent), name);
     l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+// A note under an option, in the accent colour: what the option does and what it affects. Its lines
+// are broken by hand, so the layout knows its size and gives it all of it.
+QLabel* note(QWidget* parent, const char* name, const QString& text) {
+    QLabel* l = label(parent, name, text);
+    l->setContentsMargins(20, 0, 0, 2);
     return l;
 }
 
@@ -182,9 +192,13 @@ void TfmPreferences::createPages() {
                QStringLiteral("COPY to the new location, MOVE original to TrashCan/RecycleBin")});
     for (QWidget* w :
          {static_cast<QWidget*>(cbAllwaysOverwrite), static_cast<QWidget*>(cbNeverOverwriteNFOandIMG),
+          static_cast<QWidget*>(
+              note(p, "lblNeverOverwriteNFOandIMGSub",
+                   QStringLiteral("(information files and artwork already in the target folder stay,\n"
+                                  "even with \"Always overwrite existing files\")"))),
           static_cast<QWidget*>(cbAutoSortFiles),
           static_cast<QWidget*>(
-              label(p, "lblAutoSortFilesSub", QStringLiteral("(switches off AutoDetect when adding files)"))),
+              note(p, "lblAutoSortFilesSub", QStringLiteral("(switches off AutoDetect when adding files)"))),
           static_cast<QWidget*>(cbClearListsOnNewShow), static_cast<QWidget*>(cbClearListsAfterRename),
           static_cast<QWidget*>(cbAllowAudioFiles), static_cast<QWidget*>(cbRenameSimilarFiles),
           static_cast<QWidget*>(cbAfterFileMove)})
@@ -240,8 +254,12 @@ void TfmPreferences::createPages() {
         new QLabel(QStringLiteral("Caution: \"Show Title\" is case-insensitive and must be unique!"), p),
         "lblAutoDetectDupsWarning");
     auto* autoDetectNote =
-        label(p, "lblAutoDetectShowSub",
-              QStringLiteral("(switches off sorting \"Selected Files\" when adding files)"));
+        note(p, "lblAutoDetectShowSub",
+             QStringLiteral("(switches off sorting \"Selected Files\" when adding files)"));
+    detect->addWidget(
+        note(p, "lblAutoDetectExplain",
+             QStringLiteral("AutoDetect reads show, season and episode from each added file's name\n"
+                            "and puts the episode beside it; the links below tie a title to one show.")));
     detect->addWidget(cbAutoDetectShow);
     detect->addWidget(autoDetectNote);
     for (QWidget* w : {cbAutodetectAddToHistory, cbAutodetectAddToHardLinks, cbAutoDetectCurrentShowOnly})
@@ -256,6 +274,10 @@ void TfmPreferences::createPages() {
     btnResetLanguages = button(p, "btnResetLanguages", QStringLiteral("Default Languages"));
     languages->addLayout(line({new QLabel(QStringLiteral("Default language:"), p), cbDefaultLanguage,
                                btnRemoveUnusedLanguages, btnResetLanguages}));
+    languages->addWidget(
+        note(p, "lblLanguagesHint",
+             QStringLiteral("\"Only Used Languages\" deletes the languages no stored show uses\n"
+                            "(English stays); \"Default Languages\" brings the full list back.")));
     left->addStretch(1);
 
     // Show and episode information.
@@ -278,8 +300,26 @@ void TfmPreferences::createPages() {
     cbTVMaze = check(p, "cbTVMaze", QStringLiteral("TVMaze"));
     cbGrabMissingFromTVDB =
         check(p, "cbGrabMissingFromTVDB", QStringLiteral("Fetch missing artwork from TheTVDB"));
-    for (QWidget* w : {cbTheMovieDB, cbTheTVDB, cbTVMaze, cbGrabMissingFromTVDB})
-        providers->addWidget(w);
+    // Each source's note beside its box, the notes in a column.
+    auto* sourceGrid = new QGridLayout;
+    sourceGrid->setContentsMargins(0, 0, 0, 0);
+    sourceGrid->setHorizontalSpacing(12);
+    sourceGrid->setColumnStretch(1, 1);
+    providers->addLayout(sourceGrid);
+    const std::pair<QCheckBox*, QLabel*> sources[] = {
+        {cbTheMovieDB,
+         note(p, "lblTheMovieDB", QStringLiteral("asked only with TALLOWMERE_TMDB_API_KEY set"))},
+        {cbTheTVDB,
+         note(p, "lblTheTVDB", QStringLiteral("DVD order too; asked only with TALLOWMERE_TVDB_API_KEY"))},
+        {cbTVMaze, note(p, "lblTVMaze", QStringLiteral("English only; needs no key"))},
+        {cbGrabMissingFromTVDB,
+         note(p, "lblGrabMissingFromTVDBSub", QStringLiteral("(for TMDB and TVMaze shows without them)"))}};
+    int sourceRow = 0;
+    for (const auto& [source, sourceNote] : sources) {
+        sourceNote->setContentsMargins(0, 0, 0, 0);
+        sourceGrid->addWidget(source, sourceRow, 0);
+        sourceGrid->addWidget(sourceNote, sourceRow++, 1);
+    }
 
     auto* searching = box(p, g2, 1, 1, "BoxSearchingTVShow", QStringLiteral("Searching TV Shows"));
     cbEnhancedSearch = check(p, "cbEnhancedSearch", QStringLiteral("Clean up Search Results"));
@@ -299,6 +339,9 @@ void TfmPreferences::createPages() {
     retrieving->addLayout(
         line({new QLabel(QStringLiteral("Cached data expire after (days):"), p), seCacheExpiresDays}));
     retrieving->addWidget(cbTVShowYearFirstSeasonFirstEpisode);
+    retrieving->addWidget(
+        note(p, "lblTVShowYearFirstSeasonFirstEpisodeSub",
+             QStringLiteral("(the year in the show list and in new names: the air date of S01E01)")));
     retrieving->addWidget(cbEnableffProbe);
 
     auto* display = box(p, g2, 3, 1, "BoxInformationDisplay", QStringLiteral("Information Display"));
@@ -320,11 +363,18 @@ void TfmPreferences::createPages() {
     rbDefaultContEpisodeNumbering =
         radio(numberingGroup, "rbDefaultContEpisodeNumbering", QStringLiteral("Continuous numbering"));
     numberingGroup->setLayout(line({rbNumberingBySeason, rbDefaultContEpisodeNumbering}));
-    display->addLayout(line({new QLabel(QStringLiteral("Display episodes as:"), p), cbDisplayNewFilename}));
+    QLabel* displayNote =
+        note(p, "lblEDisplayEpisodesAsSub", QStringLiteral("(the new names stay the same)"));
+    displayNote->setContentsMargins(0, 0, 0, 0);
+    display->addLayout(
+        line({new QLabel(QStringLiteral("Display episodes as:"), p), cbDisplayNewFilename, displayNote}));
     display->addWidget(cbEnableInlineFilenameEditing);
+    display->addWidget(note(p, "lblEnableInlineFilenameEditingSub",
+                            QStringLiteral("(F2 or a double click edits it; only with \"New filename "
+                                           "(formatted)\", the others show no filename)")));
     display->addWidget(cbRemoveColonFromShowName);
-    display->addWidget(orderGroup);
-    display->addWidget(numberingGroup);
+    // Order and numbering side by side.
+    display->addLayout(line({orderGroup, numberingGroup}));
 
     // Renaming rules.
     tsRenamingRules = named(new QWidget, "tsRenamingRules");
@@ -425,4 +475,10 @@ void TfmPreferences::createPages() {
     format->addLayout(line({cbMoveToFolder, edMoveToFolderFormat, btnSelectPredefinedDirFormat}, false));
     format->addLayout(line({btnMoveToFolderBasePath, btnMoveToFolderDefault, lblBasePath}));
     format->addLayout(line({new QLabel(QStringLiteral("Folder:"), p), lblPathExample}));
+
+    // A box taller than its contents keeps them under its header; only lists and grids grow.
+    for (QFrame* panel : findChildren<QFrame*>(QRegularExpression(QStringLiteral("^Box")))) {
+        if (panel->findChildren<QAbstractScrollArea*>().isEmpty())
+            static_cast<QVBoxLayout*>(panel->layout())->addStretch(1);
+    }
 }

@@ -8,8 +8,12 @@
 #include "windows/preferences.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDate>
+#include <QIcon>
+#include <QImage>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -43,6 +47,27 @@ private slots:
                                    "-TfmAutoDetectLog", "-TfmEpisodeDetails", "-TfmFormatHelp",
                                    "-TfmPreferences",   "-TfmAbout",          "-TfmTLMR"};
         QCOMPARE(events, expected);
+    }
+
+    // The program's icon from its resources is every window's icon and the notifications' picture; the
+    // desktop finds its entry by the desktop file name.
+    void programIcon() {
+        testsupport::TempFolder tmp;
+        QApplication::setWindowIcon(QIcon());
+        ProgramWindows windows(testsupport::portableStartup(tmp));
+        QVERIFY(windows.startedOk());
+        const QIcon icon = QApplication::windowIcon();
+        QVERIFY(!icon.isNull());
+        for (int side : {16, 32, 64, 256}) {
+            const QImage picture = icon.pixmap(side, side).toImage();
+            QCOMPARE(picture.size(), QSize(side, side));
+            // Drawn, not blank: opaque in the middle, transparent in the rounded corner.
+            QCOMPARE(qAlpha(picture.pixel(side / 2, side / 2)), 255);
+            QCOMPARE(qAlpha(picture.pixel(0, 0)), 0);
+        }
+        QVERIFY(!windows.fmTLMR()->windowIcon().isNull());
+        QCOMPARE(QGuiApplication::desktopFileName(), QString("tallowmere"));
+        QVERIFY(!windows.fmAbout()->imgApp->pixmap().isNull());
     }
 
     void installedCaptionHasNoPortableNote() {

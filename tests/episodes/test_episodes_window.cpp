@@ -6,6 +6,7 @@
 #include "app/programmain.h"
 #include "catalogue/identities.h"
 #include "catalogue/prefs.h"
+#include "engine/cleantext.h"
 #include "engine/episodelist.h"
 #include "engine/episodeloading.h"
 #include "engine/namingdata.h"
@@ -25,6 +26,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTextBlock>
@@ -459,13 +462,13 @@ void TestEpisodesWindow::detailsPopup() {
     w->menuEpisodesDetails->trigger();
     QVERIFY(popup->isVisible());
     QVERIFY(popup->windowFlags() & Qt::FramelessWindowHint);
-    QCOMPARE(popup->lblTitle->text(), QString("Bottle Rocket"));
-    QCOMPARE(popup->lblPlot->text(), QString("<i>A plot</i> & more"));
+    QCOMPARE(popup->lblTitle->text(), IsolatedText("Bottle Rocket"));
+    QCOMPARE(popup->lblPlot->text(), IsolatedLines("<i>A plot</i> & more"));
     QCOMPARE(popup->lblPlot->textFormat(), Qt::PlainText);
     QCOMPARE(popup->lblAiredSeason->text(), QString("3"));
     QCOMPARE(popup->lblAiredEpisode->text(), QString("1"));
     QCOMPARE(popup->lblDVDSeason->text(), QString("3"));
-    QCOMPARE(popup->lblAired->text(), QString("2001-01-25"));
+    QCOMPARE(popup->lblAired->text(), IsolatedText("2001-01-25"));
     const qint64 id = itemNamed("Bottle Rocket")->data(Qt::UserRole).toLongLong();
     QCOMPARE(popup->lblProjectedFilename->text(),
              BuildFileName(w->store(), "en", w->Prefs, w->Prefs.FileNameFormatString, int(id), false, false,
@@ -513,6 +516,21 @@ void TestEpisodesWindow::detailsPopupDefaultsAndSize() {
     const QRect wide = popup.lblProjectedFilename->geometry();
     QVERIFY(wide.width() > TfmEpisodeDetails::MinimumWidth);
     QCOMPARE(popup.width(), wide.x() + wide.width() + TfmEpisodeDetails::EdgeMargin);
+    popup.close();
+
+    // A very long overview in a pop-up cut to the screen's height: the overview scrolls, the name
+    // keeps its place at the bottom.
+    popup.lblPlot->setText(QString("A long story told at length. ").repeated(400));
+    popup.show();
+    QVERIFY(popup.height() > 600);
+    popup.setFixedSize(popup.width(), 400);
+    const QRect cutName = popup.lblProjectedFilename->geometry();
+    QCOMPARE(cutName.y() + cutName.height() + TfmEpisodeDetails::EdgeMargin, 400);
+    QVERIFY(popup.plotScroll->geometry().bottom() < popup.lblProjectedFilenameLabel->y());
+    QVERIFY(popup.plotScroll->geometry().top() > popup.lblPlotLabel->geometry().bottom());
+    QVERIFY(popup.plotScroll->verticalScrollBar()->maximum() > 0);
+    QVERIFY(popup.lblPlot->height() >= popup.lblPlot->heightForWidth(popup.lblPlot->width()));
+    QVERIFY(popup.plotScroll->geometry().right() < popup.width());
     popup.close();
 }
 

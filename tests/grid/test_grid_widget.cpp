@@ -252,6 +252,36 @@ private slots:
         QVERIFY(!ask(0).contains("FILE"));
     }
 
+    // A name too long for its cell shows its whole text as a hint (before the row's own hint, when the
+    // grid has those); a name that fits shows none.
+    void cutTextsShowTheirHint() {
+        auto grid = makeGrid(0);
+        QVERIFY(grid);
+        const QString longName =
+            QString("Stargate SG-1 (1997) - 02x07 - Message in a bottle ").repeated(3) + "end.mkv";
+        grid->AddRow(longName, 1, "");
+        grid->AddRow("short.mkv", 2, "");
+        grid->AddRow(longName, 3, "\nFILE: \"x.mkv\"");
+        grid->setColumnWidth(0, 200);
+        const auto ask = [&](int row) {
+            const QPoint at = rowPoint(*grid, row);
+            QHelpEvent help(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
+            QCoreApplication::sendEvent(grid->viewport(), &help);
+            return QToolTip::isVisible() ? tooltipPlainText(QToolTip::text()) : QString();
+        };
+        QCOMPARE(ask(0), longName);
+        ask(1);
+        QTRY_VERIFY(!QToolTip::isVisible());
+        QCOMPARE(ask(2), longName);
+        grid->SetCellHints(true);
+        QCOMPARE(ask(2), longName + "\nFILE: \"x.mkv\"");
+        // Wide enough: no hint of the name.
+        grid->setColumnWidth(0, grid->fontMetrics().horizontalAdvance(longName) + 20);
+        grid->SetCellHints(false);
+        ask(0);
+        QTRY_VERIFY(!QToolTip::isVisible());
+    }
+
     void separatorsAndFixedRows() {
         auto grid = makeGrid(0);
         QVERIFY(grid);

@@ -114,6 +114,11 @@ void TestListsExport::proposedFileName() {
     QCOMPARE(EpisodeExportFileName("Stargate SG-1 (1997)", defaults), "Stargate SG-1 (1997).txt");
     // Without replacements a separator still never reaches the name.
     QCOMPARE(EpisodeExportFileName("AC/DC: Live\\Dir", {}), "AC_DC: Live_Dir.txt");
+    // What the replacements leave is never a hidden file or a name that starts with a blank.
+    QCOMPARE(EpisodeExportFileName("???", defaults), "Episode list.txt");
+    QCOMPARE(EpisodeExportFileName("?? (2001)", defaults), "(2001).txt");
+    QCOMPARE(EpisodeExportFileName("|| Dots ||", defaults), "Dots ...txt");
+    QCOMPARE(EpisodeExportFileName(" . . ", defaults), "Episode list.txt");
 }
 
 TALLOWMERE_TEST_MAIN(TestListsExport)

@@ -5,6 +5,7 @@
 #include "engine/layoutmath.h"
 #include "services/styledcontrols.h"
 #include "services/theme.h"
+#include "support/layoutcheck.h"
 #include "support/programstartup.h"
 #include "support/tempfolder.h"
 #include "support/testmain.h"
@@ -161,7 +162,8 @@ private slots:
         QTest::newRow("shows side at its narrowest") << true;
     }
 
-    // The labels of a row give way; the buttons keep their whole caption and nothing overlaps.
+    // The labels of a row give way (cut with their text as hint); the buttons keep their whole caption
+    // and nothing overlaps.
     void rowButtonsKeepTheirCaption() {
         QFETCH(bool, narrowestShowsSide);
         showWindow();
@@ -175,22 +177,13 @@ private slots:
         if (narrowestShowsSide)
             TfmTLMR::SetSplitterPosition(w->SplitterShowsEpisodes, 0);
         QTest::qWait(20);
-        const QList<QList<QWidget*>> rows{
-            {w->urlProviderShow, w->lblCopyProviderIDToClipboard, w->btnForceRefresh},
-            {w->LabelSelectedEpisodes, w->btnExportText, w->btnAddEpisodes},
-            {w->LabelSelectedItemsWarning, w->LabelSelectedItems, w->btnResetListSize,
-             w->btnClearAllSelectedItems, w->btnRename}};
-        for (const QList<QWidget*>& widgets : rows) {
-            for (qsizetype i = 0; i < widgets.size(); ++i) {
-                const QRect r = widgets[i]->geometry();
-                QVERIFY(widgets[i]->parentWidget()->rect().contains(r));
-                for (qsizetype k = i + 1; k < widgets.size(); ++k)
-                    QVERIFY2(!r.intersects(widgets[k]->geometry()),
-                             qPrintable(widgets[i]->objectName() + " / " + widgets[k]->objectName()));
-                if (auto* b = qobject_cast<QPushButton*>(widgets[i]))
-                    QVERIFY2(r.width() >= b->sizeHint().width(), qPrintable(b->objectName()));
-            }
-        }
+        QVERIFY(testsupport::LaidOutWell(w));
+        for (QPushButton* b :
+             {static_cast<QPushButton*>(w->btnForceRefresh), static_cast<QPushButton*>(w->btnExportText),
+              static_cast<QPushButton*>(w->btnAddEpisodes), static_cast<QPushButton*>(w->btnResetListSize),
+              static_cast<QPushButton*>(w->btnClearAllSelectedItems),
+              static_cast<QPushButton*>(w->btnRename)})
+            QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->objectName()));
     }
 
     void componentsAndCaptions() {

@@ -62,6 +62,45 @@ private slots:
         QCOMPARE(NotifyFormPosition(screen, QSize(320, 120), settings), expected);
     }
 
+    void stacking_data() {
+        QTest::addColumn<int>("placeAtBottom");
+        QTest::addColumn<QList<QRect>>("taken");
+        QTest::addColumn<QPoint>("expected");
+        const QRect screen(0, 0, 1920, 1080);
+        // 120 high: at the bottom the first sits at 864, the next 128 higher; at the top 16, then 144.
+        const QRect bottom1(1584, 864, 320, 120), bottom2(1584, 736, 320, 120);
+        const QRect top1(1584, 16, 320, 120), top2(1584, 144, 320, 120);
+        QTest::newRow("bottom, none open") << 1 << QList<QRect>{} << QPoint(1584, 864);
+        QTest::newRow("bottom, one open") << 1 << QList<QRect>{bottom1} << QPoint(1584, 736);
+        QTest::newRow("bottom, two open") << 1 << QList<QRect>{bottom2, bottom1} << QPoint(1584, 608);
+        QTest::newRow("bottom, first closed") << 1 << QList<QRect>{bottom2} << QPoint(1584, 864);
+        QTest::newRow("bottom, a taller one in the way")
+            << 1 << QList<QRect>{QRect(1584, 700, 320, 284)} << QPoint(1584, 572);
+        QTest::newRow("top, one open") << 0 << QList<QRect>{top1} << QPoint(1584, 144);
+        QTest::newRow("top, gap between two")
+            << 0 << QList<QRect>{top1, QRect(1584, 300, 320, 120)} << QPoint(1584, 144);
+        QTest::newRow("elsewhere on the screen")
+            << 1 << QList<QRect>{QRect(0, 864, 320, 120)} << QPoint(1584, 864);
+        QList<QRect> column;
+        for (int top = 864; top >= 0; top -= 128)
+            column << QRect(1584, top, 320, 120);
+        QTest::newRow("bottom, full column") << 1 << column << QPoint(1584, 864);
+        QList<QRect> topColumn;
+        for (int top = 16; top + 120 <= 1080; top += 128)
+            topColumn << QRect(1584, top, 320, 120);
+        QTest::newRow("top, full column") << 0 << topColumn << QPoint(1584, 16);
+    }
+
+    // A new pop-up never covers one still open: it takes the nearest free place away from the edge.
+    void stacking() {
+        QFETCH(int, placeAtBottom);
+        QFETCH(QList<QRect>, taken);
+        QFETCH(QPoint, expected);
+        TNotifySettings settings;
+        settings.PlaceAtBottom = placeAtBottom;
+        QCOMPARE(NotifyFormPosition(QRect(0, 0, 1920, 1080), QSize(320, 120), settings, taken), expected);
+    }
+
     void popupShowsTextsAndClosesAfterItsSeconds() {
         NotifySettings.DisplaySeconds = 1;
         QElapsedTimer clock;
@@ -133,7 +172,16 @@ private slots:
         QPointer<Tbcv_notifyForm> second = CurrentNotifyForm;
         QVERIFY(first && second && first != second);
         QVERIFY(first->isVisible() && second->isVisible());
-        QCOMPARE(first->pos(), second->pos());
+        QCOMPARE(first->pos(), NotifyFormPosition(QGuiApplication::primaryScreen()->geometry(), first->size(),
+                                                  NotifySettings));
+        QVERIFY(!first->frameGeometry().intersects(second->frameGeometry()));
+        QVERIFY(second->y() < first->y());
+        QCOMPARE(second->x(), first->x());
+        // The first one's place is free again once it closes, and the next one takes it.
+        first->OnCloseWindow();
+        Notify("third", "three");
+        QCOMPARE(CurrentNotifyForm->pos(), NotifyFormPosition(QGuiApplication::primaryScreen()->geometry(),
+                                                              CurrentNotifyForm->size(), NotifySettings));
     }
 
     // The offscreen platform activates every window it shows, so only the requests to the window

@@ -5,6 +5,7 @@
 #include "catalogue/identities.h"
 #include "catalogue/prefs.h"
 #include "catalogue/storelifecycle.h"
+#include "engine/cleantext.h"
 #include "engine/showdetails.h"
 #include "engine/showsearch.h"
 #include "providers/providerfixture.h"
@@ -166,8 +167,8 @@ private slots:
                               "Doctor Who (2005) [TMDB]", "Doctor Who (2005) [TVMAZE]"}));
         QCOMPARE(w->lbSeriesFound->currentRow(), 0);
         QCOMPARE(w->CurrentShowID, EncodeLongShowID(ProviderTVMAZE, 5));
-        QCOMPARE(w->LabelSeriesTitle->text(), QStringLiteral("Doctor Blake Mysteries"));
-        QCOMPARE(w->LabelNetwork->text(), QStringLiteral("BBC One"));
+        QCOMPARE(w->LabelSeriesTitle->text(), IsolatedText(QStringLiteral("Doctor Blake Mysteries")));
+        QCOMPARE(w->LabelNetwork->text(), IsolatedText(QStringLiteral("BBC One")));
         QCOMPARE(requestsFor(f->tvmaze, "/shows/5"), 1);
         QCOMPARE(f->tvdb.requests().size(), 0);
         verifyIdle();
@@ -189,7 +190,7 @@ private slots:
         f->tvmaze.setReply("GET", "/shows/5/episodes", ProviderFixture::json(tvmazereplies::episodes(3)));
         search("doctor blake");
         QCOMPARE(listTexts(), QStringList{"Doctor Blake Mysteries (2013)"});
-        QCOMPARE(w->LabelSeriesTitle->text(), QStringLiteral("Doctor Blake Mysteries"));
+        QCOMPARE(w->LabelSeriesTitle->text(), IsolatedText(QStringLiteral("Doctor Blake Mysteries")));
         const auto episodeTexts = [this] {
             QStringList texts;
             for (int i = 0; i < w->lbEpisodesFound->count(); ++i)
@@ -212,7 +213,7 @@ private slots:
         mainItem->trigger();
         QCOMPARE(w->edSearchSeries->text(), QStringLiteral("Doctor Blake Mysteries"));
         QCOMPARE(listTexts(), QStringList{"Doctor Blake Mysteries (2013) [TVMAZE]"});
-        QCOMPARE(w->LabelSeriesTitle->text(), QStringLiteral("Doctor Blake Mysteries"));
+        QCOMPARE(w->LabelSeriesTitle->text(), IsolatedText(QStringLiteral("Doctor Blake Mysteries")));
         QCOMPARE(episodeTexts().size(), 3);
         QCOMPARE(requestsFor(f->tvmaze, "/shows/5/episodes"), 1);
         QCOMPARE(requestsFor(f->tvmaze, "/shows/5"), 1);
@@ -227,7 +228,7 @@ private slots:
         serveTVMazeShow(*f, 82, "Game of Thrones", "2011-04-17");
         search("TVMAZE:82");
         QCOMPARE(listTexts(), QStringList{"Game of Thrones (2011) [TVMAZE]"});
-        QCOMPARE(w->LabelSeriesTitle->text(), QStringLiteral("Game of Thrones"));
+        QCOMPARE(w->LabelSeriesTitle->text(), IsolatedText(QStringLiteral("Game of Thrones")));
         QCOMPARE(requestsFor(f->tvmaze, "/shows/82"), 1);
         QCOMPARE(f->tmdb.requests().size() + f->tvdb.requests().size(), 0);
         QSqlQuery q = w->store().newQuery();

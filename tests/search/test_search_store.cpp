@@ -79,8 +79,11 @@ private slots:
         QCOMPARE(items.first().ShowID, EncodeLongShowID(ProviderTMDB, 4607));
         QCOMPARE(items.last().ShowID, EncodeLongShowID(ProviderTVDB, 5));
         // The episode loading re-captions an item from the same rows.
-        QCOMPARE(SearchResultItemText(c.store, "TVMAZE", 123, providers), std::optional<QString>(tvmaze));
-        QCOMPARE(SearchResultItemText(c.store, "TVMAZE", 124, providers), std::nullopt);
+        const auto reCaptioned = SearchResultListItem(c.store, "TVMAZE", 123, providers);
+        QVERIFY(reCaptioned);
+        QCOMPARE(reCaptioned->Text, tvmaze);
+        QCOMPARE(reCaptioned->ShowID, EncodeLongShowID(ProviderTVMAZE, 123));
+        QCOMPARE(SearchResultListItem(c.store, "TVMAZE", 124, providers), std::nullopt);
     }
 
     void noResultsNoItems() {
@@ -102,7 +105,8 @@ private slots:
         m_server.clearRequests();
         const qint64 id = ParseProviderIDSearch("TVDB:72449");
         ShowListItem item = OpenShowByNumber(c.store, "en", id);
-        QCOMPARE(item, (ShowListItem{"Stargate SG-1 (1997) [TVDB]", id}));
+        QCOMPARE(item, (ShowListItem{"Stargate SG-1 (1997) [TVDB]", id,
+                                     QString::fromUtf8("\u2068Stargate SG-1 (1997)\u2069 [TVDB]")}));
         item = OpenShowByNumber(c.store, "de", id);
         QCOMPARE(item.Text, QStringLiteral("Stargate Kommando SG-1 (1997) [TVDB]"));
         QCOMPARE(m_server.requests().size(), 0);
@@ -177,8 +181,7 @@ private slots:
             c.rows("SELECT provider, providerid, title, premiereyear FROM searchresults");
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first(), (QVariantList{"TVDB", 72108, "Law & Order", "1990"}));
-        QCOMPARE(SearchResultItemText(c.store, "TVDB", 72108, 2),
-                 std::optional<QString>("Law & Order (1990) [TVDB]"));
+        QCOMPARE(SearchResultListItem(c.store, "TVDB", 72108, 2)->Text, QString("Law & Order (1990) [TVDB]"));
         // A show no longer stored leaves the results empty; an id of no provider changes nothing.
         QVERIFY(PrepareHistoryReopen(c.store, EncodeLongShowID(ProviderTMDB, 5)));
         QCOMPARE(c.value("SELECT count(*) FROM searchresults").toInt(), 0);

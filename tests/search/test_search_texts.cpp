@@ -1,4 +1,5 @@
 #include "catalogue/identities.h"
+#include "engine/cleantext.h"
 #include "engine/historymenus.h"
 #include "engine/showdetails.h"
 #include "engine/showsearch.h"
@@ -67,6 +68,49 @@ private slots:
         QCOMPARE(ProviderShowItemText("Doctor Who (2005)", "TVMAZE"),
                  QStringLiteral("Doctor Who (2005) [TVMAZE]"));
         QCOMPARE(ProviderShowItemText("", "TMDB"), QStringLiteral(" [TMDB]"));
+    }
+
+    // What the lists and labels show of data: control characters out, each data text isolated for
+    // direction, so that a title cannot reorder the year and provider beside it.
+    void displayTexts_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QString>("display");
+        const QString fsi = QString(QChar(0x2068)), pdi = QString(QChar(0x2069));
+        QTest::newRow("plain") << "Stargate SG-1"
+                               << "1997"
+                               << fsi + "Stargate SG-1" + pdi + " (" + fsi + "1997" + pdi + ") [TVDB]";
+        QTest::newRow("right-to-left override")
+            << QString::fromUtf8("Show \u202Ename") << "1002"
+            << fsi + "Show name" + pdi + " (" + fsi + "1002" + pdi + ") [TVDB]";
+        QTest::newRow("line break and tab") << "Show\r\nname\there\x01"
+                                            << "" << fsi + "Show name here" + pdi + " [TVDB]";
+        QTest::newRow("an isolate of its own closed early")
+            << QString::fromUtf8("Show \u2069\u2067name") << "" << fsi + "Show name" + pdi + " [TVDB]";
+        QTest::newRow("right-to-left script") << QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD") << "2001"
+                                              << fsi + QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD") + pdi +
+                                                     " (" + fsi + "2001" + pdi + ") [TVDB]";
+    }
+    void displayTexts() {
+        QFETCH(QString, title);
+        QFETCH(QString, year);
+        QFETCH(QString, display);
+        QCOMPARE(ShowListItemDisplay(title, year, "TVDB", 2), display);
+        // The item text itself stays as the data came.
+        QVERIFY(ShowListItemText(title, year, "TVDB", 2).startsWith(title));
+        // The same for an item named by its number or from the history.
+        const QString nameYear = year.isEmpty() ? title : title + " (" + year + ")";
+        const QString shownNameYear =
+            year.isEmpty() ? IsolatedText(title) : IsolatedText(title + " (" + year + ")");
+        QCOMPARE(ProviderShowItemDisplay(ProviderShowItemText(nameYear, "TVDB"), "TVDB"),
+                 shownNameYear + " [TVDB]");
+    }
+
+    void isolatedLines() {
+        const QString fsi = QString(QChar(0x2068)), pdi = QString(QChar(0x2069));
+        QCOMPARE(IsolatedLines("One\r\nTwo\u202E\n\nThree"),
+                 fsi + "One" + pdi + "\n" + fsi + "Two" + pdi + "\n\n" + fsi + "Three" + pdi);
+        QCOMPARE(IsolatedText(""), QString());
     }
 
     void statusTexts_data() {

@@ -5,13 +5,16 @@
 #include "catalogue/identities.h"
 #include "catalogue/prefs.h"
 #include "catalogue/showcache.h"
+#include "engine/cleantext.h"
 #include "searchfixture.h"
 #include "services/notify.h"
+#include "support/layoutcheck.h"
 #include "support/programstartup.h"
 #include "support/tempfolder.h"
 #include "support/testmain.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
@@ -22,6 +25,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -162,11 +166,11 @@ private slots:
         QCOMPARE(listTexts(w->lbSeriesFound), QStringList{"Stargate SG-1 (1997) [TVDB]"});
         QCOMPARE(w->lbSeriesFound->currentRow(), 0);
         QCOMPARE(w->CurrentShowID, EncodeLongShowID(ProviderTVDB, 72449));
-        QCOMPARE(w->LabelSeriesTitle->text(), QStringLiteral("Stargate SG-1"));
-        QCOMPARE(w->LabelFirstAired->text(), QStringLiteral("1997-01-01"));
-        QCOMPARE(w->LabelNetwork->text(), QStringLiteral("Network of Stargate SG-1"));
+        QCOMPARE(w->LabelSeriesTitle->text(), IsolatedText(QStringLiteral("Stargate SG-1")));
+        QCOMPARE(w->LabelFirstAired->text(), IsolatedText(QStringLiteral("1997-01-01")));
+        QCOMPARE(w->LabelNetwork->fullText(), IsolatedText(QStringLiteral("Network of Stargate SG-1")));
         QCOMPARE(w->LabelStatus->text(), QStringLiteral("(Ended)"));
-        QCOMPARE(w->memoOverview->toPlainText(), QStringLiteral("About Stargate SG-1"));
+        QCOMPARE(w->memoOverview->toPlainText(), IsolatedLines(QStringLiteral("About Stargate SG-1")));
         QCOMPARE(w->urlProviderShow->text(), QStringLiteral("Open TVDB page"));
         QCOMPARE(w->lblCopyProviderIDToClipboard->text(), QStringLiteral("Copy TVDB ID"));
         QVERIFY(w->urlProviderShow->isEnabled() && w->lblCopyProviderIDToClipboard->isEnabled());
@@ -195,7 +199,7 @@ private slots:
         QTest::keyClick(w->edSearchSeries, Qt::Key_Enter);
         QCOMPARE(listTexts(w->lbSeriesFound), QStringList{"Game of Thrones (2011) [TMDB]"});
         QCOMPARE(w->CurrentShowID, EncodeLongShowID(ProviderTMDB, 1399));
-        QCOMPARE(w->LabelSeriesTitle->text(), QStringLiteral("Game of Thrones"));
+        QCOMPARE(w->LabelSeriesTitle->text(), IsolatedText(QStringLiteral("Game of Thrones")));
         verifyIdle();
     }
 
@@ -263,7 +267,7 @@ private slots:
         QTest::mouseClick(w->btnSearchSeries, Qt::LeftButton);
         QCOMPARE(w->lbEpisodesFound->count(), 0);
         QCOMPARE(listTexts(w->lbSeriesFound), QStringList{"Stargate SG-1 (1997) [TVDB]"});
-        QCOMPARE(w->LabelSeriesTitle->text(), QStringLiteral("Stargate SG-1"));
+        QCOMPARE(w->LabelSeriesTitle->text(), IsolatedText(QStringLiteral("Stargate SG-1")));
         QTest::keyClick(w->edSearchSeries, Qt::Key_Return);
         QCOMPARE(w->lbSeriesFound->count(), 0);
         verifyEmptyPanel();
@@ -277,12 +281,13 @@ private slots:
         QVERIFY(store().commit());
         search("TVDB:1");
         QCOMPARE(listTexts(w->lbSeriesFound), QStringList{"<b>Bold</b> & <i>Co</i> (2001) [TVDB]"});
-        for (QLabel* label : {w->LabelSeriesTitle, w->LabelFirstAired, w->LabelNetwork, w->LabelStatus,
-                              w->urlProviderShow, w->lblCopyProviderIDToClipboard})
+        for (QLabel* label : std::initializer_list<QLabel*>{
+                 w->LabelSeriesTitle, w->LabelFirstAired, w->LabelNetwork, w->LabelStatus, w->urlProviderShow,
+                 w->lblCopyProviderIDToClipboard})
             QCOMPARE(label->textFormat(), Qt::PlainText);
-        QCOMPARE(w->LabelSeriesTitle->text(), QStringLiteral("<b>Bold</b> & <i>Co</i>"));
-        QCOMPARE(w->LabelNetwork->text(), QStringLiteral("<u>Net</u>"));
-        QCOMPARE(w->memoOverview->toPlainText(), QStringLiteral("<p>Not a paragraph</p>"));
+        QCOMPARE(w->LabelSeriesTitle->text(), IsolatedText(QStringLiteral("<b>Bold</b> & <i>Co</i>")));
+        QCOMPARE(w->LabelNetwork->text(), IsolatedText(QStringLiteral("<u>Net</u>")));
+        QCOMPARE(w->memoOverview->toPlainText(), IsolatedLines(QStringLiteral("<p>Not a paragraph</p>")));
     }
 
     void colonStrippedWhereSet_data() {
@@ -297,7 +302,7 @@ private slots:
         w->Prefs.ShowNameStripColon = strip;
         storeShow("TMDB", 67198, "en", "Star Trek: Discovery", "2017");
         search("TMDB:67198");
-        QCOMPARE(w->LabelSeriesTitle->text(), title);
+        QCOMPARE(w->LabelSeriesTitle->text(), IsolatedText(title));
         QCOMPARE(listTexts(w->lbSeriesFound), QStringList{"Star Trek: Discovery (2017) [TMDB]"});
         QTest::mouseClick(w->lblCopyProviderIDToClipboard, Qt::LeftButton);
         QCOMPARE(m_notes.last().title, "Copied the ID of \"" + title + "\" to your clipboard");
@@ -404,7 +409,7 @@ private slots:
         QCOMPARE(w->edSearchSeries->text(), QStringLiteral("Law & Order"));
         QCOMPARE(listTexts(w->lbSeriesFound), QStringList{"Law & Order (1990) [TVDB]"});
         QCOMPARE(w->CurrentShowID, id);
-        QCOMPARE(w->LabelSeriesTitle->text(), QStringLiteral("Law & Order (de)"));
+        QCOMPARE(w->LabelSeriesTitle->text(), IsolatedText(QStringLiteral("Law & Order (de)")));
         QCOMPARE(episodes.count(), 1);
         QCOMPARE(episodes.first().first().toLongLong(), id);
         QCOMPARE(count("SELECT count(*) FROM searchresults WHERE provider='TVDB' AND providerid=72108"), 1);
@@ -465,7 +470,7 @@ private slots:
         QVERIFY(sawBusy);
         QCOMPARE(busyCaption, QStringLiteral("Looking for TV Show(s)"));
         QCOMPARE(listTexts(w->lbSeriesFound), QStringList{"Stargate SG-1 (1997) [TVDB]"});
-        QCOMPARE(w->LabelSeriesTitle->text(), QStringLiteral("Stargate SG-1"));
+        QCOMPARE(w->LabelSeriesTitle->text(), IsolatedText(QStringLiteral("Stargate SG-1")));
         verifyIdle();
         QVERIFY(!w->isVisible()); // the Quit took effect at the end
     }
@@ -487,7 +492,7 @@ private slots:
         search("TVDB:5");
         QVERIFY(w->BannerImage->pixmap().isNull());
         QCOMPARE(w->BannerImage->text(), QStringLiteral("Banner not available"));
-        QCOMPARE(w->LabelSeriesTitle->text(), QStringLiteral("Broken Banner"));
+        QCOMPARE(w->LabelSeriesTitle->text(), IsolatedText(QStringLiteral("Broken Banner")));
         search("TVDB:72449");
         search("TVDB:6");
         QVERIFY(w->BannerImage->pixmap().isNull());
@@ -495,15 +500,84 @@ private slots:
     }
 
     // A look at the window with a show shown (saved in the test's temporary folder).
-    void screenshot() {
-        storeShow("TVDB", 72449, "en", "Stargate SG-1", "1997", "Ended");
+    // The window at its designed size and enlarged, with the longest texts its labels get: every label
+    // and button shows its whole text (or an elided one with the full text as its hint), nothing of
+    // one layout overlaps, and the details panel keeps its arrangement.
+    void layoutAtBothSizes_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("designed size") << QSize(1277, 628);
+        QTest::newRow("enlarged") << QSize(1600, 1000);
+    }
+    void layoutAtBothSizes() {
+        QFETCH(QSize, size);
+        storeShow("TVMAZE", 82, "en", "Game of Thrones: A Rather Long Title For The Panel", "2011",
+                  "Continuing");
         QImage banner(758, 140, QImage::Format_RGB32);
         banner.fill(QColor(0x20, 0x40, 0x80));
-        QVERIFY(banner.save(ArtworkFileName(akBanner, EncodeLongShowID(ProviderTVDB, 72449)), "JPG"));
-        search("TVDB:72449");
+        QVERIFY(banner.save(ArtworkFileName(akBanner, EncodeLongShowID(ProviderTVMAZE, 82)), "JPG"));
+        search("TVMAZE:82");
+        QCOMPARE(w->urlProviderShow->fullText(), QStringLiteral("Open TVMAZE page"));
+        QCOMPARE(w->LabelStatus->text(), QStringLiteral("(Running)"));
+        // The widest counters the labels show.
+        w->LabelSelectedEpisodes->setText(QStringLiteral("12 Episodes Selected"));
+        w->LabelMatchingEpisodes->setText(QStringLiteral("12 matches"));
+        w->LabelSelectedItems->setText(QStringLiteral("(120 Episodes, 120 Files)"));
+        w->resize(size);
+        QTRY_COMPARE(w->size(), size);
+        QCoreApplication::processEvents();
+
+        QVERIFY(testsupport::LaidOutWell(w));
+        // The status stands at the right edge of the panel, under the overview's right edge.
+        const auto rightEdge = [this](QWidget* widget) {
+            return widget->mapTo(w, QPoint(widget->width(), 0)).x();
+        };
+        QCOMPARE(rightEdge(w->LabelStatus), rightEdge(w->memoOverview));
+        QVERIFY(w->LabelStatus->alignment() & Qt::AlignRight);
+        // The enlarged window gives the provider links and the counter at least the designed room.
+        if (size.width() > 1277) {
+            QVERIFY(w->cbContinuousNumbering->width() >= w->cbContinuousNumbering->sizeHint().width());
+            QVERIFY(w->LabelSelectedEpisodes->width() >= w->LabelSelectedEpisodes->sizeHint().width());
+        }
+
         const QString dir = qEnvironmentVariable("TALLOWMERE_SCREENSHOT_DIR", m_tmp->path("shots"));
         QDir().mkpath(dir);
-        QVERIFY(w->grab().save(dir + "/search.png"));
+        QVERIFY(w->grab().save(
+            QStringLiteral("%1/mainwindow-%2x%3.png").arg(dir).arg(size.width()).arg(size.height())));
+    }
+
+    // Data texts cannot reorder the program's own: the list paints the title isolated for direction,
+    // while the item's text (type-ahead, history captions) and the clipboard stay as the data came.
+    void dataTextsAreIsolated() {
+        const QString title = QString::fromUtf8("Show \u202Ename\nend");
+        storeShow("TVDB", 1002, "en", title, "1002", "Ended");
+        search("TVDB:1002");
+        QCOMPARE(w->lbSeriesFound->count(), 1);
+        QListWidgetItem* item = w->lbSeriesFound->item(0);
+        const QString fsi = QString(QChar(0x2068)), pdi = QString(QChar(0x2069));
+        QCOMPARE(item->text(), title + " (1002) [TVDB]");
+        QCOMPARE(item->data(TfmTLMR::DisplayTextRole).toString(),
+                 fsi + "Show name end (1002)" + pdi + " [TVDB]");
+        QCOMPARE(w->LabelSeriesTitle->text(), fsi + "Show name end" + pdi);
+        QCOMPARE(w->LabelNetwork->fullText(), IsolatedText("Network of " + title));
+        QCOMPARE(w->LabelStatus->text(), QStringLiteral("(Ended)"));
+        // The list paints the display text: the same item painted from its plain text looks otherwise.
+        const QSize cell = w->lbSeriesFound->visualItemRect(item).size();
+        const auto paint = [&] {
+            QImage picture(cell, QImage::Format_ARGB32);
+            picture.fill(Qt::white);
+            QPainter painter(&picture);
+            painter.setFont(w->lbSeriesFound->font());
+            w->ListBoxDrawItem(w->lbSeriesFound, painter, 0, QRect(QPoint(), cell), false);
+            return picture;
+        };
+        const QImage shown = paint();
+        item->setData(TfmTLMR::DisplayTextRole, item->text());
+        QVERIFY(paint() != shown);
+        item->setData(TfmTLMR::DisplayTextRole, fsi + "Show name end (1002)" + pdi + " [TVDB]");
+        QCOMPARE(paint(), shown);
+        QTest::mouseClick(w->lblCopyProviderIDToClipboard, Qt::LeftButton);
+        QCOMPARE(m_notes.size(), 1);
+        QCOMPARE(m_notes[0].title, "Copied the ID of \"" + title + "\" to your clipboard");
     }
 };
 

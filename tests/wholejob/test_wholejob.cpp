@@ -10,6 +10,7 @@
 #include "catalogue/identities.h"
 #include "catalogue/prefs.h"
 #include "catalogue/providerconfig.h"
+#include "engine/cleantext.h"
 #include "jobfixture.h"
 #include "providers/providerfixture.h"
 #include "providers/tmdbreplies.h"
@@ -668,7 +669,7 @@ private slots:
         QCOMPARE(w->lbSeriesFound->count(), 1);
         QCOMPARE(w->lbSeriesFound->item(0)->text(),
                  ShowName + QStringLiteral(" (2005) [") + providerName + u']');
-        QCOMPARE(w->LabelSeriesTitle->text(), ShowName);
+        QCOMPARE(w->LabelSeriesTitle->text(), IsolatedText(ShowName));
         QCOMPARE(requestLines(), QStringList());
     }
 };

@@ -1,37 +1,17 @@
 #include "catalogue/identities.h"
 #include "engine/infotexts.h"
 #include "services/sysinfo.h"
+#include "support/layoutcheck.h"
 #include "support/testmain.h"
 #include "windows/about.h"
 #include "windows/formathelp.h"
 #include "windowsfixture.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QTest>
-
-namespace {
-
-// Labels that do not wrap must show their whole text inside the window.
-QStringList clippedLabels(QWidget* window) {
-    QStringList clipped;
-    for (QLabel* label : window->findChildren<QLabel*>()) {
-        if (!label->isVisibleTo(window) || label->text().isEmpty())
-            continue;
-        const QRect inWindow(label->mapTo(window, QPoint(0, 0)), label->size());
-        const QSize needed = label->sizeHint();
-        const bool fits =
-            window->rect().contains(inWindow) &&
-            (label->wordWrap() ? label->height() >= label->heightForWidth(label->width())
-                               : label->width() >= needed.width() && label->height() >= needed.height());
-        if (!fits)
-            clipped << label->objectName();
-    }
-    return clipped;
-}
-
-} // namespace
 
 class TestAboutHelp : public QObject {
     Q_OBJECT
@@ -47,7 +27,15 @@ private slots:
         QCOMPARE(about->size(), QSize(1336, 440));
         QCOMPARE(about->minimumSize(), about->maximumSize());
         QCoreApplication::processEvents();
-        QVERIFY2(clippedLabels(about).isEmpty(), qPrintable(clippedLabels(about).join(", ")));
+        QVERIFY(testsupport::LaidOutWell(about));
+        // The program's own picture beside the texts; the title lines up with the captions under it.
+        QVERIFY(!QApplication::windowIcon().isNull());
+        QVERIFY(!about->imgApp->pixmap().isNull());
+        QVERIFY(about->imgApp->width() >= 64 && about->imgApp->height() >= 64);
+        QCOMPARE(about->lblTitle->mapTo(about, QPoint()).x(),
+                 about->lblAppVersion->mapTo(about, QPoint()).x());
+        QVERIFY(about->imgApp->mapTo(about, QPoint(about->imgApp->width(), 0)).x() <=
+                about->lblTitle->mapTo(about, QPoint()).x());
         QCOMPARE(about->lblTitle->text(), QString("Tallowmere"));
         QCOMPARE(about->LabelCopyright->text(), QString::fromUtf8("\u00A92013-") +
                                                     QString::number(QDate::currentDate().year()) +
@@ -123,7 +111,7 @@ private slots:
         QCOMPARE(help->findChild<QLabel*>("lblRef_SX_Example")->text(),
                  QString("E.g.: 002 (forced minimum width, ex. %S3)"));
         QCOMPARE(help->labelTip->text(), QString("Tip: You can leave this window open while editing"));
-        QVERIFY2(clippedLabels(help).isEmpty(), qPrintable(clippedLabels(help).join(", ")));
+        QVERIFY(testsupport::LaidOutWell(help));
         QVERIFY(f.screenshot(help, "formathelp"));
         help->btnClose->click();
         QVERIFY(!help->isVisible());

@@ -1,6 +1,8 @@
 #include "app/listgrid.h"
 #include "catalogue/prefseditors.h"
 #include "engine/startup.h"
+#include "services/theme.h"
+#include "support/layoutcheck.h"
 #include "support/testmain.h"
 #include "windows/formathelp.h"
 #include "windows/preferences.h"
@@ -15,6 +17,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QStyledItemDelegate>
@@ -659,26 +662,67 @@ private slots:
         QVERIFY(!help->isVisible() && !p->isVisible());
     }
 
-    void screenshots() {
+    // Each page at the dialog's smallest size and enlarged: every label, button and check box shows its
+    // whole text, nothing of one layout overlaps, each box's header tops its box, and every note named
+    // for the accent colour is there, in that colour, under its option. First without shows (the link
+    // grid shows its two messages), then with some.
+    void pagesAtBothSizes_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("withShows");
+        QTest::newRow("smallest, no shows") << QSize(1247, 670) << false;
+        QTest::newRow("smallest, shows") << QSize(1247, 670) << true;
+        QTest::newRow("enlarged, shows") << QSize(1600, 1000) << true;
+    }
+    void pagesAtBothSizes() {
+        QFETCH(QSize, size);
+        QFETCH(bool, withShows);
         WindowsFixture f;
         QVERIFY(f.windows->startedOk());
         TfmPreferences* p = f.windows->fmPreferences();
-        QVERIFY(f.addCachedShow("TVDB", 72449, "Stargate SG-1 (1997)"));
-        QVERIFY(f.store().exec(
-            "INSERT INTO history (provider, providerid, nameyear) VALUES "
-            "('TVDB', 72449, 'Stargate SG-1 (1997)'), ('TMDB', 4629, 'Stargate SG-1 (1997)')"));
-        QVERIFY(f.store().exec(
-            "INSERT INTO autodetect_links (detectedshowtitle, linked_provider, linked_providerid, "
-            "linked_showtitle) VALUES ('stargate sg1', 'TVDB', 72449, "
-            "'Stargate SG-1 (1997) - TVDB:72449')"));
-        QVERIFY(f.store().commit());
+        if (withShows) {
+            QVERIFY(f.addCachedShow("TVDB", 72449, "Stargate SG-1 (1997)"));
+            QVERIFY(f.store().exec(
+                "INSERT INTO history (provider, providerid, nameyear) VALUES "
+                "('TVDB', 72449, 'Stargate SG-1 (1997)'), ('TMDB', 4629, 'Stargate SG-1 (1997)')"));
+            QVERIFY(f.store().exec(
+                "INSERT INTO autodetect_links (detectedshowtitle, linked_provider, linked_providerid, "
+                "linked_showtitle) VALUES ('stargate sg1', 'TVDB', 72449, "
+                "'Stargate SG-1 (1997) - TVDB:72449')"));
+            QVERIFY(f.store().commit());
+        }
         p->show();
+        p->resize(size);
+        QTRY_COMPARE(p->size(), size);
         const char* names[] = {"preferences-generic", "preferences-data", "preferences-renaming"};
         for (int i = 0; i < 3; ++i) {
             p->pcPreferences->setCurrentIndex(i);
-            QVERIFY(f.screenshot(p, names[i]));
+            QCoreApplication::processEvents();
+            QVERIFY2(testsupport::LaidOutWell(p), names[i]);
+            for (QFrame* box : p->pcPreferences->currentWidget()->findChildren<QFrame*>(
+                     QRegularExpression("^Box"), Qt::FindDirectChildrenOnly)) {
+                auto* header = box->findChild<QWidget*>("Header" + box->objectName().mid(3));
+                QVERIFY2(header && header->y() <= 1, qPrintable(box->objectName()));
+            }
+            QVERIFY(f.screenshot(p, QStringLiteral("%1-%2x%3%4")
+                                        .arg(names[i])
+                                        .arg(size.width())
+                                        .arg(size.height())
+                                        .arg(withShows ? "" : "-empty")));
         }
-        QVERIFY(QFile::exists(f.tmp.path("preferences-renaming.png")));
+        // The empty link grid's messages span the grid and fit it.
+        if (!withShows) {
+            QCOMPARE(p->sgAutoDetectLinks->columnSpan(1, 0), p->sgAutoDetectLinks->columnCount());
+            const QString message = p->sgAutoDetectLinks->item(1, 0)->text();
+            QCOMPARE(message, QString("Download at least one Show First"));
+            QVERIFY(p->sgAutoDetectLinks->visualItemRect(p->sgAutoDetectLinks->item(1, 0)).width() >
+                    p->sgAutoDetectLinks->fontMetrics().horizontalAdvance(message) + 8);
+        }
+        for (const char* name : TfmPreferences::AccentNoteNames) {
+            auto* note = p->findChild<QLabel*>(name);
+            QVERIFY2(note, name);
+            QVERIFY2(!note->text().trimmed().isEmpty(), name);
+            QCOMPARE(note->palette().color(QPalette::WindowText), AccentColor);
+        }
         p->close();
     }
 };
