@@ -21,5 +21,6 @@ TALLOWMERE_PACKAGES=(cmake ninja-build g++ qt6-base-dev libqt6sql6-sqlite ffmpeg
 
 tallowmere_configure() {
     local root=$1 build=$2
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE:-RelWithDebInfo} >/dev/null
+    shift 2
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE:-RelWithDebInfo} "$@" >/dev/null
 }
