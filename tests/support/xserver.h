@@ -4,6 +4,8 @@
 // (activation, focus) run on the xcb platform against a private Xvfb, started before the application
 // object exists. Offscreen, every shown window is activated, which hides such faults.
 
+#include "support/testmain.h"
+
 namespace testsupport {
 
 // Starts a private Xvfb (its display number chosen by the server) and points DISPLAY and the Qt
