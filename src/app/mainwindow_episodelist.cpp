@@ -5,7 +5,6 @@
 #include "app/mainwindow.h"
 #include "catalogue/identities.h"
 #include "catalogue/prefs.h"
-#include "catalogue/showcache.h"
 #include "engine/episodelist.h"
 #include "engine/gridselection.h"
 #include "engine/selectedlists.h"
