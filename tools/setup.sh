@@ -17,9 +17,11 @@ tallowmere_ensure_packages() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-TALLOWMERE_PACKAGES=(cmake ninja-build g++ qt6-base-dev libqt6svg6 libqt6sql6-sqlite ffmpeg libbenchmark-dev dbus)
+# xvfb and xauth: tools/run without a display, and the keyboard-focus tests, which start their own Xvfb.
+TALLOWMERE_PACKAGES=(cmake ninja-build g++ qt6-base-dev libqt6svg6 libqt6sql6-sqlite ffmpeg libbenchmark-dev dbus xvfb xauth)
 
 tallowmere_configure() {
     local root=$1 build=$2
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE:-RelWithDebInfo} >/dev/null
+    shift 2
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE:-RelWithDebInfo} "$@" >/dev/null
 }

@@ -314,8 +314,7 @@ public:
     bool IsBusy() const { return m_busy; }
     // Enters or leaves the busy state.
     void SetBusyState(bool Busy);
-    // Quit or close asked for while busy: the show search, selection and history re-open close the
-    // window once they are done.
+    // Quit or close asked for while busy: the window closes when the user's action has ended.
     void NoteQuitRequest() { m_quitRequested = true; }
 
     // Show search and selection (mainwindow_search.cpp).
@@ -499,12 +498,13 @@ private:
     void connectSearch();
     void connectShowDetails();
     void connectHistory();
-    // Runs a show action of the user (search, selection, history re-open) unless the window is busy;
-    // closes the window afterwards when Quit was asked for meanwhile.
+    // Runs a show action of the user (search, selection, history re-open) unless the window is busy.
     void runShowAction(const std::function<void()>& action);
     void addSeriesItem(const ShowListItem& Item);
     friend class SeriesListDetached;
+    friend class UserAction;
     bool m_quitRequested = false;
+    int m_userActions = 0;             // nested UserAction scopes
     bool m_seriesListDetached = false; // filling or selecting by code: no click handler
     void connectGrids();
     void connectIntake();

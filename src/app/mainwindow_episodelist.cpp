@@ -13,6 +13,7 @@
 #include "services/theme.h"
 #include "windows/autodetectlog.h"
 #include "windows/episodedetails.h"
+#include "windows/showwindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -68,16 +69,21 @@ private:
 };
 
 // The list's mouse and key handling of the form: a right-button release opens the menu (the press
-// leaves the selection alone), Enter adds the selected episodes.
+// leaves the selection alone), Enter adds the selected episodes. It belongs to the list, so it goes
+// with the list and never sees the events of a window being destroyed.
 class EpisodeListInput : public QObject {
 public:
-    EpisodeListInput(TfmTLMR& window, std::function<void(Qt::MouseButton, const QPoint&)> released)
-        : QObject(&window), w(window), m_released(std::move(released)) {}
+    EpisodeListInput(TfmTLMR& window, QListWidget* list,
+                     std::function<void(Qt::MouseButton, const QPoint&)> released)
+        : QObject(list), w(window), m_list(list), m_viewport(list->viewport()),
+          m_released(std::move(released)) {
+        list->installEventFilter(this);
+        list->viewport()->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        QListWidget* list = w.lbEpisodesFound;
-        if (watched == list->viewport()) {
+        if (watched == m_viewport) {
             if (event->type() == QEvent::MouseButtonPress &&
                 static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
                 return true;
@@ -86,7 +92,7 @@ protected:
                 m_released(mouse->button(), mouse->position().toPoint());
                 return mouse->button() == Qt::RightButton;
             }
-        } else if (watched == list && event->type() == QEvent::KeyPress) {
+        } else if (watched == m_list && event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
                 w.btnAddEpisodesClick();
@@ -98,6 +104,8 @@ protected:
 
 private:
     TfmTLMR& w;
+    const QObject* m_list;
+    const QObject* m_viewport;
     std::function<void(Qt::MouseButton, const QPoint&)> m_released;
 };
 
@@ -164,10 +172,9 @@ void TfmTLMR::connectEpisodeList() {
         list->setItemDelegate(new ListBoxDelegate(*this, list));
         list->setUniformItemSizes(true);
     }
-    auto* input = new EpisodeListInput(
-        *this, [this](Qt::MouseButton button, const QPoint& at) { lbEpisodesFoundRightClick(button, at); });
-    lbEpisodesFound->installEventFilter(input);
-    lbEpisodesFound->viewport()->installEventFilter(input);
+    new EpisodeListInput(*this, lbEpisodesFound, [this](Qt::MouseButton button, const QPoint& at) {
+        lbEpisodesFoundRightClick(button, at);
+    });
 
     connect(lbEpisodesFound, &QListWidget::itemSelectionChanged, this,
             &TfmTLMR::lbEpisodesFoundSelectionChange);
@@ -274,7 +281,7 @@ void TfmTLMR::UpdateEpisodesSelectedLabel() {
         if (itemID(item) != SeasonHeaderID)
             ++selected;
     LabelSelectedEpisodes->setText(EpisodesSelectedCaption(selected));
-    EpisodeFilterMatches = CountEpisodeTitleMatches(m_store, EpisodeFilter, CurrentShowID);
+    EpisodeFilterMatches = CountFilterMatches(listItems(lbEpisodesFound), EpisodeFilter);
     LabelMatchingEpisodes->setText(MatchingEpisodesCaption(EpisodeFilter, EpisodeFilterMatches));
 }
 
@@ -436,7 +443,5 @@ void TfmTLMR::AddAutoDetectLog(const QString& Line) {
 void TfmTLMR::ShowAutoDetectLog() {
     if (!fmAutoDetectLog)
         return;
-    fmAutoDetectLog->show();
-    fmAutoDetectLog->raise();
-    fmAutoDetectLog->activateWindow();
+    ShowWindowActivated(*fmAutoDetectLog);
 }

@@ -37,6 +37,7 @@ void TfmTLMR::btnGetEpisodesClick(QObject* Sender) {
     if (m_loadingEpisodes)
         return;
     const QScopedValueRollback<bool> loading(m_loadingEpisodes, true);
+    const UserAction action(*this);
     emit episodesRequested(CurrentShowID);
 
     lbEpisodesFound->clear();
@@ -113,6 +114,7 @@ void TfmTLMR::FillEpisodesList(qint64 ShowID) {
 void TfmTLMR::ChangeSortOrderClick() {
     if (lbEpisodesFound->count() == 0)
         return;
+    const UserAction action(*this);
     const WindowBusy busy(*this);
     const HeaderBusy header(*this, HeaderEpisodes, QStringLiteral("Sorting Episodes"));
     lbEpisodesFound->clear();
@@ -123,6 +125,7 @@ void TfmTLMR::ChangeSortOrderClick() {
 void TfmTLMR::btnForceRefreshClick() {
     if (IsBusy() || lbSeriesFound->selectedItems().size() != 1 || CurrentShowID == -1)
         return;
+    const UserAction action(*this);
     QString provider;
     qint64 providerID = -1;
     if (LongShowIDToProvider(CurrentShowID, provider, providerID))

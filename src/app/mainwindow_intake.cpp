@@ -4,6 +4,7 @@
 #include "app/bclabel.h"
 #include "app/listgrid.h"
 #include "app/mainwindow.h"
+#include "app/mainwindow_showaction.h"
 #include "catalogue/prefs.h"
 #include "catalogue/store.h"
 #include "engine/fileintake.h"
@@ -151,6 +152,7 @@ QString TfmTLMR::chooseFolderToAdd() {
 void TfmTLMR::ImportFiles(QObject* Sender) {
     if (IsBusy())
         return;
+    const UserAction action(*this);
     IntakeBatch batch;
     if (Sender == btnAddFile) {
         batch = CollectChosenFiles(chooseFilesToAdd());
@@ -170,6 +172,7 @@ void TfmTLMR::ImportFiles(QObject* Sender) {
 void TfmTLMR::FormDropFiles(const QStringList& FileNames, const SkippedFiles& Skipped) {
     if (IsBusy())
         return;
+    const UserAction action(*this);
     IntakeBatch batch = CollectDroppedFiles(FileNames, MediaFileMask);
     batch.Skipped += Skipped;
     AddFilesToList(batch.Files, batch.Skipped);
@@ -191,6 +194,7 @@ void TfmTLMR::dropEvent(QDropEvent* event) {
 bool TfmTLMR::AddFilesToList(const QStringList& FileNames, const SkippedFiles& Skipped) {
     if ((FileNames.isEmpty() && !Skipped.any()) || IsBusy())
         return false;
+    const UserAction action(*this);
     SetBusyState(true);
     const QString caption = HeaderSelectedFiles->text();
     StyleHeaderLabel(*HeaderSelectedFiles, DarkTheme, true);
@@ -254,6 +258,7 @@ void TfmTLMR::lblAutoDetectEnabledClick(QObject* Sender) {
 void TfmTLMR::CodecDetectAll() {
     if (!FFprobeAvailable() || IsBusy())
         return;
+    const UserAction action(*this);
     SetBusyState(true);
     GradientLabel* header = HeaderMetadataoptions;
     const QString idleCaption = header ? header->text() : QString();

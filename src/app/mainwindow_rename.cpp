@@ -4,6 +4,7 @@
 #include "app/bclabel.h"
 #include "app/listgrid.h"
 #include "app/mainwindow.h"
+#include "app/mainwindow_showaction.h"
 #include "catalogue/prefs.h"
 #include "engine/renamedata.h"
 #include "engine/renameextras.h"
@@ -167,6 +168,7 @@ void TfmTLMR::btnRenameClick(QObject* Sender) {
         ids << int(sgSelectedFiles->GetID(0, row));
     if (ids.isEmpty())
         return;
+    const UserAction action(*this);
 
     // Busy until the view turns idle, and idle again whatever way the run ends.
     struct BusyScope {

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 
 namespace {
@@ -35,21 +36,34 @@ private:
     std::function<void(int)> m_onKeyDown;
 };
 
-// Tells whether a mouse button is down on a control, so that a selection change made by the mouse
-// waits for the click.
-class MousePressWatch : public QObject {
+// A mouse gesture on the show list (a click with any button, a drag over several shows) selects once,
+// when the button is released, the show then under the mouse or, outside the items, the highlighted
+// one. While a button is down, moves of the highlight wait for the release.
+class MouseGestureWatch : public QObject {
 public:
-    explicit MousePressWatch(QWidget* control) : QObject(control) { control->installEventFilter(this); }
+    MouseGestureWatch(QListWidget* list, std::function<void()> onRelease)
+        : QObject(list), m_list(list), m_onRelease(std::move(onRelease)) {
+        list->viewport()->installEventFilter(this);
+    }
     bool pressed = false;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
             pressed = true;
-        else if (event->type() == QEvent::MouseButtonRelease)
+        } else if (event->type() == QEvent::MouseButtonRelease && pressed) {
+            const int row = m_list->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).row();
+            if (row >= 0 && row != m_list->currentRow())
+                m_list->setCurrentRow(row);
             pressed = false;
+            m_onRelease();
+        }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    QListWidget* m_list;
+    std::function<void()> m_onRelease;
 };
 
 } // namespace
@@ -57,15 +71,16 @@ protected:
 void TfmTLMR::connectSearch() {
     new KeyDownHook(edSearchSeries, [this](int key) { edSearchSeriesKeyDown(key); });
     connect(btnSearchSeries, &QPushButton::clicked, this, &TfmTLMR::btnSearchSeriesClick);
-    // A click, or a move of the current item by keyboard, selects; filling and selecting by code do not.
-    auto* mouse = new MousePressWatch(lbSeriesFound->viewport());
-    connect(lbSeriesFound, &QListWidget::currentRowChanged, this, [this, mouse](int row) {
-        if (row >= 0 && !m_seriesListDetached && !mouse->pressed)
+    // A mouse gesture or a move of the current item by keyboard selects; filling and selecting by code
+    // do not.
+    const auto select = [this] {
+        if (lbSeriesFound->currentRow() >= 0 && !m_seriesListDetached)
             lbSeriesFoundClick();
-    });
-    connect(lbSeriesFound, &QListWidget::itemClicked, this, [this] {
-        if (!m_seriesListDetached)
-            lbSeriesFoundClick();
+    };
+    auto* mouse = new MouseGestureWatch(lbSeriesFound, select);
+    connect(lbSeriesFound, &QListWidget::currentRowChanged, this, [mouse, select] {
+        if (!mouse->pressed)
+            select();
     });
     connectShowDetails();
     connectHistory();
@@ -74,12 +89,8 @@ void TfmTLMR::connectSearch() {
 void TfmTLMR::runShowAction(const std::function<void()>& action) {
     if (IsBusy())
         return;
-    m_quitRequested = false;
+    const UserAction scope(*this);
     action();
-    if (m_quitRequested) {
-        m_quitRequested = false;
-        close();
-    }
 }
 
 void TfmTLMR::addSeriesItem(const ShowListItem& Item) {

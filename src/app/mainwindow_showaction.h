@@ -1,11 +1,33 @@
 #pragma once
 
-// Scopes shared by the main window's show actions (search, selection, history re-open): each switch
-// is undone on every way out.
+// Scopes shared by the main window's actions (search, selection, history re-open, loads, runs): each
+// switch is undone on every way out.
 
 #include "app/bclabel.h"
 #include "app/mainwindow.h"
 #include "services/theme.h"
+
+// One action of the user from its start to its end, which may hold the busy state more than once (a
+// search that loads the episodes after it): a Quit asked for meanwhile closes the window when the
+// outermost action ends.
+class UserAction {
+public:
+    explicit UserAction(TfmTLMR& window) : w(window) {
+        if (w.m_userActions++ == 0)
+            w.m_quitRequested = false;
+    }
+    ~UserAction() {
+        if (--w.m_userActions == 0 && w.m_quitRequested) {
+            w.m_quitRequested = false;
+            w.close();
+        }
+    }
+    UserAction(const UserAction&) = delete;
+    UserAction& operator=(const UserAction&) = delete;
+
+private:
+    TfmTLMR& w;
+};
 
 // The window's busy state: user input to the window is dropped meanwhile.
 class WindowBusy {

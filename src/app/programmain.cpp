@@ -7,6 +7,7 @@
 #include "windows/episodedetails.h"
 #include "windows/formathelp.h"
 #include "windows/preferences.h"
+#include "windows/showwindow.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -27,9 +28,9 @@ ProgramWindows::ProgramWindows(const StartupEnvironment& startup) {
     m_fmTLMR->HeaderMetadataoptions =
         m_fmPreferences->findChild<GradientLabel*>(QStringLiteral("HeaderMetadataoptions"));
     QObject::connect(m_fmTLMR.get(), &TfmTLMR::settingsRequested, m_fmPreferences.get(),
-                     [this] { m_fmPreferences->show(); });
+                     [this] { ShowWindowActivated(*m_fmPreferences); });
     QObject::connect(m_fmTLMR.get(), &TfmTLMR::aboutRequested, m_fmAbout.get(),
-                     [this] { m_fmAbout->show(); });
+                     [this] { ShowWindowActivated(*m_fmAbout); });
     m_fmFormatHelp = std::make_unique<TfmFormatHelp>(*m_fmTLMR);
     m_fmPreferences->fmFormatHelp = m_fmFormatHelp.get();
     m_fmEpisodeDetails = std::make_unique<TfmEpisodeDetails>();

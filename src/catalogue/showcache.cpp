@@ -182,17 +182,6 @@ bool StampEpisodesUpdated(Store& store, const QString& Provider, qint64 Provider
     return q.exec() && q.numRowsAffected() > 0;
 }
 
-int CountEpisodeTitleMatches(Store& store, const QString& Keyword, qint64 LongShowID) {
-    QString provider;
-    qint64 providerID = -1;
-    if (Keyword.isEmpty() || !LongShowIDToProvider(LongShowID, provider, providerID))
-        return 0;
-    return countMatches(store,
-                        QStringLiteral("SELECT count(*) AS KeywordsCounted FROM episodes WHERE provider=? "
-                                       "AND providerid=? AND title LIKE '%' || ? || '%'"),
-                        {provider, providerID, Keyword});
-}
-
 int CountRenameEpisodeMatches(Store& store, const QString& Keyword) {
     if (Keyword.isEmpty())
         return 0;

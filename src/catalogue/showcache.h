@@ -100,6 +100,5 @@ bool StampEpisodesUpdated(Store& store, const QString& Provider, qint64 Provider
 
 // Counts for the list filters: the rows whose text is LIKE "%" + Keyword + "%" (the keyword's own "%"
 // and "_" are wildcards; ASCII letters match in either case). 0 for an empty keyword or on failure.
-int CountEpisodeTitleMatches(Store& store, const QString& Keyword, qint64 LongShowID);
 int CountRenameEpisodeMatches(Store& store, const QString& Keyword);
 int CountRenameFileMatches(Store& store, const QString& Keyword);

@@ -3,6 +3,7 @@
 #include "catalogue/identities.h"
 #include "catalogue/store.h"
 #include "engine/episodenames.h"
+#include "engine/gridselection.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -124,6 +125,14 @@ QSet<qint64> SeasonEpisodeIDs(Store& store, qint64 EpisodeID, bool DVDOrder) {
 QString EpisodesSelectedCaption(int Selected) {
     return QString::number(Selected) + QStringLiteral(" Episode") +
            (Selected == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(" Selected");
+}
+
+int CountFilterMatches(const QList<EpisodeListItem>& Items, const QString& Filter) {
+    // The title follows the number and its tab, as the list draws it.
+    return int(std::count_if(Items.begin(), Items.end(), [&Filter](const EpisodeListItem& item) {
+        const qsizetype tab = item.Text.indexOf(QLatin1Char('\t'));
+        return !item.isHeader() && tab >= 0 && HighlightPosition(item.Text.mid(tab + 1), Filter) >= 0;
+    }));
 }
 
 QString MatchingEpisodesCaption(const QString& Filter, int Matches) {

@@ -55,6 +55,9 @@ QList<EpisodeListItem> LoadEpisodeListItems(Store& store, const EpisodeListChoic
 // The episode ids of the season of EpisodeID (aired or DVD season) in the same show and language.
 QSet<qint64> SeasonEpisodeIDs(Store& store, qint64 EpisodeID, bool DVDOrder);
 
+// The episode items (not the season headers) whose title the filter highlights: the match counter.
+int CountFilterMatches(const QList<EpisodeListItem>& Items, const QString& Filter);
+
 // "N Episode(s) Selected" and "M match(es)" (empty without a filter).
 QString EpisodesSelectedCaption(int Selected);
 QString MatchingEpisodesCaption(const QString& Filter, int Matches);

@@ -34,6 +34,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QWindow>
 
 namespace {
 
@@ -263,6 +264,10 @@ void TfmPreferences::ApplyPreferences(bool StartUp) {
     cbReplaceH264->setChecked(p.ReplaceH264);
     cbClearListsAfterRename->setChecked(p.ClearListsAfterRename);
     cbCapsTitles->setCurrentIndex(p.SetCapsTitles);
+    // The change handlers run only when a box changes; a stored value equal to the box's initial
+    // state would leave its dependants as they were.
+    cbAutodetectAddToHistory->setEnabled(p.AutoDetectShow);
+    cbRenameLogClick();
     cbExtAllLowerCase->setChecked(p.SetCapsExtensions == 0);
     cbExtAllUpperCase->setChecked(!cbExtAllLowerCase->isChecked());
 
@@ -474,8 +479,13 @@ void TfmPreferences::FormDestroy() {
 
 void TfmPreferences::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
+    if (event->spontaneous())
+        return;
+    // A window of the main window's, so kept out of the task bar; not a child widget, whose fonts
+    // and palette would follow the main window's.
+    if (windowHandle())
+        windowHandle()->setTransientParent(fmTLMR.windowHandle());
+    FormShow();
 }
 
 void TfmPreferences::done(int result) {

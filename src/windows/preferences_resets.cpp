@@ -9,6 +9,7 @@
 #include "engine/layoutmath.h"
 #include "services/notify.h"
 #include "windows/formathelp.h"
+#include "windows/showwindow.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -69,6 +70,6 @@ void TfmPreferences::btnResetWindowPositionClick() {
 void TfmPreferences::btnShowFormatHelpClick() {
     if (!fmFormatHelp)
         return;
-    fmFormatHelp->show();
+    ShowWindowActivated(*fmFormatHelp);
     fmFormatHelp->move(fmTLMR.frameGeometry().center() - fmFormatHelp->rect().center());
 }

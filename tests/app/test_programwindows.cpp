@@ -112,9 +112,11 @@ private slots:
                 QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
                 QVERIFY(box->isChecked());
             }
-            // The user goes back to the main window, which keeps the other one open.
-            w->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(w));
+            // The user goes back to the main window, which keeps the other one open. (Its window counts
+            // as active while the preferences window, transient for it, is: activateWindow() would
+            // do nothing.)
+            w->windowHandle()->requestActivate();
+            QTRY_COMPARE(QApplication::activeWindow(), w);
             QVERIFY(other->isVisible());
             calls.clear();
             QTimer::singleShot(0, w, [&] {

@@ -276,48 +276,35 @@ private slots:
         QTest::addColumn<QString>("keyword");
         QTest::addColumn<int>("files");
         QTest::addColumn<int>("episodes");
-        QTest::addColumn<int>("titles");
 
         // Texts: "axb", "a_b", "100% Pure", "1000 Pure", "ABC", "it's", "Äpfel", "say \"hi\"".
-        QTest::newRow("empty") << "" << 0 << 0 << 0;
-        QTest::newRow("underscore is one character") << "a_b" << 2 << 2 << 2;
-        QTest::newRow("percent is any text") << "0%P" << 2 << 2 << 2;
-        QTest::newRow("percent alone") << "%" << 8 << 8 << 8;
-        QTest::newRow("ASCII case ignored") << "abc" << 1 << 1 << 1;
-        QTest::newRow("other case kept") << "äpfel" << 0 << 0 << 0;
-        QTest::newRow("same case") << "Äpfel" << 1 << 1 << 1;
-        QTest::newRow("apostrophe") << "it's" << 1 << 1 << 1;
-        QTest::newRow("double quote") << "\"hi\"" << 1 << 1 << 1;
-        QTest::newRow("no match") << "zzz" << 0 << 0 << 0;
+        QTest::newRow("empty") << "" << 0 << 0;
+        QTest::newRow("underscore is one character") << "a_b" << 2 << 2;
+        QTest::newRow("percent is any text") << "0%P" << 2 << 2;
+        QTest::newRow("percent alone") << "%" << 8 << 8;
+        QTest::newRow("ASCII case ignored") << "abc" << 1 << 1;
+        QTest::newRow("other case kept") << "äpfel" << 0 << 0;
+        QTest::newRow("same case") << "Äpfel" << 1 << 1;
+        QTest::newRow("apostrophe") << "it's" << 1 << 1;
+        QTest::newRow("double quote") << "\"hi\"" << 1 << 1;
+        QTest::newRow("no match") << "zzz" << 0 << 0;
     }
     void keywordCounts() {
         QFETCH(QString, keyword);
         QFETCH(int, files);
         QFETCH(int, episodes);
-        QFETCH(int, titles);
         CacheStore c;
         QVERIFY(c.open());
 
         const QStringList texts{"axb", "a_b", "100% Pure", "1000 Pure", "ABC", "it's", "Äpfel", "say \"hi\""};
-        QList<EpisodeRow> rows;
         for (int i = 0; i < texts.size(); ++i) {
             QVERIFY(c.store.exec("INSERT INTO rename_files (cleanfilename, fullfilename) VALUES (?, ?)",
                                  {texts[i] + ".mkv", QString("/v/%1.mkv").arg(i)}));
             QVERIFY(
                 c.store.exec("INSERT INTO rename_episodes (title, gridtext) VALUES ('t', ?)", {texts[i]}));
-            // The show's titles, half of them in a second language; another show with the same titles.
-            rows << episode("TVMAZE", 82, i, i % 2 ? "en" : "de", 1, i, texts[i])
-                 << episode("TVMAZE", 83, i, "en", 1, i, texts[i])
-                 << episode("TMDB", 82, i, "en", 1, i, texts[i]);
         }
-        QVERIFY(ReplaceEpisodes(c.store, rows));
-
         QCOMPARE(CountRenameFileMatches(c.store, keyword), files);
         QCOMPARE(CountRenameEpisodeMatches(c.store, keyword), episodes);
-        QCOMPARE(CountEpisodeTitleMatches(c.store, keyword, EncodeLongShowID(ProviderTVMAZE, 82)), titles);
-        // A long show id that does not decode counts nothing.
-        QCOMPARE(CountEpisodeTitleMatches(c.store, keyword, 2 * LongShowIDFactor), 0);
-        QCOMPARE(CountEpisodeTitleMatches(c.store, keyword, -1), 0);
     }
 };
 

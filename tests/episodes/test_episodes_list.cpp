@@ -66,6 +66,8 @@ private slots:
     void itemsFromStore();
     void seasonIDs();
     void captions();
+    void filterMatches_data();
+    void filterMatches();
     void selectionCommands_data();
     void selectionCommands();
     void menuVisibility();
@@ -167,6 +169,34 @@ void TestEpisodesList::captions() {
     QCOMPARE(MatchingEpisodesCaption("bottle", 2), QString("2 matches"));
     QCOMPARE(MatchingEpisodesCaption("bottle", 0), QString("0 matches"));
     QCOMPARE(MatchingEpisodesCaption("", 5), QString());
+}
+
+// The counter counts what the list highlights: titles of episode items, the filter as plain text, ASCII
+// letters in either case.
+void TestEpisodesList::filterMatches_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<int>("matches");
+    QTest::newRow("two titles") << "bottle" << 2;
+    QTest::newRow("ASCII case ignored") << "BOTTLE" << 2;
+    QTest::newRow("underscore is itself") << "_" << 1;
+    QTest::newRow("percent is itself") << "%" << 1;
+    QTest::newRow("headers not counted") << "Season" << 0;
+    QTest::newRow("numbers not counted") << "02" << 0;
+    QTest::newRow("other case kept") << "äpfel" << 0;
+    QTest::newRow("no filter") << "" << 0;
+}
+
+void TestEpisodesList::filterMatches() {
+    QFETCH(QString, filter);
+    QFETCH(int, matches);
+    const QList<EpisodeListItem> items{{"__Season 1", SeasonHeaderID},
+                                       {"01\tMessage in a Bottle", 1},
+                                       {"02\tBottle Rocket", 2},
+                                       {"03\tPart__2", 3},
+                                       {"04\t100% Pure", 4},
+                                       {"__Season 2 bottle", SeasonHeaderID},
+                                       {"01\tÄpfel", 5}};
+    QCOMPARE(CountFilterMatches(items, filter), matches);
 }
 
 void TestEpisodesList::selectionCommands_data() {

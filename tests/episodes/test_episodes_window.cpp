@@ -40,13 +40,16 @@ namespace {
 const qint64 Stargate = 2 * LongShowIDFactor + 72449;
 const qint64 Other = 3 * LongShowIDFactor + 1399;
 
-// Stargate SG-1 at TheTVDB: 2 specials, seasons of 10, 12 and 1 episodes, numbered and fresh. Two titles
-// hold "bottle", one holds the header marks, one is untitled. The TMDB show has 9 seasons.
+// Stargate SG-1 at TheTVDB: 2 specials, seasons of 10, 12 and 1 episodes, numbered and fresh; season 1
+// runs the other way round on DVD. Two titles hold "bottle", one holds the header marks, one is
+// untitled. The TMDB show has 9 seasons.
 bool storeShows(Store& store) {
     ShowRow stargate = staleEpisodesShow("TVDB", 72449, "en", "Stargate SG-1");
     stargate.nameyear = "Stargate SG-1 (1997)";
     stargate.lastupdated_episodes = "2020-05-01 10:00:00";
     QList<EpisodeRow> rows = plannedEpisodes("TVDB", 72449, "en", {{0, 2}, {1, 10}, {2, 12}, {3, 1}});
+    for (int n = 1; n <= 10; ++n)
+        rows[1 + n].dvdepisode_float = 11 - n;
     rows[4].title = "Part__2";              // S1E3
     rows[5].title = "";                     // S1E4
     rows[18].title = "Message in a Bottle"; // S2E7
@@ -91,6 +94,8 @@ private slots:
     void getEpisodesListsTheShow();
     void providerDecidesTheOrderChoices();
     void secondLoadWhileRunningIsIgnored();
+    void quitWaitsForTheLoad_data();
+    void quitWaitsForTheLoad();
     void listsClearedOnlyForAnotherShow();
     void filterHighlightAndCounters();
     void selectionLabelAndMenus();
@@ -201,11 +206,26 @@ void TestEpisodesWindow::getEpisodesListsTheShow() {
 }
 
 void TestEpisodesWindow::providerDecidesTheOrderChoices() {
+    const auto seasonOne = [this] {
+        QStringList texts;
+        const int header = w->lbEpisodesFound->row(itemNamed("__Season 1"));
+        for (int i = header + 1; i < w->lbEpisodesFound->count(); ++i) {
+            const QString text = w->lbEpisodesFound->item(i)->text();
+            if (text.startsWith("__"))
+                break;
+            texts << text;
+        }
+        return texts;
+    };
     openShow(Stargate, "Stargate SG-1 (1997)");
     QTest::mouseClick(w->btnGetEpisodes, Qt::LeftButton);
     QVERIFY(w->rbDVDSortOrder->isVisibleTo(w));
+    QCOMPARE(seasonOne(), (QStringList{"01\tS1E1", "02\tS1E2", "03\tPart__2", "05\tS1E5", "06\tS1E6",
+                                       "07\tS1E7", "08\tS1E8", "09\tS1E9", "10\tS1E10"}));
     w->rbDVDSortOrder->setChecked(true);
     QCOMPARE(w->lbEpisodesFound->count(), 28);
+    QCOMPARE(seasonOne(), (QStringList{"01\tS1E10", "02\tS1E9", "03\tS1E8", "04\tS1E7", "05\tS1E6",
+                                       "06\tS1E5", "08\tPart__2", "09\tS1E2", "10\tS1E1"}));
 
     // TMDB has no DVD order: the button goes and the aired order is forced.
     openShow(Other, "Other");
@@ -238,6 +258,32 @@ void TestEpisodesWindow::secondLoadWhileRunningIsIgnored() {
     QVERIFY(!w->IsBusy());
 }
 
+// Quit during Get Episodes or Force Refresh closes the window when the load has ended.
+void TestEpisodesWindow::quitWaitsForTheLoad_data() {
+    QTest::addColumn<bool>("refresh");
+    QTest::newRow("Get Episodes") << false;
+    QTest::newRow("Force Refresh") << true;
+}
+
+void TestEpisodesWindow::quitWaitsForTheLoad() {
+    QFETCH(bool, refresh);
+    openShow(Stargate, "Stargate SG-1 (1997)");
+    bool busy = false;
+    bool visibleMeanwhile = false;
+    QTimer::singleShot(0, w, [&] {
+        busy = w->IsBusy();
+        QTest::mouseClick(w->btnQuit, Qt::LeftButton);
+        visibleMeanwhile = w->isVisible();
+    });
+    QTest::mouseClick(refresh ? w->btnForceRefresh : w->btnGetEpisodes, Qt::LeftButton);
+    QVERIFY(busy);
+    QVERIFY(visibleMeanwhile);
+    QCOMPARE(column(w->store(), "SELECT nameyear FROM history"), QStringList{"Stargate SG-1 (1997) [TVDB]"});
+    QVERIFY(!w->HeaderEpisodes->Busy);
+    QVERIFY(!w->IsBusy());
+    QVERIFY(!w->isVisible());
+}
+
 void TestEpisodesWindow::listsClearedOnlyForAnotherShow() {
     w->Prefs.ClearListsOnNewShow = true;
     openShow(Stargate, "Stargate SG-1 (1997)");
@@ -260,6 +306,10 @@ void TestEpisodesWindow::listsClearedOnlyForAnotherShow() {
 }
 
 void TestEpisodesWindow::filterHighlightAndCounters() {
+    // The show's titles in another language are stored but not listed: the counter leaves them out.
+    QList<EpisodeRow> german = plannedEpisodes("TVDB", 72449, "de", {{1, 2}}, 5000);
+    german[0].title = "Die Flaschenpost (Bottle)";
+    QVERIFY(ReplaceEpisodes(w->store(), german));
     openShow(Stargate, "Stargate SG-1 (1997)");
     QTest::mouseClick(w->btnGetEpisodes, Qt::LeftButton);
     QTest::keyClicks(w->edFind, "bottle");
@@ -289,6 +339,16 @@ void TestEpisodesWindow::filterHighlightAndCounters() {
     QVERIFY(qAbs(bottle.last() - (matchX + metrics.horizontalAdvance("Bottle") - 1)) <= 1);
     QVERIFY(highlightedColumns("S1E1").isEmpty());
     shot(list, "episodes-filter");
+
+    // "_" and "%" are plain characters, in the count as in the highlight.
+    w->edFind->clear();
+    QTest::keyClicks(w->edFind, "_");
+    QCOMPARE(w->LabelMatchingEpisodes->text(), QString("1 match"));
+    QVERIFY(!highlightedColumns("Part__2").isEmpty());
+    QVERIFY(highlightedColumns("S1E1").isEmpty());
+    w->edFind->clear();
+    QTest::keyClicks(w->edFind, "%");
+    QCOMPARE(w->LabelMatchingEpisodes->text(), QString("0 matches"));
 
     w->edFind->clear();
     QTest::keyClicks(w->edFind, "message IN");

@@ -11,6 +11,7 @@
 #include "services/notify.h"
 #include "support/dialogkeys.h"
 #include "support/mediafiles.h"
+#include "support/modalanswer.h"
 #include "support/programstartup.h"
 #include "support/tempfolder.h"
 #include "support/testmain.h"
@@ -22,7 +23,6 @@
 #include <QDialog>
 #include <QDir>
 #include <QDropEvent>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -50,32 +50,6 @@ public:
 public slots:
     void open(const QUrl& url) { urls << url; }
 };
-
-// Calls answer with the first modal dialog that opens; a dialog still open some seconds later is
-// rejected so that the test fails instead of hanging.
-struct ModalAnswer {
-    int answered = 0;
-    bool stuck = false;
-};
-
-void answerModal(ModalAnswer& state, std::function<void(QWidget*)> answer) {
-    auto* poll = new QTimer(qApp);
-    auto started = std::make_shared<QElapsedTimer>();
-    started->start();
-    QObject::connect(poll, &QTimer::timeout, poll, [&state, answer, poll, started] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal && state.answered == 0) {
-            ++state.answered;
-            answer(modal);
-        } else if (modal && started->elapsed() > 5000) {
-            state.stuck = true;
-            static_cast<QDialog*>(modal)->reject();
-        } else if (!modal && state.answered > 0) {
-            poll->deleteLater();
-        }
-    });
-    poll->start(20);
-}
 
 // Records every dialog that is shown and rejects it as soon as its event loop runs, so that a dialog
 // that should not open fails the test at once instead of waiting for input.
@@ -249,9 +223,8 @@ private slots:
         QCOMPARE(files.size(), 6);
         CaptionLog header([this] { return w->HeaderSelectedFiles->text(); });
 
-        ModalAnswer state;
         QString title;
-        answerModal(state, [&](QWidget* dialog) {
+        const testsupport::ModalAnswer state([&](QWidget* dialog) {
             title = dialog->windowTitle();
             testsupport::typeAndEnter(dialog, m_tmp->path("tv"));
         });
@@ -301,7 +274,7 @@ private slots:
     }
 
     // A drop of a file, a folder and a text file; the same drop again gives only duplicates. While the
-    // intake runs, a drop, another intake and Quit are refused.
+    // intake runs, a drop and another intake are refused, and closing the window waits for its end.
     void dropOnTheWindow() {
         const QStringList files = {m_tmp->writeFile("in/a.mkv", "a"), m_tmp->writeFile("in/sub/b.MP4", "b"),
                                    m_tmp->writeFile("in/sub/deeper/c.webm", "c")};
@@ -324,7 +297,8 @@ private slots:
         QCOMPARE(dialogs.shown, QStringList());
         QVERIFY(refusedAdd);
         QVERIFY(refusedClose);
-        QVERIFY(w->isVisible());
+        QVERIFY(!w->isVisible());
+        w->show();
         QVERIFY(!w->IsBusy());
         QCOMPARE(m_notifications, QStringList{"4 files added. | "});
         QCOMPARE(column("SELECT fullfilename FROM rename_files ORDER BY row"),
@@ -375,8 +349,8 @@ private slots:
                                               "2 skipped: name is not valid UTF-8."});
 
         m_notifications.clear();
-        ModalAnswer state;
-        answerModal(state, [&](QWidget* dialog) { testsupport::typeAndEnter(dialog, pipe); });
+        const testsupport::ModalAnswer state(
+            [&](QWidget* dialog) { testsupport::typeAndEnter(dialog, pipe); });
         QTest::keyClick(w, Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(state.answered, 1);
         QVERIFY(!state.stuck);
@@ -591,6 +565,20 @@ private slots:
         QCOMPARE(state(), "000");
         QVERIFY(label.texts.isEmpty());
         QCOMPARE(column("SELECT videocodec FROM rename_files WHERE cleanfilename='two'"), QStringList{""});
+
+        // Quit during a scan closes the window when the scan has ended.
+        bool busy = false;
+        QTimer::singleShot(0, this, [&] {
+            busy = w->IsBusy();
+            QTest::mouseClick(w->btnQuit, Qt::LeftButton);
+        });
+        QTest::mouseClick(w->lblCodecDetect, Qt::LeftButton);
+        QVERIFY(busy);
+        QCOMPARE(label.texts.size(), 3);
+        QCOMPARE(column("SELECT videocodec FROM rename_files WHERE cleanfilename='two'"),
+                 QStringList{"MPEG4"});
+        QVERIFY(!w->IsBusy());
+        QVERIFY(!w->isVisible());
     }
 };
 

@@ -89,6 +89,32 @@ class TestListsGrids : public QObject {
         return grid->findChild<QLineEdit*>();
     }
 
+    // Runs the export and answers its dialog with target; returns the name the dialog proposed.
+    QString exportTo(const QString& target) {
+        QString proposed;
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            QCOMPARE(dialog->windowTitle(), "Save Text Export as ...");
+            proposed = dialog->selectedFiles().value(0);
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            QVERIFY(name);
+            name->setText(target);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        QTest::mouseClick(w->btnExportText, Qt::LeftButton);
+        return proposed;
+    }
+
+    void selectShownShow() {
+        w->lbSeriesFound->addItem("Stargate SG-1 (1997)");
+        w->lbSeriesFound->item(0)->setSelected(true);
+        w->CurrentShowID = 2 * 1000000000000LL + 72449;
+        QVERIFY(w->store().exec("UPDATE tvshows SET lastupdated_local=date('now'), maxlen_airepisode=2"));
+        QVERIFY(w->store().commit());
+        QVERIFY(m_tmp->mkdir("export"));
+    }
+
 private slots:
     void init() {
         m_tmp = std::make_unique<testsupport::TempFolder>();
@@ -319,32 +345,6 @@ private slots:
         QCOMPARE(m_tmp->readFile("v/f0.mkv"), QByteArray("0"));
         QVERIFY(!QFile::exists(m_tmp->path("escape.mkv")));
         QCOMPARE(column("SELECT gridtext FROM rename_episodes"), QStringList{"../escape"});
-    }
-
-    // Runs the export and answers its dialog with target; returns the name the dialog proposed.
-    QString exportTo(const QString& target) {
-        QString proposed;
-        QTimer::singleShot(0, this, [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            QVERIFY(dialog);
-            QCOMPARE(dialog->windowTitle(), "Save Text Export as ...");
-            proposed = dialog->selectedFiles().value(0);
-            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-            QVERIFY(name);
-            name->setText(target);
-            QTest::keyClick(name, Qt::Key_Return);
-        });
-        QTest::mouseClick(w->btnExportText, Qt::LeftButton);
-        return proposed;
-    }
-
-    void selectShownShow() {
-        w->lbSeriesFound->addItem("Stargate SG-1 (1997)");
-        w->lbSeriesFound->item(0)->setSelected(true);
-        w->CurrentShowID = 2 * 1000000000000LL + 72449;
-        QVERIFY(w->store().exec("UPDATE tvshows SET lastupdated_local=date('now'), maxlen_airepisode=2"));
-        QVERIFY(w->store().commit());
-        QVERIFY(m_tmp->mkdir("export"));
     }
 
     // The export asks for a file through its dialog and writes the list there.

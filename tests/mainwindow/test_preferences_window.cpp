@@ -19,6 +19,7 @@
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -101,6 +102,25 @@ private slots:
         p->cbEnableffProbe->setChecked(false);
         p->CollectPreferences();
         QVERIFY(windows.prefs().EnableFFprobe);
+    }
+
+    // The dialog belongs to the main window's window (so it stays out of the task bar) without being
+    // its child widget, whose fonts and palette it would take.
+    void dialogIsTransientForTheMainWindow() {
+        testsupport::TempFolder tmp;
+        ProgramWindows windows(testsupport::portableStartup(tmp));
+        QVERIFY(windows.startedOk());
+        TfmTLMR* w = windows.fmTLMR();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        TfmPreferences* p = windows.fmPreferences();
+        QTest::mouseClick(w->btnSettings, Qt::LeftButton);
+        QVERIFY(QTest::qWaitForWindowExposed(p));
+        QVERIFY(p->isWindow());
+        QCOMPARE(p->parentWidget(), nullptr);
+        QVERIFY(w->windowHandle());
+        QCOMPARE(p->windowHandle()->transientParent(), w->windowHandle());
+        p->close();
     }
 
     // The main window's switches show in the dialog's boxes too, so the dialog's next close keeps them.

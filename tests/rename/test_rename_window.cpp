@@ -7,6 +7,7 @@
 #include "app/programmain.h"
 #include "catalogue/artwork.h"
 #include "catalogue/prefs.h"
+#include "support/modalanswer.h"
 #include "support/programstartup.h"
 #include "support/tempfolder.h"
 #include "support/testmain.h"
@@ -14,12 +15,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -48,31 +47,6 @@ class TestRenameWindow : public QObject {
         QVERIFY(store.commit());
         w->ReloadSelectedLists();
         QCOMPARE(w->sgSelectedFiles->rowCount() - w->sgSelectedFiles->FixedRows(), 2);
-    }
-
-    // Calls answer with the first modal dialog that opens. A dialog still open some time later (its
-    // input lost) is rejected, so that the run ends and the test fails instead of hanging.
-    struct ModalAnswer {
-        int answered = 0;
-        bool stuck = false;
-    };
-    static void answerModal(ModalAnswer& state, std::function<void(QWidget*)> answer) {
-        auto* poll = new QTimer(qApp);
-        auto started = std::make_shared<QElapsedTimer>();
-        started->start();
-        QObject::connect(poll, &QTimer::timeout, poll, [&state, answer, poll, started] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal && state.answered == 0) {
-                ++state.answered;
-                answer(modal);
-            } else if (modal && started->elapsed() > 3000) {
-                state.stuck = true;
-                static_cast<QDialog*>(modal)->reject();
-            } else if (!modal && state.answered > 0) {
-                poll->deleteLater();
-            }
-        });
-        poll->start(20);
     }
 
 private slots:
@@ -194,19 +168,20 @@ private slots:
         });
         QString title;
         bool busyMeanwhile = false;
-        ModalAnswer state;
-        answerModal(state, [&](QWidget* dialog) {
-            title = dialog->windowTitle();
-            busyMeanwhile = w->IsBusy();
-            QTest::mouseClick(w->btnRename, Qt::LeftButton);
-            QWidget* input = dialog->focusWidget() ? dialog->focusWidget() : dialog;
-            if (save) {
-                QTest::keyClicks(input, QStringLiteral("renamed.log"));
-                QTest::keyClick(input, Qt::Key_Return);
-            } else {
-                QTest::keyClick(input, Qt::Key_Escape);
-            }
-        });
+        testsupport::ModalAnswer state(
+            [&](QWidget* dialog) {
+                title = dialog->windowTitle();
+                busyMeanwhile = w->IsBusy();
+                QTest::mouseClick(w->btnRename, Qt::LeftButton);
+                QWidget* input = dialog->focusWidget() ? dialog->focusWidget() : dialog;
+                if (save) {
+                    QTest::keyClicks(input, QStringLiteral("renamed.log"));
+                    QTest::keyClick(input, Qt::Key_Return);
+                } else {
+                    QTest::keyClick(input, Qt::Key_Escape);
+                }
+            },
+            3000);
         QTest::keyClick(w, Qt::Key_F9);
 
         QCOMPARE(state.answered, 1);
@@ -225,8 +200,8 @@ private slots:
         QVERIFY(!QFile::exists(p.AutoLogPath));
     }
 
-    // During the run (here: while the summary is up) the rename button, F9, the list commands and
-    // closing the window do nothing; afterwards the window is idle again.
+    // During the run (here: while the summary is up) the rename button, F9 and the list commands do
+    // nothing, and Ctrl+Q or closing the window waits: the window closes when the run has ended.
     void busyWindowTakesNoCommand() {
         fillLists();
         int summaries = 0;
@@ -253,7 +228,7 @@ private slots:
         QCOMPARE(summaries, 1);
         QVERIFY(wasBusy);
         QVERIFY(!closed);
-        QVERIFY(w->isVisible());
+        QVERIFY(!w->isVisible());
         QCOMPARE(filesHeader, QStringLiteral("Renaming file 2 of 2"));
         QVERIFY(!w->IsBusy());
         QCOMPARE(w->sgSelectedFiles->rowCount() - w->sgSelectedFiles->FixedRows(), 2);

@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
@@ -333,6 +334,61 @@ private slots:
         QTest::keyClick(w->lbSeriesFound, Qt::Key_Up);
         verifyEmptyPanel();
         QCOMPARE(episodes.count(), 0); // AutoDownloadEpisodes is off
+        verifyIdle();
+    }
+
+    // A mouse gesture selects once, at the release, the show then under the mouse: a drag over several
+    // shows, a right click, a click on the current show. The episodes and the history are that show's.
+    void mouseGestureSelectsAtRelease_data() {
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::addColumn<QList<int>>("rows"); // pressed, moved over, released
+        QTest::addColumn<int>("selected");
+        QTest::addRow("drag") << Qt::LeftButton << QList<int>{0, 1, 2} << 2;
+        QTest::addRow("drag back to the start") << Qt::LeftButton << QList<int>{0, 1, 0} << 0;
+        QTest::addRow("right click") << Qt::RightButton << QList<int>{1, 1} << 1;
+        QTest::addRow("click on the current show") << Qt::LeftButton << QList<int>{0, 0} << 0;
+    }
+    void mouseGestureSelectsAtRelease() {
+        QFETCH(Qt::MouseButton, button);
+        QFETCH(QList<int>, rows);
+        QFETCH(int, selected);
+        storeShow("TVDB", 5, "en", "Stargate Atlantis", "2004");
+        storeShow("TMDB", 4629, "en", "Stargate SG-1", "1997");
+        storeShow("TVDB", 72449, "en", "Stargate SG-1", "1997");
+        QVERIFY(InsertSearchResults(store(), {{72449, "Stargate SG-1", "1997", "", "TVDB"},
+                                              {4629, "Stargate SG-1", "1997", "", "TMDB"},
+                                              {5, "Stargate Atlantis", "2004", "", "TVDB"}}));
+        w->FillSeriesList();
+        {
+            const QSignalBlocker quiet(w->lbSeriesFound);
+            w->lbSeriesFound->setCurrentRow(0);
+        }
+        QCOMPARE(w->CurrentShowID, qint64(-1));
+        w->Prefs.AutoDownloadEpisodes = true;
+        const QList<qint64> ids{EncodeLongShowID(ProviderTVDB, 5), EncodeLongShowID(ProviderTMDB, 4629),
+                                EncodeLongShowID(ProviderTVDB, 72449)};
+        QSignalSpy episodes(w, &TfmTLMR::episodesRequested);
+        QWidget* viewport = w->lbSeriesFound->viewport();
+        const auto at = [this](int row) {
+            return w->lbSeriesFound->visualItemRect(w->lbSeriesFound->item(row)).center();
+        };
+        QTest::mousePress(viewport, button, {}, at(rows.first()));
+        for (int row : rows.mid(1))
+            QTest::mouseMove(viewport, at(row));
+        QCOMPARE(episodes.count(), 0); // nothing before the release
+        QTest::mouseRelease(viewport, button, {}, at(rows.last()));
+        QCOMPARE(episodes.count(), 1);
+        QCOMPARE(episodes.first().first().toLongLong(), ids[selected]);
+        QCOMPARE(w->CurrentShowID, ids[selected]);
+        QCOMPARE(w->lbSeriesFound->currentRow(), selected);
+        QCOMPARE(w->LabelSeriesTitle->text(),
+                 selected == 0 ? QStringLiteral("Stargate Atlantis") : QStringLiteral("Stargate SG-1"));
+        QSqlQuery history = store().newQuery();
+        QVERIFY(history.exec("SELECT provider, providerid FROM history"));
+        QVERIFY(history.next());
+        QCOMPARE(ProviderToLongShowID(history.value(0).toString(), history.value(1).toLongLong()),
+                 ids[selected]);
+        QVERIFY(!history.next());
         verifyIdle();
     }
 

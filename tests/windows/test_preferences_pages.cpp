@@ -69,6 +69,24 @@ QString editorTextOf(QTableWidget* grid, int row, int col) {
     return text;
 }
 
+// A path label shows the whole path when it fits; otherwise a shorter text with "…" that fits the
+// label and, shortened by folders, keeps the first folder and the last one.
+void verifyPathLabel(const QLabel* label, const QString& path) {
+    const QString text = label->text();
+    const QFontMetrics metrics(label->font());
+    if (metrics.horizontalAdvance(path) <= label->width()) {
+        QCOMPARE(text, path);
+        return;
+    }
+    QVERIFY2(text.contains(QString::fromUtf8("\u2026")), qPrintable(text));
+    QVERIFY2(metrics.horizontalAdvance(text) <= label->width(), qPrintable(text));
+    if (label->property("Tag").toInt() == 0) {
+        const QStringList folders = path.split(u'/', Qt::SkipEmptyParts);
+        QVERIFY2(text.startsWith(u'/' + folders.first() + u'/'), qPrintable(text));
+        QVERIFY2(text.endsWith(u'/' + folders.last()), qPrintable(text));
+    }
+}
+
 } // namespace
 
 class TestPreferencesPages : public QObject {
@@ -345,6 +363,40 @@ private slots:
         QVERIFY(!p->cbAutodetectAddToHistory->isEnabled());
     }
 
+    // Controls enabled by another control follow its stored value from the start, also when that
+    // value equals the control's initial state.
+    void dependentControlsFollowTheStoredValues_data() {
+        QTest::addColumn<bool>("logFile");
+        QTest::addColumn<bool>("autoDetect");
+        QTest::newRow("both off") << false << false;
+        QTest::newRow("log file on") << true << false;
+        QTest::newRow("auto-detection on") << false << true;
+        QTest::newRow("both on") << true << true;
+    }
+    void dependentControlsFollowTheStoredValues() {
+        QFETCH(bool, logFile);
+        QFETCH(bool, autoDetect);
+        WindowsFixture f;
+        QVERIFY(f.windows->startedOk());
+        f.windows->fmPreferences()->cbRenameLog->setChecked(logFile);
+        f.windows->fmPreferences()->cbAutoDetectShow->setChecked(autoDetect);
+        // Saved when the program ends, loaded at the next start.
+        f.windows.reset();
+        f.windows = std::make_unique<ProgramWindows>(testsupport::portableStartup(f.tmp));
+        QVERIFY(f.windows->startedOk());
+        TfmPreferences* p = f.windows->fmPreferences();
+        for (const char* when : {"at start", "shown"}) {
+            if (QByteArray(when) == "shown")
+                p->show();
+            QCOMPARE(p->cbRenameLog->isChecked(), logFile);
+            QCOMPARE(p->cbAutoDetectShow->isChecked(), autoDetect);
+            QVERIFY2(p->cbDefaultLogDir->isEnabled() == logFile, when);
+            QVERIFY2(p->btnSelectLogDir->isEnabled() == logFile, when);
+            QVERIFY2(p->cbAutodetectAddToHistory->isEnabled() == autoDetect, when);
+        }
+        p->close();
+    }
+
     void toolsMissing() {
         WindowsFixture f;
         QVERIFY(f.windows->startedOk());
@@ -481,7 +533,7 @@ private slots:
         f.pickedFolder = deep;
         p->btnMoveToFolderBasePath->click();
         QCOMPARE(f.windows->prefs().MoveToFolder_Base, deep);
-        QVERIFY(p->lblBasePath->text().contains(QString::fromUtf8("\u2026")));
+        verifyPathLabel(p->lblBasePath, deep);
         // A cancelled picker changes nothing.
         f.pickedFolder.clear();
         p->btnMoveToFolderBasePath->click();
@@ -495,6 +547,7 @@ private slots:
         QTest::mouseClick(p->lblPathExample, Qt::LeftButton);
         QCOMPARE(p->lblBasePath->property("Tag").toInt(), 1 - tag);
         QVERIFY(p->lblBasePath->text() != byFolders);
+        verifyPathLabel(p->lblBasePath, deep);
         QVERIFY(p->lblPathExample->text().startsWith("[Base]\\"));
         QVERIFY(p->lblPathExample->text().endsWith("Edited 02"));
         QTest::mouseClick(p->lblBasePath, Qt::LeftButton);
@@ -510,7 +563,7 @@ private slots:
         f.pickedFolder = f.tmp.path("logs");
         p->btnSelectLogDir->click();
         QCOMPARE(f.windows->prefs().AutoLogPath, f.tmp.path("logs"));
-        QCOMPARE(p->lblRenameLogDir->text(), f.tmp.path("logs"));
+        verifyPathLabel(p->lblRenameLogDir, f.tmp.path("logs"));
         f.windows->prefs().AutoLogPath.clear();
         QTest::mouseClick(p->lblRenameLogDir, Qt::LeftButton);
         QCOMPARE(p->lblRenameLogDir->text(), QString("<none>"));
