@@ -381,8 +381,8 @@ private slots:
         QCOMPARE(episodes.first().first().toLongLong(), ids[selected]);
         QCOMPARE(w->CurrentShowID, ids[selected]);
         QCOMPARE(w->lbSeriesFound->currentRow(), selected);
-        QCOMPARE(w->LabelSeriesTitle->text(),
-                 selected == 0 ? QStringLiteral("Stargate Atlantis") : QStringLiteral("Stargate SG-1"));
+        QCOMPARE(w->LabelSeriesTitle->text(), IsolatedText(selected == 0 ? QStringLiteral("Stargate Atlantis")
+                                                                         : QStringLiteral("Stargate SG-1")));
         QSqlQuery history = store().newQuery();
         QVERIFY(history.exec("SELECT provider, providerid FROM history"));
         QVERIFY(history.next());
