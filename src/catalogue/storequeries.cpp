@@ -94,8 +94,8 @@ QString DefaultStoreQueryText(StoreQuery id) {
     }
 
     case StoreQuery::SQLRenameRows:
-        // The file with its paired episode, that episode's data and its show (the first language
-        // found when the show is cached in several).
+        // Every file with its paired episode, that episode's data and its show (the first language
+        // found when the show is cached in several); of several rows of one file the first counts.
         return QStringLiteral(
             "SELECT e.episodeid, e.cleanfilename, e.gridtext, f.fileid, e.titleManual, e.episode, e.season, "
             "ep.title, ep.provider, ep.providerid, ep.firstaired, ep.overview, s.nameyear AS ShowTitle, "
@@ -103,9 +103,8 @@ QString DefaultStoreQueryText(StoreQuery id) {
             "FROM rename_files f "
             "LEFT JOIN rename_episodes e ON e.fileid=f.fileid "
             "LEFT JOIN episodes ep ON ep.episodeid=e.episodeid "
-            "LEFT JOIN tvshows s ON s.rowid=(SELECT t.rowid FROM tvshows t "
-            "WHERE t.provider=ep.provider AND t.providerid=ep.providerid ORDER BY t.rowid LIMIT 1) "
-            "WHERE f.fileid=:fileid LIMIT 1");
+            "LEFT JOIN tvshows s ON s.rowid=(SELECT MIN(t.rowid) FROM tvshows t "
+            "WHERE t.provider=ep.provider AND t.providerid=ep.providerid)");
 
     case StoreQuery::SQLUpdateMediaFile:
         return QStringLiteral("UPDATE rename_files SET cleanfilename=:cleanfilename, "

@@ -30,9 +30,9 @@ const QString ShowColumns = QStringLiteral(
 // the numbering stored with the entry. An episode cached in another language keeps its row, with
 // empty values. No DISTINCT or ORDER BY here: they cost temporary b-trees on every call, and the
 // few rows are made unique and ordered in LoadRenameData.
-QString renameSelect(const QString& member, const QString& join) {
+QString renameSelect(const QString& member, const QString& join, const QString& where) {
     return QStringLiteral(
-               "SELECT %1, %2, rename_files.audiocodec AS audiocodec, "
+               "SELECT main.episodeid AS entryid, %1, %2, rename_files.audiocodec AS audiocodec, "
                "rename_files.audiochannels AS audiochannels, rename_files.audiolayout AS audiolayout, "
                "rename_files.videocodec AS videocodec, rename_files.videoresolution AS videoresolution, "
                "rename_files.videoformat AS videoformat, rename_files.fullfilename AS fullfilename "
@@ -40,15 +40,21 @@ QString renameSelect(const QString& member, const QString& join) {
                "LEFT JOIN episodes ON episodes.episodeid = %4 AND episodes.language = :language "
                "LEFT JOIN tvshows ON tvshows.provider = episodes.provider "
                "AND tvshows.providerid = episodes.providerid AND tvshows.language = :language "
-               "LEFT JOIN rename_files ON rename_files.fileid = main.fileid "
-               "WHERE main.episodeid = :episodeid")
-        .arg(ShowColumns, NumberColumns.arg("main.dvdorder", "main.continiousnumbering"), join, member);
+               "LEFT JOIN rename_files ON rename_files.fileid = main.fileid %5")
+        .arg(ShowColumns, NumberColumns.arg("main.dvdorder", "main.continiousnumbering"), join, member,
+             where);
 }
 
-const QString RenameDataSQL =
-    renameSelect("main.episodeid", QString()) + QStringLiteral(" UNION ALL ") +
-    renameSelect("rename_linked.linked_episodeid",
-                 QStringLiteral("JOIN rename_linked ON rename_linked.episodeid = main.episodeid"));
+QString renameDataSQL(const QString& where) {
+    return renameSelect("main.episodeid", QString(), where) + QStringLiteral(" UNION ALL ") +
+           renameSelect("rename_linked.linked_episodeid",
+                        QStringLiteral("JOIN rename_linked ON rename_linked.episodeid = main.episodeid"),
+                        where);
+}
+
+const QString RenameDataSQL = renameDataSQL(QStringLiteral("WHERE main.episodeid = :episodeid"));
+// Every entry's rows in one query (entryid tells them apart).
+const QString AllRenameDataSQL = renameDataSQL(QString());
 
 // One row per language the show is cached in; LoadPreviewData prefers the data language.
 const QString PreviewDataSQL =
@@ -64,7 +70,9 @@ QSqlQuery& preparedQuery(Store& store, StoreQuery id, const QString& sql) {
     return store.query(id);
 }
 
-std::optional<QList<NamingRow>> readRows(QSqlQuery& q, bool withFile, QStringList* showLanguages = nullptr) {
+// The rows of q; with entryIds, each row's entry id goes there.
+std::optional<QList<NamingRow>> readRows(QSqlQuery& q, bool withFile, QStringList* showLanguages = nullptr,
+                                         QList<qint64>* entryIds = nullptr) {
     if (!q.exec()) {
         q.finish();
         return std::nullopt;
@@ -79,7 +87,8 @@ std::optional<QList<NamingRow>> readRows(QSqlQuery& q, bool withFile, QStringLis
     const int audioCodec = rec.indexOf("audiocodec"), audioChannels = rec.indexOf("audiochannels"),
               audioLayout = rec.indexOf("audiolayout"), videoCodec = rec.indexOf("videocodec"),
               videoResolution = rec.indexOf("videoresolution"), videoFormat = rec.indexOf("videoformat"),
-              fullFileName = rec.indexOf("fullfilename"), showLanguage = rec.indexOf("showlanguage");
+              fullFileName = rec.indexOf("fullfilename"), showLanguage = rec.indexOf("showlanguage"),
+              entryId = rec.indexOf("entryid");
     QList<NamingRow> rows;
     while (q.next()) {
         NamingRow r;
@@ -105,6 +114,8 @@ std::optional<QList<NamingRow>> readRows(QSqlQuery& q, bool withFile, QStringLis
         }
         if (showLanguages)
             showLanguages->append(q.value(showLanguage).toString());
+        if (entryIds)
+            entryIds->append(q.value(entryId).toLongLong());
         rows.append(std::move(r));
     }
     const bool failed = q.lastError().isValid();
@@ -116,16 +127,12 @@ std::optional<QList<NamingRow>> readRows(QSqlQuery& q, bool withFile, QStringLis
 
 } // namespace
 
-std::optional<QList<NamingRow>> LoadRenameData(Store& store, const QString& language, qint64 episodeId) {
-    QSqlQuery& q = preparedQuery(store, StoreQuery::SQLGetRenameData, RenameDataSQL);
-    q.bindValue(":episodeid", episodeId);
-    q.bindValue(":language", language);
-    auto rows = readRows(q, true);
-    if (!rows)
-        return rows;
-    // Identical rows once, then the earliest episode first.
+namespace {
+
+// Identical rows once, then the earliest episode first.
+QList<NamingRow> uniqueInEpisodeOrder(const QList<NamingRow>& rows) {
     QList<NamingRow> unique;
-    for (const NamingRow& r : *rows) {
+    for (const NamingRow& r : rows) {
         if (!unique.contains(r))
             unique.append(r);
     }
@@ -133,6 +140,35 @@ std::optional<QList<NamingRow>> LoadRenameData(Store& store, const QString& lang
         return a.Season != b.Season ? a.Season < b.Season : a.Episode < b.Episode;
     });
     return unique;
+}
+
+} // namespace
+
+std::optional<QList<NamingRow>> LoadRenameData(Store& store, const QString& language, qint64 episodeId) {
+    QSqlQuery& q = preparedQuery(store, StoreQuery::SQLGetRenameData, RenameDataSQL);
+    q.bindValue(":episodeid", episodeId);
+    q.bindValue(":language", language);
+    auto rows = readRows(q, true);
+    if (!rows)
+        return rows;
+    return uniqueInEpisodeOrder(*rows);
+}
+
+std::optional<QHash<qint64, QList<NamingRow>>> LoadAllRenameData(Store& store, const QString& language) {
+    QSqlQuery q = store.newQuery();
+    if (!q.prepare(AllRenameDataSQL))
+        return std::nullopt;
+    q.bindValue(":language", language);
+    QList<qint64> entryIds;
+    const auto rows = readRows(q, true, nullptr, &entryIds);
+    if (!rows)
+        return std::nullopt;
+    QHash<qint64, QList<NamingRow>> byEntry;
+    for (qsizetype i = 0; i < rows->size(); ++i)
+        byEntry[entryIds[i]].append(rows->at(i));
+    for (QList<NamingRow>& entryRows : byEntry)
+        entryRows = uniqueInEpisodeOrder(entryRows);
+    return byEntry;
 }
 
 std::optional<QList<NamingRow>> LoadPreviewData(Store& store, const QString& language, qint64 episodeId,
