@@ -32,8 +32,8 @@ QString DefaultStoreQueryText(StoreQuery id) {
         return QStringLiteral("SELECT * FROM episodes WHERE episodeid=:episodeid");
 
     case StoreQuery::SQLGetMediaFiles:
-        return QStringLiteral("SELECT fullfilename, cleanfilename, fileid, error, audiocodec, videocodec, "
-                              "row FROM rename_files ORDER BY row");
+        return QStringLiteral("SELECT fullfilename, cleanfilename, fileid, error, row FROM rename_files "
+                              "ORDER BY row");
 
     case StoreQuery::SQLAddRenameEpisode:
         // The numbering follows the two order choices; the entry goes behind the listed ones.
@@ -56,7 +56,8 @@ QString DefaultStoreQueryText(StoreQuery id) {
                               "WHERE rename_linked.episodeid=rename_episodes.episodeid)");
 
     case StoreQuery::SQLGetAllRenameEpisodes:
-        return QStringLiteral("SELECT * FROM rename_episodes ORDER BY row");
+        return QStringLiteral("SELECT episodeid, gridtext, linked_episode_count, row FROM rename_episodes "
+                              "ORDER BY row");
 
     case StoreQuery::SQLGridCounters:
         return QStringLiteral(
