@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
-#include <QFileDialog>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -345,13 +344,6 @@ void TfmTLMR::createComponents() {
                              2));
     labelsGiveWay({LabelSelectedItemsWarning, LabelSelectedItems},
                   {btnResetListSize, btnClearAllSelectedItems, btnRename});
-
-    AddFilesDialog = new QFileDialog(this);
-    AddFilesDialog->setObjectName(QStringLiteral("AddFilesDialog"));
-    AddFilesDialog->setFileMode(QFileDialog::ExistingFiles);
-    SaveLogDialog = new QFileDialog(this, QStringLiteral("Save Rename Log File"));
-    SaveLogDialog->setObjectName(QStringLiteral("SaveLogDialog"));
-    SaveLogDialog->setAcceptMode(QFileDialog::AcceptSave);
 
     for (QWidget* w : {static_cast<QWidget*>(splitterAll), static_cast<QWidget*>(SplitterSelectedEpisodes),
                        static_cast<QWidget*>(splitterSideAllRIGHT)})
