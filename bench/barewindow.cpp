@@ -8,7 +8,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QMainWindow window;
     const QStringList args = QCoreApplication::arguments();
-    window.resize(args.value(1, QStringLiteral("1247")).toInt(), args.value(2, QStringLiteral("628")).toInt());
+    window.resize(args.value(1, QStringLiteral("1247")).toInt(),
+                  args.value(2, QStringLiteral("628")).toInt());
     window.show();
     return app.exec();
 }

@@ -61,8 +61,9 @@ QProcessEnvironment childEnvironment(const QTemporaryDir& dir, const QString& pr
     env.insert("XDG_CONFIG_HOME", dir.filePath("home/.config"));
     env.insert("XDG_CACHE_HOME", dir.filePath("home/.cache"));
     env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
-    for (const char* url : {"TALLOWMERE_TVDB_API_URL", "TALLOWMERE_TVDB_WEB_URL", "TALLOWMERE_TMDB_API_URL",
-                            "TALLOWMERE_TMDB_IMAGE_URL", "TALLOWMERE_TMDB_WEB_URL", "TALLOWMERE_TVMAZE_API_URL"})
+    for (const char* url :
+         {"TALLOWMERE_TVDB_API_URL", "TALLOWMERE_TVDB_WEB_URL", "TALLOWMERE_TMDB_API_URL",
+          "TALLOWMERE_TMDB_IMAGE_URL", "TALLOWMERE_TMDB_WEB_URL", "TALLOWMERE_TVMAZE_API_URL"})
         env.insert(QLatin1String(url), "http://127.0.0.1:9");
     env.insert("LD_PRELOAD", probe);
     return env;
