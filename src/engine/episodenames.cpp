@@ -65,6 +65,7 @@ int RebuildEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoi
     int count = 0;
     {
         QSqlQuery q = store.newQuery();
+        q.setForwardOnly(true);
         if (!q.exec(
                 QStringLiteral("SELECT main.rowid, main.episodeid, main.cleanfilename, main.gridtext, %1, %2 "
                                "FROM rename_episodes AS main")

@@ -6,6 +6,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -70,12 +71,11 @@ QSqlQuery& preparedQuery(Store& store, StoreQuery id, const QString& sql) {
     return store.query(id);
 }
 
-// The rows of q; with entryIds, each row's entry id goes there.
-std::optional<QList<NamingRow>> readRows(QSqlQuery& q, bool withFile, QStringList* showLanguages = nullptr,
-                                         QList<qint64>* entryIds = nullptr) {
+// Hands every row of q to add, with q still on that row; false when the store fails.
+bool readRows(QSqlQuery& q, bool withFile, const std::function<void(NamingRow&&, const QSqlQuery&)>& add) {
     if (!q.exec()) {
         q.finish();
-        return std::nullopt;
+        return false;
     }
     const QSqlRecord rec = q.record();
     const int showTitle = rec.indexOf("showtitle"), nameYear = rec.indexOf("nameyear"),
@@ -87,9 +87,7 @@ std::optional<QList<NamingRow>> readRows(QSqlQuery& q, bool withFile, QStringLis
     const int audioCodec = rec.indexOf("audiocodec"), audioChannels = rec.indexOf("audiochannels"),
               audioLayout = rec.indexOf("audiolayout"), videoCodec = rec.indexOf("videocodec"),
               videoResolution = rec.indexOf("videoresolution"), videoFormat = rec.indexOf("videoformat"),
-              fullFileName = rec.indexOf("fullfilename"), showLanguage = rec.indexOf("showlanguage"),
-              entryId = rec.indexOf("entryid");
-    QList<NamingRow> rows;
+              fullFileName = rec.indexOf("fullfilename");
     while (q.next()) {
         NamingRow r;
         r.ShowTitle = q.value(showTitle).toString();
@@ -112,15 +110,26 @@ std::optional<QList<NamingRow>> readRows(QSqlQuery& q, bool withFile, QStringLis
             r.VideoFormat = q.value(videoFormat).toString();
             r.FullFileName = q.value(fullFileName).toString();
         }
-        if (showLanguages)
-            showLanguages->append(q.value(showLanguage).toString());
-        if (entryIds)
-            entryIds->append(q.value(entryId).toLongLong());
-        rows.append(std::move(r));
+        add(std::move(r), q);
     }
     const bool failed = q.lastError().isValid();
     q.finish();
-    if (failed)
+    return !failed;
+}
+
+// Every row of q in a list; nothing when the store fails.
+std::optional<QList<NamingRow>> readRows(QSqlQuery& q, bool withFile, QStringList* showLanguages = nullptr) {
+    QList<NamingRow> rows;
+    int showLanguage = -1;
+    const bool ok = readRows(q, withFile, [&](NamingRow&& r, const QSqlQuery& at) {
+        rows.append(std::move(r));
+        if (showLanguages) {
+            if (showLanguage < 0)
+                showLanguage = at.record().indexOf("showlanguage");
+            showLanguages->append(at.value(showLanguage).toString());
+        }
+    });
+    if (!ok)
         return std::nullopt;
     return rows;
 }
@@ -130,7 +139,9 @@ std::optional<QList<NamingRow>> readRows(QSqlQuery& q, bool withFile, QStringLis
 namespace {
 
 // Identical rows once, then the earliest episode first.
-QList<NamingRow> uniqueInEpisodeOrder(const QList<NamingRow>& rows) {
+void uniqueInEpisodeOrder(QList<NamingRow>& rows) {
+    if (rows.size() <= 1)
+        return;
     QList<NamingRow> unique;
     for (const NamingRow& r : rows) {
         if (!unique.contains(r))
@@ -139,7 +150,7 @@ QList<NamingRow> uniqueInEpisodeOrder(const QList<NamingRow>& rows) {
     std::stable_sort(unique.begin(), unique.end(), [](const NamingRow& a, const NamingRow& b) {
         return a.Season != b.Season ? a.Season < b.Season : a.Episode < b.Episode;
     });
-    return unique;
+    rows = std::move(unique);
 }
 
 } // namespace
@@ -149,25 +160,28 @@ std::optional<QList<NamingRow>> LoadRenameData(Store& store, const QString& lang
     q.bindValue(":episodeid", episodeId);
     q.bindValue(":language", language);
     auto rows = readRows(q, true);
-    if (!rows)
-        return rows;
-    return uniqueInEpisodeOrder(*rows);
+    if (rows)
+        uniqueInEpisodeOrder(*rows);
+    return rows;
 }
 
 std::optional<QHash<qint64, QList<NamingRow>>> LoadAllRenameData(Store& store, const QString& language) {
     QSqlQuery q = store.newQuery();
+    q.setForwardOnly(true);
     if (!q.prepare(AllRenameDataSQL))
         return std::nullopt;
     q.bindValue(":language", language);
-    QList<qint64> entryIds;
-    const auto rows = readRows(q, true, nullptr, &entryIds);
-    if (!rows)
-        return std::nullopt;
     QHash<qint64, QList<NamingRow>> byEntry;
-    for (qsizetype i = 0; i < rows->size(); ++i)
-        byEntry[entryIds[i]].append(rows->at(i));
+    int entryId = -1;
+    const bool ok = readRows(q, true, [&](NamingRow&& r, const QSqlQuery& at) {
+        if (entryId < 0)
+            entryId = at.record().indexOf("entryid");
+        byEntry[at.value(entryId).toLongLong()].append(std::move(r));
+    });
+    if (!ok)
+        return std::nullopt;
     for (QList<NamingRow>& entryRows : byEntry)
-        entryRows = uniqueInEpisodeOrder(entryRows);
+        uniqueInEpisodeOrder(entryRows);
     return byEntry;
 }
 

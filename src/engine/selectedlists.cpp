@@ -106,6 +106,7 @@ struct GridRow {
 // gets the positions of the named columns.
 bool readGridRows(QSqlQuery& q, const QStringList& columns, QList<GridRow>& rows,
                   const std::function<GridRow(const QSqlQuery&, const QList<int>&)>& rowOf) {
+    q.setForwardOnly(true);
     const bool ok = q.exec();
     const QSqlRecord record = q.record();
     const int rowColumn = record.indexOf(QStringLiteral("row"));
@@ -191,6 +192,7 @@ bool SelectedLists::ReloadSelectedLists() {
 bool SelectedLists::renumber(const SelectedListView& view, const QString& table, const QString& idColumn) {
     QHash<qint64, int> stored;
     QSqlQuery q = m_store.newQuery();
+    q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT %1, row FROM %2").arg(idColumn, table)))
         return false;
     while (q.next()) {
