@@ -67,7 +67,7 @@ QString DefaultStoreQueryText(StoreQuery id) {
             "rename_files)                     AS FilesCounted ;");
 
     case StoreQuery::SQLUpdateEpisodeNames:
-        return QStringLiteral("SELECT episodeid FROM rename_episodes");
+        return QString(); // the name refresh sets its text for the display mode
 
     case StoreQuery::SQLCountEpisodeInLists: {
         // The entries that are the same episode as :episodeid: the same season and episode number in aired

@@ -5,6 +5,7 @@
 #include "engine/namingdata.h"
 #include "engine/selectedlists.h"
 
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -64,12 +65,17 @@ int RebuildEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoi
     QList<Entry> entries;
     int count = 0;
     {
-        QSqlQuery q = store.newQuery();
+        // Every entry with its present texts and, in display modes 1 and 2, its list text.
+        const QString sql =
+            QStringLiteral("SELECT main.rowid, main.episodeid, main.cleanfilename, main.gridtext, %1, %2 "
+                           "FROM rename_episodes AS main")
+                .arg(refreshed, listText);
+        if (store.queryText(StoreQuery::SQLUpdateEpisodeNames) != sql)
+            store.setQueryText(StoreQuery::SQLUpdateEpisodeNames, sql);
+        QSqlQuery& q = store.query(StoreQuery::SQLUpdateEpisodeNames);
         q.setForwardOnly(true);
-        if (!q.exec(
-                QStringLiteral("SELECT main.rowid, main.episodeid, main.cleanfilename, main.gridtext, %1, %2 "
-                               "FROM rename_episodes AS main")
-                    .arg(refreshed, listText)))
+        const auto finish = qScopeGuard([&q] { q.finish(); });
+        if (!q.exec())
             return -1;
         for (; q.next(); ++count)
             if (q.value(4).toBool())
