@@ -134,10 +134,6 @@ std::optional<QList<NamingRow>> readRows(QSqlQuery& q, bool withFile, QStringLis
     return rows;
 }
 
-} // namespace
-
-namespace {
-
 // Identical rows once, then the earliest episode first.
 void uniqueInEpisodeOrder(QList<NamingRow>& rows) {
     if (rows.size() <= 1)
