@@ -14,6 +14,8 @@
 #include "services/notify.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -51,14 +53,21 @@ bool cacheShow(Store& store) {
            store.commit();
 }
 
-QStringList episodeFiles(int count) {
+// Empty files under folder (only regular files are taken); empty when one cannot be made.
+QStringList episodeFiles(const QString& folder, int count) {
     QStringList files;
     files.reserve(count);
-    for (int i = 0; i < count; ++i)
-        files << QStringLiteral("/media/tv/Bench Show/Season %1/Bench.Show.S%2E%3.720p.mkv")
-                     .arg(1 + i / EpisodesPerSeason)
-                     .arg(1 + i / EpisodesPerSeason, 2, 10, QLatin1Char('0'))
-                     .arg(1 + i % EpisodesPerSeason, 3, 10, QLatin1Char('0'));
+    for (int i = 0; i < count; ++i) {
+        const QString season =
+            folder + QStringLiteral("/Bench Show/Season %1").arg(1 + i / EpisodesPerSeason);
+        const QString file = season + QStringLiteral("/Bench.Show.S%1E%2.720p.mkv")
+                                          .arg(1 + i / EpisodesPerSeason, 2, 10, QLatin1Char('0'))
+                                          .arg(1 + i % EpisodesPerSeason, 3, 10, QLatin1Char('0'));
+        QFile f(file);
+        if (!QDir().mkpath(season) || !f.open(QIODevice::WriteOnly))
+            return {};
+        files << file;
+    }
     return files;
 }
 
@@ -90,7 +99,11 @@ static void BM_AddFilesWithAutoDetect(benchmark::State& state) {
     TStringGridListView episodesView{episodesGrid};
     TStringGridListView filesView{filesGrid};
     SelectedLists lists{store, episodesView, filesView};
-    const QStringList files = episodeFiles(int(state.range(0)));
+    const QStringList files = episodeFiles(folder.path(), int(state.range(0)));
+    if (files.isEmpty()) {
+        state.SkipWithError("files not made");
+        return;
+    }
 
     int paired = 0;
     for (auto _ : state) {

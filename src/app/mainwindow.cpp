@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDebug>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
@@ -84,6 +85,15 @@ void TfmTLMR::FormCreate() {
     if (!data.ok) {
         setUpdatesEnabled(true);
         ShowMessageBox(data.error, mkError);
+        return;
+    }
+    // Before anything in the folder changes: a second program on it would share the store unguarded.
+    QString lockError;
+    m_dataLock = LockDataFolder(data.folder, lockError);
+    if (!m_dataLock) {
+        setUpdatesEnabled(true);
+        qWarning().noquote() << lockError;
+        ShowMessageBox(lockError, mkError);
         return;
     }
     m_dataPath = data.folder;
@@ -190,6 +200,7 @@ void TfmTLMR::FormDestroy() {
     DoneDatabaseHelper(m_store);
     step("FormDestroy: DoneDatabaseHelper");
     m_store.close();
+    m_dataLock.reset();
     step("FormDestroy: CloseConnection");
     delete MenuKeyHook;
     MenuKeyHook = nullptr;

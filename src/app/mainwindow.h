@@ -4,9 +4,11 @@
 #include "engine/datalanguages.h"
 #include "engine/renamerun.h"
 #include "engine/startup.h"
+#include "services/fileutils.h"
 #include "services/notify.h"
 #include "services/styledcontrols.h"
 
+#include <QLockFile>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -285,7 +287,7 @@ public:
     QString ExpandFormatCodes(const QString& Format, const EpisodeValues& Values, bool PathMode) const;
     // The name of Format for an episode (a Selected Episodes entry in rename mode, a cached episode
     // otherwise; -1 and -2 the example episodes) in the chosen data language.
-    QString BuildFileName(const QString& Format, int EpisodeID, bool RenameMode, bool DVDOrder,
+    QString BuildFileName(const QString& Format, qint64 EpisodeID, bool RenameMode, bool DVDOrder,
                           bool Continuous, bool AddExtension, bool PathMode);
 
     // Data languages.
@@ -420,9 +422,10 @@ public:
 
     // File intake, the Selected Files popup and the status labels (mainwindow_intake.cpp).
     void ImportFiles(QObject* Sender);
-    void FormDropFiles(const QStringList& FileNames);
+    // Skipped: what was left out before (names that are not UTF-8), for the notification.
+    void FormDropFiles(const QStringList& FileNames, const SkippedFiles& Skipped = {});
     // The batch, stored; false for an empty batch or a cancelled warning.
-    bool AddFilesToList(const QStringList& FileNames);
+    bool AddFilesToList(const QStringList& FileNames, const SkippedFiles& Skipped = {});
     void lblAutoDetectEnabledClick(QObject* Sender);
     void menuSelectedFilesPopup();
     void menuFiles_OpenFileClick();
@@ -474,6 +477,8 @@ private:
 
     WindowLifecycleReport m_lifecycle{QStringLiteral("TfmTLMR")};
     StartupEnvironment m_startup;
+    // The data folder's lock, released after the store (declared before it, so destroyed after it).
+    std::unique_ptr<QLockFile> m_dataLock;
     Store m_store;
     QString m_dataPath;
     bool m_portable = false;

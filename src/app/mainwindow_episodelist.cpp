@@ -360,9 +360,13 @@ void TfmTLMR::btnAddEpisodesClick() {
         if (item->isSelected() && itemID(item) != SeasonHeaderID)
             ids.append(itemID(item));
     }
-    selectedLists().AddEpisodes(ids, rbDVDSortOrder->isChecked(), cbContinuousNumbering->isChecked());
+    QString error;
+    const int added = selectedLists().AddEpisodes(ids, rbDVDSortOrder->isChecked(),
+                                                  cbContinuousNumbering->isChecked(), &error);
     CommonMenu_DeselectAllFoundEpisodesClick();
     UpdateListCounters();
+    if (added < 0)
+        ShowMessageBox(QStringLiteral("The episodes could not be added to the list:\n") + error, mkError);
 }
 
 void TfmTLMR::lbEpisodesFoundRightClick(Qt::MouseButton Button, const QPoint& Position) {
@@ -408,7 +412,7 @@ void TfmTLMR::ShowEpisodeDetails() {
     popup.lblDVDSeason->setText(details->DVDSeason);
     popup.lblDVDEpisode->setText(details->DVDEpisode);
     popup.lblPlot->setText(details->Plot);
-    popup.lblProjectedFilename->setText(BuildFileName(Prefs.FileNameFormatString, int(id), false,
+    popup.lblProjectedFilename->setText(BuildFileName(Prefs.FileNameFormatString, id, false,
                                                       rbDVDSortOrder->isChecked(),
                                                       cbContinuousNumbering->isChecked(), false, false));
 

@@ -151,15 +151,15 @@ QString TfmTLMR::chooseFolderToAdd() {
 void TfmTLMR::ImportFiles(QObject* Sender) {
     if (IsBusy())
         return;
-    QStringList batch;
+    IntakeBatch batch;
     if (Sender == btnAddFile) {
-        batch = chooseFilesToAdd();
+        batch = CollectChosenFiles(chooseFilesToAdd());
     } else {
         const QString folder = chooseFolderToAdd();
         if (!folder.isEmpty())
             batch = CollectFolderFiles(folder, MediaFileMask);
     }
-    const bool added = AddFilesToList(batch);
+    const bool added = AddFilesToList(batch.Files, batch.Skipped);
     if (added && Prefs.AutoSortAddedFiles)
         SortFilesByText(m_store, selectedLists());
     if (added)
@@ -167,10 +167,12 @@ void TfmTLMR::ImportFiles(QObject* Sender) {
     UpdateEpisodeNames();
 }
 
-void TfmTLMR::FormDropFiles(const QStringList& FileNames) {
+void TfmTLMR::FormDropFiles(const QStringList& FileNames, const SkippedFiles& Skipped) {
     if (IsBusy())
         return;
-    AddFilesToList(CollectDroppedFiles(FileNames, MediaFileMask));
+    IntakeBatch batch = CollectDroppedFiles(FileNames, MediaFileMask);
+    batch.Skipped += Skipped;
+    AddFilesToList(batch.Files, batch.Skipped);
     UpdateEpisodeNames();
     UpdateListCounters();
 }
@@ -181,16 +183,13 @@ void TfmTLMR::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TfmTLMR::dropEvent(QDropEvent* event) {
-    QStringList paths;
-    for (const QUrl& url : event->mimeData()->urls())
-        if (url.isLocalFile())
-            paths.append(url.toLocalFile());
+    const IntakeBatch dropped = LocalPathsOfUrls(event->mimeData()->urls());
     event->acceptProposedAction();
-    FormDropFiles(paths);
+    FormDropFiles(dropped.Files, dropped.Skipped);
 }
 
-bool TfmTLMR::AddFilesToList(const QStringList& FileNames) {
-    if (FileNames.isEmpty() || IsBusy())
+bool TfmTLMR::AddFilesToList(const QStringList& FileNames, const SkippedFiles& Skipped) {
+    if ((FileNames.isEmpty() && !Skipped.any()) || IsBusy())
         return false;
     SetBusyState(true);
     const QString caption = HeaderSelectedFiles->text();
@@ -214,7 +213,8 @@ bool TfmTLMR::AddFilesToList(const QStringList& FileNames) {
     };
     host.AutoDetectFile = [this, &memo](const QString& name, qint64 id) { AutoDetectFile(name, id, &memo); };
     host.BuildHistoryMenus = [this] { BuildHistoryMenus(); };
-    const FileIntakeResult result = ::AddFilesToList(m_store, Prefs, selectedLists(), FileNames, host);
+    const FileIntakeResult result =
+        ::AddFilesToList(m_store, Prefs, selectedLists(), IntakeBatch(FileNames, Skipped), host);
 
     sgSelectedFiles->EndUpdate();
     StyleHeaderLabel(*HeaderSelectedFiles, DarkTheme, false);

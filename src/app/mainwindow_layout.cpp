@@ -324,9 +324,7 @@ void TfmTLMR::createComponents() {
     selFilesLayout->addLayout(row({btnMoveSelFilesUP, btnMoveSelFilesDOWN, btnRemoveFile, btnClearFiles}, 2));
 
     lblAutoDetectEnabled = makeLabel(BoxSelectedItems, "lblAutoDetectEnabled", QStringLiteral("AutoDetect"));
-    lblAutoDetectEnabled->setToolTip(QStringLiteral("Toggle AutoDetect ON and OFF"));
     lblAutoSortEnabled = makeLabel(BoxSelectedItems, "lblAutoSortEnabled", QStringLiteral("AutoSort"));
-    lblAutoSortEnabled->setToolTip(QStringLiteral("Toggle AutoSort ON and OFF"));
     lblCodecDetect = makeLabel(BoxSelectedItems, "lblCodecDetect", QStringLiteral("CodecDetect"));
     for (QLabel* l : {lblAutoDetectEnabled, lblAutoSortEnabled, lblCodecDetect})
         l->setCursor(Qt::PointingHandCursor);

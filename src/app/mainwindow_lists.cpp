@@ -10,6 +10,7 @@
 #include "engine/namingdata.h"
 #include "engine/selectedlists.h"
 #include "engine/sortkeys.h"
+#include "engine/statushints.h"
 #include "services/theme.h"
 
 #include <QAction>
@@ -48,6 +49,9 @@ SelectedLists& TfmTLMR::selectedLists() {
             setFontColor(lblAutoDetectEnabled, p.AutoDetectShow ? AccentColor : off);
             setFontColor(lblAutoSortEnabled, p.AutoSortAddedFiles ? AccentColor : off);
             setFontColor(lblCodecDetect, p.EnableFFprobe ? AccentColor : off);
+            lblAutoDetectEnabled->setToolTip(StatusLabelHint(StatusLabel::AutoDetect, p.AutoDetectShow));
+            lblAutoSortEnabled->setToolTip(StatusLabelHint(StatusLabel::AutoSort, p.AutoSortAddedFiles));
+            lblCodecDetect->setToolTip(StatusLabelHint(StatusLabel::CodecDetect, p.EnableFFprobe));
             LabelSelectedItems->setText(texts.SelectedItems);
             LabelSelectedItemsWarning->setText(texts.Warning);
             lblFoundMatches->setText(found);
@@ -59,7 +63,7 @@ SelectedLists& TfmTLMR::selectedLists() {
         host.UpdateEpisodeNames = [this] { UpdateEpisodeNames(); };
         // Inside the adding's transaction: the engine's name, without the window's commit.
         host.BuildGridText = [this](qint64 id, bool dvdOrder, bool continuous) {
-            return ::BuildFileName(m_store, DataLanguage(), Prefs, Prefs.FileNameFormatString, int(id), true,
+            return ::BuildFileName(m_store, DataLanguage(), Prefs, Prefs.FileNameFormatString, id, true,
                                    dvdOrder, continuous, false, false);
         };
         host.CountRenameEpisodeMatches = [this](const QString& text) {

@@ -13,7 +13,7 @@ QString TfmTLMR::ExpandFormatCodes(const QString& Format, const EpisodeValues& V
     return ::ExpandFormatCodes(Format, Values, PathMode, NamingSettingsFrom(Prefs));
 }
 
-QString TfmTLMR::BuildFileName(const QString& Format, int EpisodeID, bool RenameMode, bool DVDOrder,
+QString TfmTLMR::BuildFileName(const QString& Format, qint64 EpisodeID, bool RenameMode, bool DVDOrder,
                                bool Continuous, bool AddExtension, bool PathMode) {
     // A single name reads what the caller changed just before.
     m_store.commit();

@@ -10,6 +10,8 @@
 
 #include <QApplication>
 
+#include <csignal>
+
 ProgramWindows::ProgramWindows(const StartupEnvironment& startup) {
     m_fmTLMR = std::make_unique<TfmTLMR>(startup, m_prefs);
     if (!m_fmTLMR->startedOk())
@@ -66,6 +68,9 @@ bool ProgramWindows::startedOk() const {
 }
 
 int ProgramMain(int argc, char** argv) {
+    // Under a file size limit a write past it fails with EFBIG and is reported like a full disk,
+    // instead of the signal ending the program without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication::setApplicationName(QStringLiteral("Tallowmere"));
     QApplication::setApplicationVersion(QStringLiteral(TALLOWMERE_VERSION));
     QApplication app(argc, argv);

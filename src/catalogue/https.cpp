@@ -33,6 +33,7 @@ constexpr qsizetype MinPictureBytes = 401;
 // The most a reply may hold: a larger one fails as soon as it passes this.
 constexpr qint64 MaxTextReplyBytes = 64 * 1024 * 1024;
 constexpr qint64 MaxPictureReplyBytes = 32 * 1024 * 1024;
+constexpr qint64 LargeReplyBytes = 1024 * 1024;
 
 enum class ImageType { Other, Jpeg, Png };
 
@@ -249,8 +250,8 @@ QString HttpsRequest(const QString& url, const QString& body, const QString& lan
         request.setRawHeader("Content-Type", "application/json; charset=utf-8");
         request.setRawHeader("Accept", "application/json");
     }
-    if (!language.isEmpty())
-        request.setRawHeader("Accept-Language", language.toUtf8());
+    // Qt fills in the desktop's languages for a missing or empty value; a blank arrives as an empty line.
+    request.setRawHeader("Accept-Language", language.isEmpty() ? QByteArray(" ") : language.toUtf8());
     if (!token.isEmpty())
         request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
 
@@ -272,8 +273,21 @@ QString HttpsRequest(const QString& url, const QString& body, const QString& lan
         reply->abort();
     };
     const QString tooLarge = QStringLiteral("reply larger than %1 MB").arg(maxBytes / (1024 * 1024));
+    // Read straight into the body, at most one byte past the limit, with no copy in between.
+    const auto take = [&] {
+        const qsizetype held = data.size();
+        const qint64 count = std::min(reply->bytesAvailable(), maxBytes + 1 - held);
+        if (count <= 0)
+            return;
+        // A large body gets its whole room at once: growing it step by step would hold the old copy
+        // beside the new one. Only the pages the body fills take memory.
+        if (held + count > data.capacity() && held + count > LargeReplyBytes)
+            data.reserve(maxBytes + 1);
+        data.resize(held + count);
+        data.resize(held + std::max<qint64>(reply->read(data.data() + held, count), 0));
+    };
     // Taken as it arrives, so that no more than the limit is ever held.
-    reply->setReadBufferSize(1024 * 1024);
+    reply->setReadBufferSize(64 * 1024);
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
         const QString unclear = unclearContentLength(*reply);
         if (!unclear.isEmpty())
@@ -284,7 +298,7 @@ QString HttpsRequest(const QString& url, const QString& body, const QString& lan
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
         if (!refused.isEmpty())
             return;
-        data += reply->read(maxBytes + 1 - data.size());
+        take();
         if (data.size() > maxBytes)
             refuse(tooLarge);
     });
@@ -328,7 +342,7 @@ QString HttpsRequest(const QString& url, const QString& body, const QString& lan
         return fail(error, reply->errorString(), url, secrets);
     if (const QString unclear = unclearContentLength(*reply); !unclear.isEmpty())
         return fail(error, unclear, url, secrets);
-    data += reply->read(maxBytes + 1 - data.size());
+    take();
     if (data.size() > maxBytes)
         return fail(error, tooLarge, url, secrets);
 
@@ -356,6 +370,12 @@ QString HttpsRequest(const QString& url, const QString& body, const QString& lan
     if (!WriteWholeFile(saveToFile, picture, &writeError))
         return fail(error, QStringLiteral("cannot write %1 (%2)").arg(saveToFile, writeError), url, secrets);
     return saveToFile;
+}
+
+HttpsReply HttpsGet(const QString& url, const QString& language, const QString& token) {
+    HttpsReply reply;
+    reply.body = HttpsRequest(url, QString(), language, token, false, QString(), nullptr, &reply.status);
+    return reply;
 }
 
 void FixImageFileType(const QString& fileName, bool deleteTemp) {

@@ -31,11 +31,22 @@ QString RedactSecrets(QString text, const QStringList& secrets = {});
 // A reply fails when it grows beyond 64 MB of text or 32 MB of picture (given up as soon as it does),
 // when Qt ends the transfer with an error other than the one for its HTTP status (a body that cannot
 // be decompressed, say), and when its Content-Length is repeated or no plain number.
-// error, when given, receives why a request failed, with secrets redacted; httpStatus, when given,
+// language is sent as Accept-Language; without one the line is sent empty, so no locale reaches the
+// server. error, when given, receives why a request failed, with secrets redacted; httpStatus, when given,
 // the reply's HTTP status (0 when none arrived).
 QString HttpsRequest(const QString& url, const QString& body, const QString& language, const QString& token,
                      bool usePost, const QString& saveToFile = QString(), QString* error = nullptr,
                      int* httpStatus = nullptr);
+
+// A text request's reply: its HTTP status (0 when none arrived) and its body.
+struct HttpsReply {
+    int status = 0;
+    QString body;
+    // Only a 2xx reply with a body can be data; anything else is a failed request.
+    bool succeeded() const { return status >= 200 && status <= 299 && !body.isEmpty(); }
+};
+// HttpsRequest as a GET in text mode, with the status.
+HttpsReply HttpsGet(const QString& url, const QString& language, const QString& token = QString());
 
 // Converts the file in place when its data (JPEG or PNG) and its extension (".jpg"/".jpeg" or
 // ".png", case-sensitive) disagree. The original data stay under the other extension unless

@@ -1,10 +1,12 @@
 #include "catalogue/prefseditors.h"
 
 #include "catalogue/cache.h"
+#include "catalogue/identities.h"
 #include "catalogue/prefs.h"
 #include "catalogue/store.h"
 #include "catalogue/storelifecycle.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -22,10 +24,6 @@ bool run(QSqlQuery& q, QString* error) {
     if (q.exec())
         return true;
     return fail(error, q.lastError().text());
-}
-
-bool runText(Store& store, const QString& sql, QString* error) {
-    return store.exec(sql) || fail(error, store.lastError());
 }
 
 // Ends a write: keeps it and commits, or undoes it (the caller's earlier pending work stays).
@@ -66,46 +64,42 @@ bool LoadReplaceCharRows(Store& store, QList<ReplaceCharRow>& rows, QString* err
     return true;
 }
 
-bool SaveReplaceCharRows(Store& store, const QList<std::pair<QString, QString>>& rows, const TPrefs* prefs,
-                         QString* error) {
-    StoreSavepoint savepoint(store);
-    if (!savepoint.isActive())
-        return fail(error, store.lastError());
-    bool ok = (!prefs || UpdatePreferencesRow(store, *prefs, error)) &&
-              runText(store, QStringLiteral(R"(DELETE FROM "replacechars";)"), error);
-    QSqlQuery insert = store.newQuery();
-    if (ok &&
-        !insert.prepare(QStringLiteral(
-            R"(INSERT INTO "replacechars" ("original", "replacement") VALUES (:original, :replacement))")))
-        ok = fail(error, insert.lastError().text());
-    for (const auto& [original, replacement] : rows) {
-        if (!ok)
-            break;
-        if (original.isEmpty())
-            continue;
-        insert.bindValue(QStringLiteral(":original"), original);
-        insert.bindValue(QStringLiteral(":replacement"), replacement);
-        ok = run(insert, error);
-    }
-    insert.finish();
-    return finish(store, savepoint, ok, error);
+bool SaveReplaceCharEdits(Store& store, const QList<ReplaceCharRow>& edits, const TPrefs* prefs,
+                          QString* error) {
+    return writeCommitted(store, error, [&] {
+        if (prefs && !UpdatePreferencesRow(store, *prefs, error))
+            return false;
+        for (const ReplaceCharRow& row : edits) {
+            if (row.original.isEmpty())
+                continue;
+            const bool ok =
+                row.id < 0
+                    ? store.exec(
+                          QStringLiteral(
+                              R"(INSERT INTO "replacechars" ("original", "replacement") VALUES (?, ?))"),
+                          {row.original, row.replacement})
+                    : store.exec(
+                          QStringLiteral(
+                              R"(UPDATE "replacechars" SET "original" = ?, "replacement" = ? WHERE "id" = ?)"),
+                          {row.original, row.replacement, row.id});
+            if (!ok)
+                return false;
+        }
+        return true;
+    });
 }
 
 PickListShow ParsePickListText(const QString& text) {
-    static const std::pair<QLatin1StringView, QLatin1StringView> markers[] = {
-        {QLatin1StringView(" - TMDB:"), QLatin1StringView("TMDB")},
-        {QLatin1StringView(" - TVDB:"), QLatin1StringView("TVDB")},
-        {QLatin1StringView(" - TVMAZE:"), QLatin1StringView("TVMAZE")},
-    };
+    // Greedy: the last " - PROVIDER:" that is followed by digits to the end.
+    static const QRegularExpression marker(QStringLiteral(R"(^(.*) - (TMDB|TVDB|TVMAZE):(\d+)$)"),
+                                           QRegularExpression::DotMatchesEverythingOption);
     PickListShow show;
-    for (const auto& [marker, provider] : markers) {
-        const qsizetype at = text.indexOf(marker);
-        if (at < 0)
-            continue;
+    const QRegularExpressionMatch m = marker.match(text);
+    if (m.hasMatch()) {
         show.hasMarker = true;
-        show.display = text.left(at);
-        show.provider = provider;
-        show.providerId = text.mid(at + marker.size());
+        show.display = m.captured(1);
+        show.provider = m.captured(2);
+        show.providerId = m.captured(3);
         return show;
     }
     show.display = text.isEmpty() || text == QLatin1String("0") ? QStringLiteral("No show selected") : text;
@@ -141,32 +135,87 @@ bool LoadAutoDetectLinkRows(Store& store, QList<AutoDetectLinkRow>& rows, QStrin
     return true;
 }
 
-bool SaveAutoDetectLinkRows(Store& store, const QList<AutoDetectLinkRow>& rows, QString* error) {
-    StoreSavepoint savepoint(store);
-    if (!savepoint.isActive())
-        return fail(error, store.lastError());
-    bool ok = runText(store, QStringLiteral(R"(DELETE FROM "autodetect_links";)"), error);
-    QSqlQuery insert = store.newQuery();
-    if (ok &&
-        !insert.prepare(QStringLiteral(
-            R"(INSERT INTO "autodetect_links" ("detectedshowtitle", "linked_provider", "linked_providerid", )"
-            R"("linked_showtitle") VALUES (:showtext, :provider, :providerid, :showtitle))")))
-        ok = fail(error, insert.lastError().text());
-    for (const AutoDetectLinkRow& row : rows) {
-        if (!ok)
-            break;
-        bool isNumber = false;
-        const qint64 id = row.linkedProviderId.trimmed().toLongLong(&isNumber);
-        if (row.detectedShowTitle.isEmpty() || row.linkedShowTitle.isEmpty() || !isNumber)
-            continue;
-        insert.bindValue(QStringLiteral(":showtext"), row.detectedShowTitle);
-        insert.bindValue(QStringLiteral(":showtitle"), row.linkedShowTitle);
-        insert.bindValue(QStringLiteral(":provider"), row.linkedProvider);
-        insert.bindValue(QStringLiteral(":providerid"), id);
-        ok = run(insert, error);
-    }
-    insert.finish();
-    return finish(store, savepoint, ok, error);
+QString AutoDetectLinkProblem(const AutoDetectLinkRow& row) {
+    if (row.detectedShowTitle.isEmpty())
+        return QStringLiteral("it has no Show Title");
+    if (row.linkedShowTitle.isEmpty())
+        return QStringLiteral("no show is linked to it");
+    bool isNumber = false;
+    row.linkedProviderId.toLongLong(&isNumber);
+    if (!isNumber || ProviderNameToNumber(row.linkedProvider) == 0)
+        return QStringLiteral("the linked show \"%1\" cannot be read").arg(row.linkedShowTitle);
+    return QString();
+}
+
+bool SaveAutoDetectLinkEdits(Store& store, const QList<AutoDetectLinkEdit>& edits, QStringList& refused,
+                             QString* error) {
+    QStringList notStored;
+    const auto refuse = [&notStored](const AutoDetectLinkRow& row, const QString& reason) {
+        notStored << u'"' + row.detectedShowTitle + QStringLiteral("\": ") + reason;
+    };
+    const QString taken = QStringLiteral("another link has this Show Title");
+    const bool ok = writeCommitted(store, error, [&] {
+        QSqlQuery update = store.newQuery();
+        QSqlQuery insert = store.newQuery();
+        QSqlQuery find = store.newQuery();
+        const std::pair<QSqlQuery*, QString> statements[] = {
+            {&update,
+             QStringLiteral(
+                 R"(UPDATE "autodetect_links" SET "detectedshowtitle" = :showtext, "linked_provider" = :provider, )"
+                 R"("linked_providerid" = :providerid, "linked_showtitle" = :showtitle )"
+                 R"(WHERE "detectedshowtitle" = :key)")},
+            {&insert,
+             QStringLiteral(
+                 R"(INSERT INTO "autodetect_links" ("detectedshowtitle", "linked_provider", )"
+                 R"("linked_providerid", "linked_showtitle") VALUES (:showtext, :provider, :providerid, )"
+                 R"(:showtitle))")},
+            {&find,
+             QStringLiteral(R"(SELECT 1 FROM "autodetect_links" WHERE "detectedshowtitle" = :showtext)")}};
+        for (const auto& [query, sql] : statements)
+            if (!query->prepare(sql))
+                return fail(error, query->lastError().text());
+        const auto bindRow = [](QSqlQuery& q, const AutoDetectLinkRow& row) {
+            q.bindValue(QStringLiteral(":showtext"), row.detectedShowTitle);
+            q.bindValue(QStringLiteral(":showtitle"), row.linkedShowTitle);
+            q.bindValue(QStringLiteral(":provider"), row.linkedProvider);
+            q.bindValue(QStringLiteral(":providerid"), row.linkedProviderId.toLongLong());
+        };
+        for (const AutoDetectLinkEdit& edit : edits) {
+            const AutoDetectLinkRow& row = edit.row;
+            if (const QString problem = AutoDetectLinkProblem(row); !problem.isEmpty()) {
+                refuse(row, problem);
+                continue;
+            }
+            if (!edit.loadedTitle.isEmpty()) {
+                bindRow(update, row);
+                update.bindValue(QStringLiteral(":key"), edit.loadedTitle);
+                if (!run(update, error))
+                    return false;
+                if (update.numRowsAffected() > 0)
+                    continue;
+                // Either another link has the new title (the store ignores the change) or the stored
+                // row is gone (the link is added again).
+                find.bindValue(QStringLiteral(":showtext"), row.detectedShowTitle);
+                if (!run(find, error))
+                    return false;
+                const bool exists = find.next();
+                find.finish();
+                if (exists) {
+                    refuse(row, taken);
+                    continue;
+                }
+            }
+            bindRow(insert, row);
+            if (!run(insert, error))
+                return false;
+            if (insert.numRowsAffected() == 0)
+                refuse(row, taken);
+        }
+        return true;
+    });
+    if (ok)
+        refused << notStored;
+    return ok;
 }
 
 bool LoadHistoryRows(Store& store, QList<HistoryRow>& rows, QString* error) {

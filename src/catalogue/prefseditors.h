@@ -22,11 +22,12 @@ struct ReplaceCharRow {
 
 bool LoadReplaceCharRows(Store& store, QList<ReplaceCharRow>& rows, QString* error = nullptr);
 
-// Replaces the stored replacements by rows (text to find, replacement; a row with an empty first text
-// is skipped), together with the settings row when prefs is given, in one transaction: either all
-// is stored and committed, or nothing changes.
-bool SaveReplaceCharRows(Store& store, const QList<std::pair<QString, QString>>& rows, const TPrefs* prefs,
-                         QString* error = nullptr);
+// Applies the editor's own changes, together with the settings row when prefs is given, in one
+// transaction: either all is stored and committed, or nothing changes. A row without id is added
+// (skipped when its first text is empty), a row with an id is rewritten by that id; stored rows not
+// in edits are left as they are.
+bool SaveReplaceCharEdits(Store& store, const QList<ReplaceCharRow>& edits, const TPrefs* prefs,
+                          QString* error = nullptr);
 
 // One row of "autodetect_links" as the link editor shows it.
 struct AutoDetectLinkRow {
@@ -36,8 +37,8 @@ struct AutoDetectLinkRow {
     QString linkedProviderId; // text as shown; a row whose id is not an integer is not stored
 };
 
-// A pick-list text read back: the show's text before its provider marker (" - TMDB:", " - TVDB:",
-// " - TVMAZE:", the first of them found in that order), the provider and the show number after it.
+// A pick-list text read back by the marker that ends it (" - " provider ":" digits): the show's text
+// before it, the provider and the show number. A show's own text may hold something like a marker.
 struct PickListShow {
     bool hasMarker = false;
     QString display; // the text before the marker; "No show selected" for an empty text or "0"
@@ -49,9 +50,19 @@ PickListShow ParsePickListText(const QString& text);
 // Every cached show with at least one cached episode, as pick-list texts.
 bool LoadAutoDetectPickList(Store& store, QStringList& items, QString* error = nullptr);
 bool LoadAutoDetectLinkRows(Store& store, QList<AutoDetectLinkRow>& rows, QString* error = nullptr);
-// Replaces the stored links by the rows that have a title, a linked show and an integer id, in one
-// transaction.
-bool SaveAutoDetectLinkRows(Store& store, const QList<AutoDetectLinkRow>& rows, QString* error = nullptr);
+
+// A link the user added (loadedTitle empty) or changed (loadedTitle: the title it was loaded with).
+struct AutoDetectLinkEdit {
+    QString loadedTitle;
+    AutoDetectLinkRow row;
+};
+// Why the row cannot be stored as a link; empty when it can.
+QString AutoDetectLinkProblem(const AutoDetectLinkRow& row);
+// Applies the editor's own changes in one transaction; stored links not in edits are left as they
+// are. A row that cannot be stored, or whose title another stored link has, is not written: it goes
+// to refused as its title and the reason. False (nothing changed) when a statement fails.
+bool SaveAutoDetectLinkEdits(Store& store, const QList<AutoDetectLinkEdit>& edits, QStringList& refused,
+                             QString* error = nullptr);
 
 // Removes the stored links of one detected title, committed; false (nothing changed) on failure.
 bool DeleteAutoDetectLink(Store& store, const QString& detectedShowTitle, QString* error = nullptr);

@@ -170,16 +170,16 @@ bool UpdateSearchResultYears(Store& store) {
     return q.exec(sql);
 }
 
-void StampEpisodesUpdated(Store& store, const QString& Provider, qint64 ProviderID) {
+bool StampEpisodesUpdated(Store& store, const QString& Provider, qint64 ProviderID) {
     static const QString sql =
         QStringLiteral("UPDATE tvshows SET lastupdated_episodes=strftime('%Y-%m-%d', 'now') WHERE provider=? "
                        "AND providerid=? "
                        "AND (SELECT count(*) FROM episodes WHERE provider=? AND providerid=?) > 1");
     QSqlQuery q = store.newQuery();
-    if (q.prepare(sql)) {
-        bindAll(q, {text(Provider), ProviderID, text(Provider), ProviderID});
-        q.exec();
-    }
+    if (!q.prepare(sql))
+        return false;
+    bindAll(q, {text(Provider), ProviderID, text(Provider), ProviderID});
+    return q.exec() && q.numRowsAffected() > 0;
 }
 
 int CountEpisodeTitleMatches(Store& store, const QString& Keyword, qint64 LongShowID) {

@@ -95,8 +95,8 @@ bool UpdateFirstAiredFromEpisodes(Store& store, const QString& Provider, qint64 
 bool UpdateSearchResultYears(Store& store);
 
 // Stamps `lastupdated_episodes` of the show's rows (every language) with today's UTC date when more
-// than one episode of the show is stored. A failure is ignored; no commit (the caller commits).
-void StampEpisodesUpdated(Store& store, const QString& Provider, qint64 ProviderID);
+// than one episode of the show is stored; no commit (the caller commits). True when a row was stamped.
+bool StampEpisodesUpdated(Store& store, const QString& Provider, qint64 ProviderID);
 
 // Counts for the list filters: the rows whose text is LIKE "%" + Keyword + "%" (the keyword's own "%"
 // and "_" are wildcards; ASCII letters match in either case). 0 for an empty keyword or on failure.

@@ -43,11 +43,18 @@ bool moveAside(const QString& from, const QString& to) {
     return !QFileInfo::exists(to) && QFile::rename(from, to);
 }
 
-// why: what failed, for the log; the store's last error when empty.
-StoreStatus fatal(Store& store, const QString& text, const QString& why = QString()) {
-    qWarning().noquote() << "Store failure:" << (why.isEmpty() ? store.lastError() : why);
+// The fatal box: its text, then why it failed and the store's file.
+void showFatal(const QString& text, const QString& why, const QString& file) {
+    ShowMessageBox(text + QStringLiteral("\r\n\r\n") + why + QStringLiteral("\r\n") + file, mkError);
+}
+
+// why: what failed, for the log and the box; the store's last error when empty.
+StoreStatus fatal(Store& store, const QString& text, const QString& file, QString why = QString()) {
+    if (why.isEmpty())
+        why = store.lastError();
+    qWarning().noquote() << "Store failure:" << why;
     store.close();
-    ShowMessageBox(text, mkError);
+    showFatal(text, why, file);
     return StoreStatus::Fatal;
 }
 
@@ -155,23 +162,25 @@ StoreStatus migrateOlderLine(Store& store, const QString& folder, const QRect& w
     OlderLineData data;
     QString why;
     if (!readOlderLine(store, file, data, why))
-        return fatal(store, CannotConnectDatabaseText, QStringLiteral("cannot read the older store: ") + why);
+        return fatal(store, CannotConnectDatabaseText, file,
+                     QStringLiteral("cannot read the older store: ") + why);
     store.close();
 
     const QString backup = asideName(file, QStringLiteral(".backup-"));
     if (!moveAside(file, backup))
-        return fatal(store, CannotCreateDatabaseText,
+        return fatal(store, CannotCreateDatabaseText, file,
                      QStringLiteral("cannot set the older store aside as ") + backup);
     if (CreateDatabase(store, folder, window) == StoreStatus::Fatal) {
         QFile::rename(backup, file);
         return StoreStatus::Fatal;
     }
     if (!importOlderLine(store, data)) {
-        qWarning().noquote() << "Store migration failed:" << store.lastError();
+        const QString why = store.lastError();
+        qWarning().noquote() << "Store migration failed:" << why;
         store.close();
         QFile::remove(file);
         QFile::rename(backup, file);
-        ShowMessageBox(CannotCreateDatabaseText, mkError);
+        showFatal(CannotCreateDatabaseText, why, file);
         return StoreStatus::Fatal;
     }
 
@@ -208,19 +217,21 @@ StoreStatus CreateDatabase(Store& store, const QString& DataFolder, const QRect&
     store.setDatabaseName(file);
     const bool hadContent = QFileInfo(file).size() > 0;
 
-    bool ok =
-        QDir().mkpath(folder) && QFileInfo(folder).isDir() && store.open() && store.exec(UserVersion211);
+    const bool folderMade = QDir().mkpath(folder) && QFileInfo(folder).isDir();
+    bool ok = folderMade && store.open() && store.exec(UserVersion211);
     for (const QString& sql : CreateSchemaStatements())
         ok = ok && store.exec(sql);
     ok = ok && store.commit() && RecreateLanguagesTable(store) && RecreateSearchResultsTable(store) &&
          WriteDefaultPreferences(store, DefaultWindow) && WriteDefaultReplaceChars(store) && store.commit();
     if (!ok) {
-        qWarning().noquote() << "Store creation failed:" << store.lastError();
+        const QString why =
+            folderMade ? store.lastError() : QStringLiteral("the folder %1 cannot be made").arg(folder);
+        qWarning().noquote() << "Store creation failed:" << why;
         store.close();
         // Only a file this call made (or an empty one) is removed: it holds nothing of the user's.
         if (!hadContent && QFileInfo(file).isFile())
             QFile::remove(file);
-        ShowMessageBox(CannotCreateDatabaseText, mkError);
+        showFatal(CannotCreateDatabaseText, why, file);
         return StoreStatus::Fatal;
     }
     Notify(NotifyTitle, QStringLiteral("Initial Database created successfully."));
@@ -235,7 +246,7 @@ StoreStatus UpgradeDatabase(Store& store, qint64 UserVersion, const QString& Dat
     if (UserVersion == DatabaseFileUnreadable) {
         const QString aside = asideName(file, QStringLiteral(".unreadable-"));
         if (!moveAside(file, aside))
-            return fatal(store, CannotCreateDatabaseText,
+            return fatal(store, CannotCreateDatabaseText, file,
                          QStringLiteral("cannot set the unreadable store aside as ") + aside);
         if (CreateDatabase(store, folder, DefaultWindow) == StoreStatus::Fatal)
             return StoreStatus::Fatal;
@@ -256,7 +267,7 @@ StoreStatus UpgradeDatabase(Store& store, qint64 UserVersion, const QString& Dat
             !store.exec(QStringLiteral(
                 R"(ALTER TABLE preferences ADD COLUMN "ShowRenameSummary" Boolean NOT NULL DEFAULT true)")) ||
             !store.exec(UserVersion211))
-            return fatal(store, CannotConnectDatabaseText);
+            return fatal(store, CannotConnectDatabaseText, file);
     } else {
         return StoreStatus::Ok; // a version without an upgrade: left as it is
     }
@@ -277,7 +288,7 @@ StoreStatus OpenDatabase(Store& store, const QString& DataFolder, const QRect& D
 
     store.setDatabaseName(file);
     if (!store.open() && !store.open())
-        return fatal(store, CannotConnectDatabaseText);
+        return fatal(store, CannotConnectDatabaseText, file);
 
     QSqlQuery q = store.newQuery();
     if (q.exec(QStringLiteral("SELECT sqlite_version()")) && q.next())
@@ -287,7 +298,7 @@ StoreStatus OpenDatabase(Store& store, const QString& DataFolder, const QRect& D
     for (const QString& sql : RenameLookupIndexSQL())
         store.exec(sql);
     if (!ClearRenameTables(store))
-        return fatal(store, CannotConnectDatabaseText);
+        return fatal(store, CannotConnectDatabaseText, file);
     store.setDefaultQueryTexts();
     return StoreStatus::Ok;
 }

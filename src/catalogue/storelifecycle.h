@@ -46,6 +46,6 @@ bool ClearRenameTables(Store& store);
 // last N days (today included). Always starts from the text the open set.
 void SetCacheExpiration(Store& store, int Days);
 
-// Texts of the fatal boxes.
+// Texts of the fatal boxes; a blank line, the reason and the store's file follow them in the box.
 extern const QString CannotConnectDatabaseText;
 extern const QString CannotCreateDatabaseText;

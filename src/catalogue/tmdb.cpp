@@ -12,6 +12,9 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSqlQuery>
+
+#include <optional>
 
 namespace {
 
@@ -29,12 +32,44 @@ bool canAsk(const QString& language) {
 }
 
 // "/3/" + path, then the key and the language; extra query keys follow.
-QString get(const QString& path, const QString& language, const QString& extraQuery = QString()) {
+HttpsReply get(const QString& path, const QString& language, const QString& extraQuery = QString()) {
     const ProviderConfig& config = CurrentProviderConfig();
     const QString url = config.tmdbApiUrl + QStringLiteral("/3/") + path + QStringLiteral("?api_key=") +
                         PercentEncode(config.tmdbApiKey) + QStringLiteral("&language=") + language +
                         extraQuery;
-    return HttpsRequest(url, QString(), language, QString(), false);
+    return HttpsGet(url, language);
+}
+
+// A JSON object from a 2xx reply that carries no TMDB error (`status_code`).
+std::optional<QJsonObject> dataObject(const HttpsReply& reply) {
+    if (!reply.succeeded())
+        return std::nullopt;
+    const std::optional<QJsonValue> root = ParseJson(reply.body.toUtf8());
+    if (!root || !root->isObject() || root->toObject().contains(QLatin1String("status_code")))
+        return std::nullopt;
+    return root->toObject();
+}
+
+// TMDB's own answer for a season the show does not have; a 404 page of anything else is a failure.
+bool isMissingSeason(const HttpsReply& reply) {
+    if (reply.status != 404)
+        return false;
+    const std::optional<QJsonValue> root = ParseJson(reply.body.toUtf8());
+    return root && JsonInteger((*root)[QLatin1String("status_code")]) == 34;
+}
+
+// The TheTVDB number already stored for the show; -1 when none.
+qint64 storedTvdbId(Store& store, const QString& language, qint64 providerID) {
+    QSqlQuery q = store.newQuery();
+    if (!q.prepare(
+            QStringLiteral("SELECT tvdbid FROM tvshows WHERE provider=? AND providerid=? AND language=?")))
+        return -1;
+    q.addBindValue(Provider);
+    q.addBindValue(providerID);
+    q.addBindValue(language);
+    if (!q.exec() || !q.next())
+        return -1;
+    return q.value(0).toLongLong();
 }
 
 QString imageAddress(const QString& path) {
@@ -52,10 +87,10 @@ int TMDBSearch(Store& store, const QString& SearchText, const QString& Language)
     QList<SearchResultRow> rows;
     std::optional<qint64> lastPage;
     for (int page = 1; page <= MaxPages && (!lastPage || page <= *lastPage); ++page) {
-        const QString reply = get(QStringLiteral("search/tv"), Language, query + QString::number(page));
-        if (reply.size() <= MaxEmptyReply)
+        const HttpsReply reply = get(QStringLiteral("search/tv"), Language, query + QString::number(page));
+        if (!reply.succeeded() || reply.body.size() <= MaxEmptyReply)
             break;
-        const std::optional<QJsonValue> root = ParseJson(reply.toUtf8());
+        const std::optional<QJsonValue> root = ParseJson(reply.body.toUtf8());
         if (!root || !root->isObject())
             break;
         lastPage = JsonInteger((*root)[QLatin1String("total_pages")]).value_or(0);
@@ -77,24 +112,23 @@ int TMDBSearch(Store& store, const QString& SearchText, const QString& Language)
 bool TMDBGetShow(Store& store, const QString& Language, qint64 ProviderID) {
     if (!canAsk(Language))
         return false;
-    const QString marker = QStringLiteral("\"status_code\":");
     const QString show = QStringLiteral("tv/") + QString::number(ProviderID);
 
-    qint64 tvdbid = -1;
-    const QString ids = get(show + QStringLiteral("/external_ids"), Language);
-    if (!ids.contains(marker))
-        if (const std::optional<QJsonValue> root = ParseJson(ids.toUtf8()))
-            tvdbid = JsonId((*root)[QLatin1String("tvdb_id")]).value_or(-1);
+    // Without an answer about the ids the number already known is kept.
+    const std::optional<QJsonObject> ids = dataObject(get(show + QStringLiteral("/external_ids"), Language));
+    const qint64 tvdbid = ids ? JsonId(ids->value(QLatin1String("tvdb_id"))).value_or(-1)
+                              : storedTvdbId(store, Language, ProviderID);
 
-    const QString reply = get(show, Language);
-    if (reply.contains(marker))
+    const std::optional<QJsonObject> details = dataObject(get(show, Language));
+    if (!details)
         return false;
-    const std::optional<QJsonValue> root = ParseJson(reply.toUtf8());
-    if (!root || !root->isObject() || root->toObject().isEmpty())
-        return true;
+    const QJsonValue root(*details);
+    const QString showName = JsonString(root, u"name", QString());
+    if (showName.isEmpty())
+        return false;
 
-    const QString firstAired = JsonString(*root, u"first_air_date", QString());
-    const TShowName name = ShowNameAndYear(JsonString(*root, u"name", QString()), firstAired);
+    const QString firstAired = JsonString(root, u"first_air_date", QString());
+    const TShowName name = ShowNameAndYear(showName, firstAired);
     if (!name.usable)
         return true;
 
@@ -105,13 +139,13 @@ bool TMDBGetShow(Store& store, const QString& Language, qint64 ProviderID) {
     row.name = name.name;
     row.nameyear = name.nameyear;
     row.firstaired = firstAired;
-    row.backdropurl = imageAddress(JsonString(*root, u"backdrop_path", QString()));
-    row.posterurl = imageAddress(JsonString(*root, u"poster_path", QString()));
+    row.backdropurl = imageAddress(JsonString(root, u"backdrop_path", QString()));
+    row.posterurl = imageAddress(JsonString(root, u"poster_path", QString()));
     row.providerlink =
         CurrentProviderConfig().tmdbWebUrl + QStringLiteral("/tv/") + QString::number(ProviderID);
-    row.network = JsonString(*root, u"networks/0/name", QString());
-    row.overview = StripHTMLTags(JsonString(*root, u"overview", QString()));
-    row.status = JsonString(*root, u"status", QString());
+    row.network = JsonString(root, u"networks/0/name", QString());
+    row.overview = StripHTMLTags(JsonString(root, u"overview", QString()));
+    row.status = JsonString(root, u"status", QString());
     row.lastupdated_provider = TodayUtc();
     row.firstairedyear = name.year;
     row.NameYearDefault = name.NameYearDefault;
@@ -127,60 +161,49 @@ bool TMDBGetShow(Store& store, const QString& Language, qint64 ProviderID) {
 bool TMDBGetEpisodes(Store& store, const QString& Language, qint64 ProviderID) {
     if (!canAsk(Language))
         return false;
-    const QString marker = QStringLiteral("\"status_message\":");
     const QString seasonPath = QStringLiteral("tv/%1/season/").arg(ProviderID);
-    bool any = false;
     bool complete = false;
-    bool everySeasonRead = true; // each season before the end listed episodes or was reported missing
     int count = 0;
     for (int season = 0; season < MaxSeasons; ++season) {
-        const QString reply = get(seasonPath + QString::number(season), Language);
-        const bool missing = reply.contains(marker);
-        bool listed = false;
-        if (reply.size() > MaxEmptyReply && !missing) {
-            const std::optional<QJsonValue> root = ParseJson(reply.toUtf8());
-            const QJsonValue episodes = root ? (*root)[QLatin1String("episodes")] : QJsonValue();
-            listed = episodes.isArray();
-            QList<EpisodeRow> rows;
-            for (const QJsonValue& item : episodes.toArray()) {
-                ++count;
-                const std::optional<qint64> id = JsonId(item[QLatin1String("id")]);
-                if (!id)
-                    continue;
-                const QJsonValue number = item[QLatin1String("episode_number")];
-                EpisodeRow e;
-                e.providerepisodeid = *id;
-                e.providerid = ProviderID;
-                e.provider = Provider;
-                e.firstaired = JsonString(item, u"air_date", QString());
-                e.airseason = e.dvdseason = season;
-                e.airepisode_float = e.dvdepisode_float = JsonNumber(number);
-                e.airepisode = e.dvdepisode = JsonWholeNumber(number);
-                e.airepisode_cont = e.dvdepisode_cont = count;
-                e.overview = StripHTMLTags(JsonString(item, u"overview", QString()));
-                e.title = JsonString(item, u"name", QString());
-                e.language = Language;
-                rows.append(e);
-            }
-            if (!ReplaceEpisodes(store, rows))
-                break;
-            any = any || !rows.isEmpty();
-        }
-        if (season == 0) {
+        const HttpsReply reply = get(seasonPath + QString::number(season), Language);
+        if (isMissingSeason(reply)) {
             // Season 0 holds the specials; a show without them goes on with season 1 all the same.
-            everySeasonRead = listed || missing;
-            continue;
-        }
-        if (missing) {
-            complete = everySeasonRead;
+            if (season == 0)
+                continue;
+            complete = true;
             break;
         }
-        if (!listed)
+        // Any other failure ends the fetch incomplete: no later season is asked for.
+        const std::optional<QJsonObject> root =
+            reply.body.size() > MaxEmptyReply ? dataObject(reply) : std::nullopt;
+        const QJsonValue episodes = root ? root->value(QLatin1String("episodes")) : QJsonValue();
+        if (!episodes.isArray())
+            break;
+        QList<EpisodeRow> rows;
+        for (const QJsonValue& item : episodes.toArray()) {
+            ++count;
+            const std::optional<qint64> id = JsonId(item[QLatin1String("id")]);
+            if (!id)
+                continue;
+            const QJsonValue number = item[QLatin1String("episode_number")];
+            EpisodeRow e;
+            e.providerepisodeid = *id;
+            e.providerid = ProviderID;
+            e.provider = Provider;
+            e.firstaired = JsonString(item, u"air_date", QString());
+            e.airseason = e.dvdseason = season;
+            e.airepisode_float = e.dvdepisode_float = JsonNumber(number);
+            e.airepisode = e.dvdepisode = JsonWholeNumber(number);
+            e.airepisode_cont = e.dvdepisode_cont = count;
+            e.overview = StripHTMLTags(JsonString(item, u"overview", QString()));
+            e.title = JsonString(item, u"name", QString());
+            e.language = Language;
+            rows.append(e);
+        }
+        if (!ReplaceEpisodes(store, rows))
             break;
     }
-    if (complete)
-        StampEpisodesUpdated(store, Provider, ProviderID);
-    return any;
+    return complete && StampEpisodesUpdated(store, Provider, ProviderID);
 }
 
 bool TMDBGetShowAndEpisodes(Store& store, const QString& Language, qint64 ProviderID) {

@@ -44,22 +44,31 @@ bool notAuthorized(int status, const QString& reply) {
     return root && JsonString(*root, u"Error", QString()) == QLatin1String("Not authorized");
 }
 
-// One GET with the token. A token that the service no longer accepts is renewed once; nothing when
-// no token could be had or the renewed one is refused too.
-std::optional<QString> get(const QString& pathAndQuery, const QString& language) {
+// One GET with the token. A token that the service no longer accepts is renewed once. Nothing when no
+// token could be had or the renewed one is refused too.
+std::optional<HttpsReply> get(const QString& pathAndQuery, const QString& language) {
     if (!TVDBLogin(false))
         return std::nullopt;
     const QString url = CurrentProviderConfig().tvdbApiUrl + pathAndQuery;
-    int status = 0;
-    QString reply = HttpsRequest(url, QString(), language, TVDBToken, false, QString(), nullptr, &status);
-    if (notAuthorized(status, reply)) {
+    HttpsReply reply = HttpsGet(url, language, TVDBToken);
+    if (notAuthorized(reply.status, reply.body)) {
         if (!TVDBLogin(true))
             return std::nullopt;
-        reply = HttpsRequest(url, QString(), language, TVDBToken, false, QString(), nullptr, &status);
-        if (notAuthorized(status, reply))
+        reply = HttpsGet(url, language, TVDBToken);
+        if (notAuthorized(reply.status, reply.body))
             return std::nullopt;
     }
     return reply;
+}
+
+// The JSON object of a 2xx reply without TheTVDB's error member.
+std::optional<QJsonObject> dataObject(const std::optional<HttpsReply>& reply) {
+    if (!reply || !reply->succeeded() || hasErrorMarker(reply->body))
+        return std::nullopt;
+    const std::optional<QJsonValue> root = ParseJson(reply->body.toUtf8());
+    if (!root || !root->isObject())
+        return std::nullopt;
+    return root->toObject();
 }
 
 QString artworkAddress(const QString& path) {
@@ -88,10 +97,11 @@ bool TVDBLogin(bool Force) {
         return false;
     const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("apikey"), config.tvdbApiKey}})
                                 .toJson(QJsonDocument::Compact);
-    const QString reply = HttpsRequest(config.tvdbApiUrl + QStringLiteral("/login"), QString::fromUtf8(body),
-                                       QString(), QString(), true);
-    const std::optional<QJsonValue> root = ParseJson(reply.toUtf8());
-    if (!root)
+    HttpsReply reply;
+    reply.body = HttpsRequest(config.tvdbApiUrl + QStringLiteral("/login"), QString::fromUtf8(body),
+                              QString(), QString(), true, QString(), nullptr, &reply.status);
+    const std::optional<QJsonValue> root = ParseJson(reply.body.toUtf8());
+    if (!reply.succeeded() || !root)
         return false;
     const QString token = JsonString(*root, u"token", QString());
     if (hasControlCharacter(token))
@@ -121,14 +131,15 @@ QString TVDBEncodeQuery(const QString& Text) {
 int TVDBSearch(Store& store, const QString& SearchText, const QString& Language) {
     if (!IsRequestLanguage(Language))
         return 0;
-    const std::optional<QString> reply =
+    // A search without hits is TheTVDB's 404 "Resource not found": no rows, like any other failure.
+    const std::optional<HttpsReply> reply =
         get(QStringLiteral("/search/series?name=") + TVDBEncodeQuery(SearchText), Language);
-    if (!reply || hasErrorMarker(*reply) || reply->size() <= MaxEmptySearchReply)
+    if (!reply || reply->body.size() <= MaxEmptySearchReply)
         return 0;
-    const std::optional<QJsonValue> root = ParseJson(reply->toUtf8());
+    const std::optional<QJsonObject> root = dataObject(reply);
     if (!root)
         return 0;
-    const QJsonValue data = (*root)[QLatin1String("data")];
+    const QJsonValue data = root->value(QLatin1String("data"));
     if (!data.isArray())
         return 0;
     QList<SearchResultRow> rows;
@@ -147,19 +158,20 @@ int TVDBSearch(Store& store, const QString& SearchText, const QString& Language)
 bool TVDBGetShow(Store& store, const QString& Language, qint64 ProviderID) {
     if (!IsRequestLanguage(Language))
         return false;
-    const std::optional<QString> reply =
-        get(QStringLiteral("/series/") + QString::number(ProviderID), Language);
-    if (!reply || hasErrorMarker(*reply))
+    const std::optional<QJsonObject> object =
+        dataObject(get(QStringLiteral("/series/") + QString::number(ProviderID), Language));
+    if (!object || !object->value(QLatin1String("data")).isObject())
         return false;
-    const std::optional<QJsonValue> root = ParseJson(reply->toUtf8());
-    if (!root || !root->isObject() || root->toObject().isEmpty())
-        return true;
+    const QJsonValue root(*object);
+    const QString seriesName = JsonString(root, u"data/seriesName", QString());
+    if (seriesName.isEmpty())
+        return false;
 
-    const QString firstAired = JsonString(*root, u"data/firstAired", QString());
-    const TShowName name = ShowNameAndYear(JsonString(*root, u"data/seriesName", QString()), firstAired);
+    const QString firstAired = JsonString(root, u"data/firstAired", QString());
+    const TShowName name = ShowNameAndYear(seriesName, firstAired);
     if (!name.usable)
         return true;
-    const QString slug = JsonString(*root, u"data/slug", QString());
+    const QString slug = JsonString(root, u"data/slug", QString());
 
     ShowRow row;
     row.provider = Provider;
@@ -168,15 +180,15 @@ bool TVDBGetShow(Store& store, const QString& Language, qint64 ProviderID) {
     row.name = name.name;
     row.nameyear = name.nameyear;
     row.firstaired = firstAired;
-    row.lastupdated_provider = lastUpdatedDate(*root);
-    row.backdropurl = artworkAddress(JsonString(*root, u"data/fanart", QString()));
-    row.posterurl = artworkAddress(JsonString(*root, u"data/poster", QString()));
-    row.bannerurl = artworkAddress(JsonString(*root, u"data/banner", QString()));
+    row.lastupdated_provider = lastUpdatedDate(root);
+    row.backdropurl = artworkAddress(JsonString(root, u"data/fanart", QString()));
+    row.posterurl = artworkAddress(JsonString(root, u"data/poster", QString()));
+    row.bannerurl = artworkAddress(JsonString(root, u"data/banner", QString()));
     row.providerlink =
         slug.isEmpty() ? QString() : CurrentProviderConfig().tvdbWebUrl + QStringLiteral("/series/") + slug;
-    row.network = JsonString(*root, u"data/network", QString());
-    row.overview = StripHTMLTags(JsonString(*root, u"data/overview", QString()));
-    row.status = JsonString(*root, u"data/status", QString());
+    row.network = JsonString(root, u"data/network", QString());
+    row.overview = StripHTMLTags(JsonString(root, u"data/overview", QString()));
+    row.status = JsonString(root, u"data/status", QString());
     row.firstairedyear = name.year;
     row.NameYearDefault = name.NameYearDefault;
     row.tvdbid = ProviderID;
@@ -233,16 +245,15 @@ bool TVDBGetEpisodes(Store& store, const QString& Language, qint64 ProviderID) {
     if (!IsRequestLanguage(Language) || !TVDBLogin(false))
         return false;
     const QString path = QStringLiteral("/series/%1/episodes/query?page=").arg(ProviderID);
-    bool any = false;
     bool complete = false;
     int count = 0;
     for (int page = 1; page <= MaxEpisodePages; ++page) {
-        const std::optional<QString> reply = get(path + QString::number(page), Language);
-        if (!reply || reply->isEmpty() || hasErrorMarker(*reply) || reply->size() < MinEpisodePage)
+        const std::optional<HttpsReply> reply = get(path + QString::number(page), Language);
+        if (!reply || !reply->succeeded() || hasErrorMarker(reply->body) ||
+            reply->body.size() < MinEpisodePage)
             break;
         const TVDBPageResult result =
-            StoreTVDBEpisodePage(store, reply->toUtf8(), Language, ProviderID, count);
-        any = any || result.episodes > 0;
+            StoreTVDBEpisodePage(store, reply->body.toUtf8(), Language, ProviderID, count);
         if (!result.parsed || !result.stored)
             break;
         if (result.lastPage) {
@@ -252,9 +263,7 @@ bool TVDBGetEpisodes(Store& store, const QString& Language, qint64 ProviderID) {
         if (result.episodes == 0)
             break; // a page that adds nothing ends a paging that would otherwise not end
     }
-    if (complete)
-        StampEpisodesUpdated(store, Provider, ProviderID);
-    return any;
+    return complete && StampEpisodesUpdated(store, Provider, ProviderID);
 }
 
 bool TVDBGetShowAndEpisodes(Store& store, const QString& Language, qint64 ProviderID) {

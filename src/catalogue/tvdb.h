@@ -18,11 +18,13 @@ QString TVDBEncodeQuery(const QString& Text);
 
 // Searches shows by name; the rows go to `searchresults` (committed). The number of rows built.
 int TVDBSearch(Store& store, const QString& SearchText, const QString& Language);
-// Fetches the show's details into `tvshows` and downloads the missing pictures. False when TheTVDB
-// reports an error or no token could be had.
+// Fetches the show's details into `tvshows` and downloads the missing pictures. False, with nothing
+// written, when no token could be had or the reply is no show (a status other than 2xx, TheTVDB's
+// error member, no series name).
 bool TVDBGetShow(Store& store, const QString& Language, qint64 ProviderID);
-// Fetches the episode list page by page, each page stored in one statement with one commit. True
-// when at least one episode was read; the show is stamped as fetched only when the last page came.
+// Fetches the episode list page by page, each page stored in one statement with one commit. A page
+// that fails (a status other than 2xx, no page of episodes) ends the fetch; the pages before it stay
+// stored. True only when the last page came and the show's episodes were stamped.
 bool TVDBGetEpisodes(Store& store, const QString& Language, qint64 ProviderID);
 // TVDBGetShow, then the episodes only when it succeeded; true when both did.
 bool TVDBGetShowAndEpisodes(Store& store, const QString& Language, qint64 ProviderID);

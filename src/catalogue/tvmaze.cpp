@@ -13,6 +13,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <optional>
+
 namespace {
 
 const QString Provider = QStringLiteral("TVMAZE");
@@ -21,16 +23,18 @@ const QString English = QStringLiteral("en");
 // Replies this short carry no result.
 constexpr qsizetype MinReplyLength = 65;
 
-QString get(const QString& pathAndQuery) {
-    return HttpsRequest(CurrentProviderConfig().tvmazeApiUrl + pathAndQuery, QString(), English, QString(),
-                        false);
+// The body of a 2xx reply; nothing for any other status or a failed transfer.
+std::optional<QString> get(const QString& pathAndQuery) {
+    HttpsReply reply = HttpsGet(CurrentProviderConfig().tvmazeApiUrl + pathAndQuery, English);
+    if (!reply.succeeded())
+        return std::nullopt;
+    return std::move(reply.body);
 }
 
-// TVMaze's answer for a show it does not have carries the number 404 in its `status` member; a show's
-// own `status` is a text.
-bool isMissingShow(const QJsonValue& root) {
-    const QJsonValue status = root.toObject().value(QLatin1String("status"));
-    return status.isDouble() && status.toInteger(0) == 404;
+// TVMaze's error replies (a missing show, too many requests) carry their HTTP status as a number in
+// `status`; a show's own `status` is a text.
+bool isErrorObject(const QJsonValue& root) {
+    return root.toObject().value(QLatin1String("status")).isDouble();
 }
 
 QString updatedDate(const QJsonValue& root) {
@@ -48,10 +52,10 @@ QString updatedDate(const QJsonValue& root) {
 int TVMazeSearch(Store& store, const QString& SearchText, const QString& Language) {
     if (Language != English)
         return 0;
-    const QString reply = get(QStringLiteral("/search/shows?q=") + PercentEncode(SearchText));
-    if (reply.size() < MinReplyLength)
+    const std::optional<QString> reply = get(QStringLiteral("/search/shows?q=") + PercentEncode(SearchText));
+    if (!reply || reply->size() < MinReplyLength)
         return 0;
-    const std::optional<QJsonValue> root = ParseJson(reply.toUtf8());
+    const std::optional<QJsonValue> root = ParseJson(reply->toUtf8());
     if (!root || !root->isArray())
         return 0;
     QList<SearchResultRow> rows;
@@ -70,16 +74,20 @@ int TVMazeSearch(Store& store, const QString& SearchText, const QString& Languag
 bool TVMazeGetShow(Store& store, const QString& Language, qint64 ProviderID) {
     if (Language != English)
         return false;
-    const QString reply = get(QStringLiteral("/shows/") + QString::number(ProviderID));
-    const std::optional<QJsonValue> root = ParseJson(reply.toUtf8());
-    if (root && isMissingShow(*root))
+    const std::optional<QString> reply = get(QStringLiteral("/shows/") + QString::number(ProviderID));
+    if (!reply)
         return false;
-    if (!root || !root->isObject() || root->toObject().isEmpty())
-        return true;
+    const std::optional<QJsonValue> root = ParseJson(reply->toUtf8());
+    // Only a show object with a name is data; anything else must not replace the cached row.
+    if (!root || !root->isObject() || isErrorObject(*root))
+        return false;
+    const QString showName = JsonString(*root, u"name", QString());
+    if (showName.isEmpty())
+        return false;
 
     const qint64 tvdbid = JsonId(JsonFind(*root, u"externals/thetvdb").value_or(QJsonValue())).value_or(-1);
     const QString premiered = JsonString(*root, u"premiered", QString());
-    const TShowName name = ShowNameAndYear(JsonString(*root, u"name", QString()), premiered);
+    const TShowName name = ShowNameAndYear(showName, premiered);
     if (!name.usable)
         return true;
 
@@ -140,17 +148,17 @@ TVMazeEpisodeResult StoreTVMazeEpisodes(Store& store, const QByteArray& Reply, q
         return result;
     result.parsed = true;
     result.stored = int(rows.size());
-    StampEpisodesUpdated(store, Provider, ProviderID);
+    result.stamped = StampEpisodesUpdated(store, Provider, ProviderID);
     return result;
 }
 
 bool TVMazeGetEpisodes(Store& store, const QString& Language, qint64 ProviderID) {
     if (Language != English)
         return false;
-    const QString reply = get(QStringLiteral("/shows/%1/episodes").arg(ProviderID));
-    if (reply.size() < MinReplyLength)
+    const std::optional<QString> reply = get(QStringLiteral("/shows/%1/episodes").arg(ProviderID));
+    if (!reply || reply->size() < MinReplyLength)
         return false;
-    return StoreTVMazeEpisodes(store, reply.toUtf8(), ProviderID).stored > 0;
+    return StoreTVMazeEpisodes(store, reply->toUtf8(), ProviderID).stamped;
 }
 
 bool TVMazeGetShowAndEpisodes(Store& store, const QString& Language, qint64 ProviderID) {

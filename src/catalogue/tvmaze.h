@@ -12,9 +12,11 @@ class Store;
 // Searches shows by name; the rows go to `searchresults` (committed). The number of rows built.
 int TVMazeSearch(Store& store, const QString& SearchText, const QString& Language);
 // Fetches the show's details into `tvshows`, fills missing artwork from TheTVDB when the fallback is
-// on, and downloads the missing pictures. False when TVMaze does not have the show.
+// on, and downloads the missing pictures. False, with nothing written, when the reply is no show: a
+// status other than 2xx, an error object (a numeric `status`), or no name.
 bool TVMazeGetShow(Store& store, const QString& Language, qint64 ProviderID);
-// Fetches the whole episode list in one request. True when at least one episode was stored.
+// Fetches the whole episode list in one request. True only when the list was stored and stamped; a
+// reply other than a 2xx JSON list writes nothing.
 bool TVMazeGetEpisodes(Store& store, const QString& Language, qint64 ProviderID);
 // TVMazeGetShow, then the episodes only when it succeeded; true when both did.
 bool TVMazeGetShowAndEpisodes(Store& store, const QString& Language, qint64 ProviderID);
@@ -25,5 +27,6 @@ bool TVMazeGetShowAndEpisodes(Store& store, const QString& Language, qint64 Prov
 struct TVMazeEpisodeResult {
     bool parsed = false;
     int stored = 0;
+    bool stamped = false;
 };
 TVMazeEpisodeResult StoreTVMazeEpisodes(Store& store, const QByteArray& Reply, qint64 ProviderID);

@@ -83,8 +83,8 @@ QString episodeDetails(Store& store, qint64 episodeID) {
 bool addEpisode(AutoDetectContext& c, qint64 episodeID, qint64 fileID) {
     Store& store = c.store;
     const QString cleanName =
-        BuildFileName(store, c.Language, c.prefs, c.prefs.FileNameFormatString, int(episodeID), false,
-                      c.DVDOrder, c.ContinuousNumbering, false, false);
+        BuildFileName(store, c.Language, c.prefs, c.prefs.FileNameFormatString, episodeID, false, c.DVDOrder,
+                      c.ContinuousNumbering, false, false);
     QSqlQuery& insert = store.query(StoreQuery::SQLAddRenameEpisode);
     insert.bindValue(QStringLiteral(":episodeid"), episodeID);
     insert.bindValue(QStringLiteral(":dvdorder"), c.DVDOrder ? 1 : 0);
@@ -184,9 +184,15 @@ void AutoDetectFile(AutoDetectContext& context, const QString& FileName, qint64 
         log.window(
             QStringLiteral("OHOH - Unable to find particular Season/Episode for this Show - Trying to update "
                            "local info"));
-        // Without the show's row the file would be named without its show.
-        FetchShowOnce(c, provider, providerID,
-                      showCached(c.store, provider, providerID) ? fetchEpisodesOnly : fetchShowAndEpisodes);
+        if (FetchFailedInIntake(c, provider, providerID)) {
+            log.window(FetchFailedBeforeText());
+            log.file(FetchFailedBeforeText());
+        } else {
+            // Without the show's row the file would be named without its show.
+            FetchShowOnce(c, provider, providerID,
+                          showCached(c.store, provider, providerID) ? fetchEpisodesOnly
+                                                                    : fetchShowAndEpisodes);
+        }
         episodeID = findEpisode(c, provider, providerID, season, episode);
         if (episodeID < 0) {
             log.window(QStringLiteral(

@@ -25,6 +25,7 @@ struct Mark {
     qsizetype episodeFrom = 0;
     qsizetype episodeLength = 0;
     bool hasPrefix = false;
+    bool byX = false; // "x" between the numbers
 };
 
 class Matcher {
@@ -63,6 +64,7 @@ public:
     // "[._ ]?episode[._ ]?" or "e" or "x" at i, then the episode digits; alternatives in order.
     bool tail(qsizetype i, Mark& mark) const {
         static constexpr char16_t episode[] = u"episode";
+        mark.byX = false;
         for (const qsizetype before : {qsizetype(1), qsizetype(0)}) {
             if (before == 1 && !isSeparator(at(i)))
                 continue;
@@ -77,6 +79,7 @@ public:
             }
         }
         const char16_t c = at(i);
+        mark.byX = c == u'x';
         return (c == u'e' || c == u'x') && episodeDigits(i + 1, mark);
     }
 
@@ -121,6 +124,15 @@ int toInt(const QChar* digits, qsizetype length) {
     return value;
 }
 
+// "1920x1080" and the like: width x height of a picture size, height 200 to 4320, aspect 1.2 to 2.4.
+bool isPictureSize(const Mark& mark, const QChar* data) {
+    if (mark.hasPrefix || !mark.byX)
+        return false;
+    const int w = toInt(data + mark.seasonFrom, mark.seasonLength);
+    const int h = toInt(data + mark.episodeFrom, mark.episodeLength);
+    return h >= 200 && h <= 4320 && 5 * w >= 6 * h && 5 * w <= 12 * h;
+}
+
 bool isYear(const QString& text) {
     const qsizetype n = text.size();
     int year = 0;
@@ -155,8 +167,8 @@ bool DetectShowSeasonEpisode(const QString& FileName, QString& Title, int& Seaso
             ++i;
             continue;
         }
-        if (!mark.hasPrefix && mark.seasonLength >= 3 && mark.episodeLength >= 3) {
-            i = mark.end; // a resolution such as 1920x1080
+        if (isPictureSize(mark, data)) {
+            i = mark.end;
             continue;
         }
         found = true;

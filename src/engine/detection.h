@@ -9,10 +9,10 @@
 // is lower-cased (ASCII letters only) and searched for the leftmost season-and-episode mark: an
 // optional "season" (with one optional ".", "_" or blank) or "s", one to four digits, then "e", "x"
 // or "episode" (with one optional separator on either side), then one to four digits. A mark
-// without "season" or "s" whose two numbers both have three or four digits is a resolution such as
-// 1920x1080 and is passed over. The title is the text before the mark with ".", "-", ":" and "_"
-// turned into blanks, trimmed; a title of more than 6 characters ending in a year from 1901 to 2099
-// (exactly four ASCII digits) gets its first " " + year put in parentheses.
+// "WxH" without "season" or "s" that reads as a picture size (H from 200 to 4320, W/H from 1.2 to
+// 2.4, such as 1920x1080) is passed over and the search goes on after it. The title is the text before the
+// mark with ".", "-", ":" and "_" turned into blanks, trimmed; a title of more than 6 characters ending in a
+// year from 1901 to 2099 (exactly four ASCII digits) gets its first " " + year put in parentheses.
 //
 // Title, Season and Episode are written only when a mark is found (Season and Episode only when the
 // result is true). True when a mark was found and the title is not empty or currentShowOnly is set

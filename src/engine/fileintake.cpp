@@ -12,29 +12,68 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 #include <QVariant>
 
 #include <optional>
 
-QStringList CollectFolderFiles(const QString& folder, const QString& mask) {
-    QStringList files = FindAllFilesLong(folder, mask, true);
-    files.sort();
-    return files;
+namespace {
+
+// A path the user chose: a link is followed to what it points to; a dangling one stays as it is and
+// is skipped later as no regular file.
+QString chosenPath(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isSymLink())
+        return path;
+    const QString target = info.canonicalFilePath();
+    return target.isEmpty() ? path : target;
 }
 
-QStringList CollectDroppedFiles(const QStringList& paths, const QString& mask) {
-    QStringList batch;
-    for (const QString& path : paths) {
-        const QFileInfo info(path);
-        if (info.isSymLink())
+} // namespace
+
+IntakeBatch CollectFolderFiles(const QString& folder, const QString& mask) {
+    IntakeBatch batch;
+    batch.Files = FindAllFilesLong(chosenPath(folder), mask, true, faDirectory, u';', u';', &batch.Skipped);
+    return batch;
+}
+
+IntakeBatch CollectDroppedFiles(const QStringList& paths, const QString& mask) {
+    IntakeBatch batch;
+    for (const QString& dropped : paths) {
+        const QString path = chosenPath(dropped);
+        if (DirectoryExistsLong(path)) {
+            const IntakeBatch found = CollectFolderFiles(path, mask);
+            batch.Files += found.Files;
+            batch.Skipped += found.Skipped;
+        } else if (IsMediaFileName(QFileInfo(path).fileName(), mask)) {
+            batch.Files.append(path);
+        }
+    }
+    return batch;
+}
+
+IntakeBatch CollectChosenFiles(const QStringList& paths) {
+    IntakeBatch batch;
+    for (const QString& path : paths)
+        batch.Files.append(chosenPath(path));
+    return batch;
+}
+
+IntakeBatch LocalPathsOfUrls(const QList<QUrl>& urls) {
+    IntakeBatch batch;
+    for (const QUrl& url : urls) {
+        if (!url.isLocalFile())
             continue;
-        if (info.isDir())
-            batch += CollectFolderFiles(path, mask);
-        else if (IsMediaFileName(info.fileName(), mask))
-            batch.append(path);
+        // QUrl keeps bytes that are not UTF-8 percent-encoded, where toLocalFile() gives U+FFFD.
+        const QByteArray raw = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+        if (QFile::encodeName(QFile::decodeName(raw)) != raw)
+            ++batch.Skipped.NotUtf8;
+        else
+            batch.Files.append(url.toLocalFile());
     }
     return batch;
 }
@@ -47,7 +86,7 @@ QString IntakeCleanFileName(const QString& fullFileName) {
     return dot < 0 ? name : name.left(dot);
 }
 
-IntakeNotice MakeIntakeNotice(int lines, int duplicates, int noMediaInfo) {
+IntakeNotice MakeIntakeNotice(int lines, int duplicates, int noMediaInfo, const SkippedFiles& skipped) {
     const auto counted = [](int n, const char* word) {
         return QString::number(n) + QLatin1Char(' ') + QLatin1String(word) +
                (n == 1 ? QString() : QStringLiteral("s"));
@@ -56,8 +95,14 @@ IntakeNotice MakeIntakeNotice(int lines, int duplicates, int noMediaInfo) {
     notice.Title = duplicates == 0 ? counted(lines, "file") + QStringLiteral(" added.")
                                    : counted(lines - duplicates, "file") + QStringLiteral(" added, ") +
                                          counted(duplicates, "duplicate") + QStringLiteral(" skipped.");
+    QStringList message;
     if (noMediaInfo >= 1)
-        notice.Message = QString::number(noMediaInfo) + QStringLiteral(" had no media info.");
+        message << QString::number(noMediaInfo) + QStringLiteral(" had no media info.");
+    if (skipped.NotRegular > 0)
+        message << QString::number(skipped.NotRegular) + QStringLiteral(" skipped: not a regular file.");
+    if (skipped.NotUtf8 > 0)
+        message << QString::number(skipped.NotUtf8) + QStringLiteral(" skipped: name is not valid UTF-8.");
+    notice.Message = message.join(u'\n');
     return notice;
 }
 
@@ -85,11 +130,25 @@ QString failure(const QSqlQuery& q) {
 } // namespace
 
 FileIntakeResult AddFilesToList(Store& store, const TPrefs& prefs, SelectedLists& lists,
-                                const QStringList& paths, FileIntakeHost& host) {
+                                const IntakeBatch& batch, FileIntakeHost& host) {
     FileIntakeResult result;
     store.commit();
-    if (paths.isEmpty())
+    result.Skipped = batch.Skipped;
+    QStringList paths;
+    for (const QString& path : batch.Files) {
+        const QString cleaned = QDir::cleanPath(path);
+        if (IsRegularFile(cleaned))
+            paths.append(cleaned);
+        else
+            ++result.Skipped.NotRegular;
+    }
+    if (paths.isEmpty()) {
+        if (result.Skipped.any()) {
+            const IntakeNotice notice = MakeIntakeNotice(0, 0, 0, result.Skipped);
+            Notify(notice.Title, notice.Message);
+        }
         return result;
+    }
     result.Lines = int(paths.size());
 
     int existing = 0;
@@ -143,7 +202,7 @@ FileIntakeResult AddFilesToList(Store& store, const TPrefs& prefs, SelectedLists
     for (int i = 0; i < result.Lines; ++i) {
         if (host.Progress)
             host.Progress(i + 1, result.Lines);
-        const QString fullFileName = QDir::cleanPath(paths[i]);
+        const QString& fullFileName = paths[i];
         const QString cleanFileName = IntakeCleanFileName(fullFileName);
 
         duplicate.addBindValue(fullFileName);
@@ -209,7 +268,8 @@ FileIntakeResult AddFilesToList(Store& store, const TPrefs& prefs, SelectedLists
         return result;
     }
 
-    const IntakeNotice notice = MakeIntakeNotice(result.Lines, result.Duplicates, result.NoMediaInfo);
+    const IntakeNotice notice =
+        MakeIntakeNotice(result.Lines, result.Duplicates, result.NoMediaInfo, result.Skipped);
     Notify(notice.Title, notice.Message);
 
     lists.SyncRowsFromGrids(false);

@@ -4,31 +4,48 @@
 // list, each probed (when probing is on), given its sort key, stored, paired provisionally with the
 // episode at its position and, with auto-detection on, handed to the auto-detection.
 
+#include "services/fileutils.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
+class QUrl;
 class SelectedLists;
 class Store;
 struct TPrefs;
 
-// The media files under folder and its sub-folders that match the mask, sorted by path.
-QStringList CollectFolderFiles(const QString& folder, const QString& mask);
+// Files to add, and what the collecting left out (counted in the notification).
+struct IntakeBatch {
+    IntakeBatch(QStringList files = {}, SkippedFiles skipped = {})
+        : Files(std::move(files)), Skipped(skipped) {}
+    QStringList Files;
+    SkippedFiles Skipped;
+};
+
+// The media files under folder and its sub-folders that match the mask, sorted by path. A folder
+// that is a link is followed; links inside it are not.
+IntakeBatch CollectFolderFiles(const QString& folder, const QString& mask);
 // The batch of a drop: every matching file under a dropped folder, and every dropped file whose
-// extension is in the mask, in the order dropped.
-QStringList CollectDroppedFiles(const QStringList& paths, const QString& mask);
+// extension is in the mask, in the order dropped. A dropped link counts as what it points to.
+IntakeBatch CollectDroppedFiles(const QStringList& paths, const QString& mask);
+// The files chosen in the open dialog, a link as the file it points to.
+IntakeBatch CollectChosenFiles(const QStringList& paths);
+// The local paths of dropped URLs; a path that is not valid UTF-8 is counted, not taken.
+IntakeBatch LocalPathsOfUrls(const QList<QUrl>& urls);
 
 // The name without its folder and without its last extension ("archive.tar.gz" gives "archive.tar").
 QString IntakeCleanFileName(const QString& fullFileName);
 
 // The notification of an intake: title ("3 files added.", "1 file added, 2 duplicates skipped.") and
-// message (" had no media info." after the count, or empty).
+// message: " had no media info." after the count, then a line per cause of skipped files, or empty.
 struct IntakeNotice {
     QString Title;
     QString Message;
 };
-IntakeNotice MakeIntakeNotice(int lines, int duplicates, int noMediaInfo);
+IntakeNotice MakeIntakeNotice(int lines, int duplicates, int noMediaInfo, const SkippedFiles& skipped = {});
 
 // The warning shown before auto-detection when episodes wait for files.
 extern const QString AutoDetectWarningCaption;
@@ -49,17 +66,19 @@ struct FileIntakeHost {
 struct FileIntakeResult {
     bool Result = false;    // the batch held at least one file and was not cancelled
     bool Cancelled = false; // the warning was not answered with Yes
-    int Lines = 0;
+    int Lines = 0;          // files of the batch that were regular files
+    SkippedFiles Skipped;   // left out while collecting, and paths that were no regular file
     int Duplicates = 0;
     int NoMediaInfo = 0;
     int Added = 0; // rows stored
     QString Error; // why the store failed; the batch stopped there
 };
 
-// Stores the batch as the list's new files (see the header comment). Commits at least once a second
-// and at the end; a store failure stops the batch with Error set.
+// Stores the batch as the list's new files (see the header comment); a path that is not a regular
+// file itself is skipped and counted. Commits at least once a second and at the end; a store failure
+// stops the batch with Error set. A batch of skipped files only is reported, and nothing else done.
 FileIntakeResult AddFilesToList(Store& store, const TPrefs& prefs, SelectedLists& lists,
-                                const QStringList& paths, FileIntakeHost& host);
+                                const IntakeBatch& batch, FileIntakeHost& host);
 
 // After auto-detection: the paired entries first (episodes by show, season and episode; each file in
 // its episode's row), then the rest; both lists get contiguous rows from 0. Committed.

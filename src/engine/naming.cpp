@@ -505,7 +505,7 @@ QString FileNameExtension(const QString& fullFileName) {
     return dot > slash ? fullFileName.mid(dot) : QString();
 }
 
-QString BuildFileNameFromRows(const QString& format, int episodeId, const QList<NamingRow>& rows,
+QString BuildFileNameFromRows(const QString& format, qint64 episodeId, const QList<NamingRow>& rows,
                               bool renameMode, bool addExtension, bool pathMode,
                               const NamingSettings& settings) {
     EpisodeValues values = ExampleEpisode;

@@ -102,7 +102,7 @@ QString ExpandFormatCodes(const QString& format, const EpisodeValues& values, bo
 // The name of format for episodeId from the rows its data query returned (the earliest episode
 // first). For episodeId >= 0 an empty rows list means the episode was not found. Negative ids
 // use the example episode (-2: merged with the second example episode) and ignore rows.
-QString BuildFileNameFromRows(const QString& format, int episodeId, const QList<NamingRow>& rows,
+QString BuildFileNameFromRows(const QString& format, qint64 episodeId, const QList<NamingRow>& rows,
                               bool renameMode, bool addExtension, bool pathMode,
                               const NamingSettings& settings);
 

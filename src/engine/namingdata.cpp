@@ -197,8 +197,8 @@ std::optional<QList<NamingRow>> LoadPreviewData(Store& store, const QString& lan
 }
 
 QString BuildFileName(Store& store, const QString& language, const NamingSettings& settings,
-                      const QString& format, int episodeId, bool renameMode, bool dvdOrder, bool continuous,
-                      bool addExtension, bool pathMode, bool* ok) {
+                      const QString& format, qint64 episodeId, bool renameMode, bool dvdOrder,
+                      bool continuous, bool addExtension, bool pathMode, bool* ok) {
     if (ok)
         *ok = true;
     QList<NamingRow> rows;
@@ -216,7 +216,7 @@ QString BuildFileName(Store& store, const QString& language, const NamingSetting
 }
 
 QString BuildFileName(Store& store, const QString& language, const TPrefs& prefs, const QString& format,
-                      int episodeId, bool renameMode, bool dvdOrder, bool continuous, bool addExtension,
+                      qint64 episodeId, bool renameMode, bool dvdOrder, bool continuous, bool addExtension,
                       bool pathMode, bool* ok) {
     return BuildFileName(store, language, NamingSettingsFrom(prefs), format, episodeId, renameMode, dvdOrder,
                          continuous, addExtension, pathMode, ok);

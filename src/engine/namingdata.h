@@ -28,9 +28,9 @@ std::optional<QList<NamingRow>> LoadPreviewData(Store& store, const QString& lan
 // single caller commits its pending work first, a batch of names once for the whole batch.
 // When the store fails, ok (if given) becomes false and the name is "NAME BUILDING FAILED".
 QString BuildFileName(Store& store, const QString& language, const NamingSettings& settings,
-                      const QString& format, int episodeId, bool renameMode, bool dvdOrder, bool continuous,
-                      bool addExtension, bool pathMode, bool* ok = nullptr);
+                      const QString& format, qint64 episodeId, bool renameMode, bool dvdOrder,
+                      bool continuous, bool addExtension, bool pathMode, bool* ok = nullptr);
 // The same with the engine's settings taken from the settings record.
 QString BuildFileName(Store& store, const QString& language, const TPrefs& prefs, const QString& format,
-                      int episodeId, bool renameMode, bool dvdOrder, bool continuous, bool addExtension,
+                      qint64 episodeId, bool renameMode, bool dvdOrder, bool continuous, bool addExtension,
                       bool pathMode, bool* ok = nullptr);

@@ -18,12 +18,12 @@ InfoFileSettings infoFileSettings(const TPrefs& p) {
 
 QString StoreRenameExtras::metadataTitle(qint64 episodeId) {
     return BuildFileName(m_store, m_language, NamingSettingsFrom(m_prefs), m_prefs.MetaDataTitleFormatString,
-                         int(episodeId), true, m_dvdOrder, m_continuous, false, false);
+                         episodeId, true, m_dvdOrder, m_continuous, false, false);
 }
 
 QString StoreRenameExtras::moveToFolderName(qint64 episodeId) {
     return BuildFileName(m_store, m_language, NamingSettingsFrom(m_prefs), m_prefs.MoveToFolder_PathFormat,
-                         int(episodeId), false, m_dvdOrder, m_continuous, false, true);
+                         episodeId, false, m_dvdOrder, m_continuous, false, true);
 }
 
 QString StoreRenameExtras::artworkFileName(TArtworkKind kind, qint64 longShowId) {

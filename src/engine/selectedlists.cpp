@@ -279,23 +279,43 @@ EpisodeInLists SelectedLists::CountEpisodeInLists(qint64 episodeId) {
     return result;
 }
 
-int SelectedLists::AddEpisodes(const QList<qint64>& episodeIds, bool dvdOrder, bool continuous) {
+int SelectedLists::AddEpisodes(const QList<qint64>& episodeIds, bool dvdOrder, bool continuous,
+                               QString* error) {
     // Only filler rows go: an entry whose list text is empty (no title in the data) keeps its place.
     for (int row = m_episodes.RowCount() - 1; row >= 0; --row)
         if (m_episodes.RowID(row) == FillerRowID)
             m_episodes.RemoveRow(row);
+    QString why;
+    const int added = addEpisodes(episodeIds, dvdOrder, continuous, why);
+    if (added < 0) {
+        // Nothing was added, but the filler rows are gone: both grids show the store again.
+        if (error)
+            *error = why;
+        ReloadSelectedLists();
+        return -1;
+    }
+    refreshNames();
+    UpdateListCounters();
+    return added;
+}
 
+int SelectedLists::addEpisodes(const QList<qint64>& episodeIds, bool dvdOrder, bool continuous,
+                               QString& why) {
     // All of them in one transaction: one commit for the whole selection instead of three per episode.
     StoreSavepoint sp(m_store);
-    if (!sp.isActive())
+    const auto failed = [&](const QString& reason) {
+        why = reason;
         return -1;
+    };
+    if (!sp.isActive())
+        return failed(m_store.lastError());
     int added = 0;
     for (const qint64 id : episodeIds) {
         if (id == SeasonHeaderID)
             continue;
         const EpisodeInLists found = CountEpisodeInLists(id);
         if (!found.Ok)
-            return -1;
+            return failed(m_store.query(StoreQuery::SQLCountEpisodeInLists).lastError().text());
         if (Host.AddAutoDetectLog)
             Host.AddAutoDetectLog(QStringLiteral("****** EpisodeID:%1  -- Direct:%2  -- Linked:%3")
                                       .arg(id)
@@ -317,9 +337,10 @@ int SelectedLists::AddEpisodes(const QList<qint64>& episodeIds, bool dvdOrder, b
         const bool inserted = insert.exec();
         const int rows = insert.numRowsAffected();
         const QVariant entry = insert.lastInsertId();
+        const QString insertError = insert.lastError().text();
         insert.finish();
         if (!inserted)
-            return -1;
+            return failed(insertError);
         if (rows <= 0)
             continue; // not a stored episode
         // The new entry pairs with the file at its row before its name is built.
@@ -327,19 +348,17 @@ int SelectedLists::AddEpisodes(const QList<qint64>& episodeIds, bool dvdOrder, b
                                          "rename_files WHERE rename_files.row=rename_episodes.row),0) "
                                          "WHERE rowid=?"),
                           {entry}))
-            return -1;
+            return failed(m_store.lastError());
 
         const QString gridText =
             Host.BuildGridText ? Host.BuildGridText(id, dvdOrder, continuous) : QString();
         if (!m_store.exec(QStringLiteral("UPDATE rename_episodes SET gridtext=? WHERE rowid=?"),
                           {gridText, entry}))
-            return -1;
+            return failed(m_store.lastError());
         ++added;
     }
     if (!sp.release() || !m_store.commit() || !RePair())
-        return -1;
-    refreshNames();
-    UpdateListCounters();
+        return failed(m_store.lastError());
     return added;
 }
 

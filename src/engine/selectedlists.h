@@ -117,8 +117,10 @@ public:
 
     // Adds the episodes in the given order behind the listed ones, refusing duplicates with a
     // notification, in one transaction, then refreshes the names. Returns the number added, -1 when
-    // the store fails (then none of them is added).
-    int AddEpisodes(const QList<qint64>& episodeIds, bool dvdOrder, bool continuous);
+    // the store fails: then none of them is added, error (when given) receives the store's reason,
+    // and both grids are reloaded from the store.
+    int AddEpisodes(const QList<qint64>& episodeIds, bool dvdOrder, bool continuous,
+                    QString* error = nullptr);
     // Remove the selected grid rows' entries; the rest close up, the other list keeps its positions.
     bool RemoveSelectedEpisodes();
     bool RemoveSelectedFiles();
@@ -132,6 +134,7 @@ public:
 private:
     bool execute(const QString& sql);
     bool renumber(const SelectedListView& view, const QString& table, const QString& idColumn);
+    int addEpisodes(const QList<qint64>& episodeIds, bool dvdOrder, bool continuous, QString& why);
     void refreshNames();
 
     Store& m_store;

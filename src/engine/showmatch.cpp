@@ -9,6 +9,8 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <optional>
+
 const std::array<LikePatternOptions, 14> WideningSteps = {{
     // RemoveYear, AndToPct, PrefixPct, SuffixPct, PerChar, PctAfterEachChar
     {false, false, false, false, false, false},
@@ -401,7 +403,16 @@ ShowMatch findShow(AutoDetectContext& c, const QString& Title, bool Online, Matc
     log.window(QStringLiteral("FOUND - TVSHOW : Data from ") + CleanProviderText(match.Provider) +
                QStringLiteral(", ID = ") + QString::number(match.ProviderID));
     log.file(QStringLiteral("Success: TV Show found"));
+    return match;
+}
 
+QString fetchKey(const QString& provider, qint64 providerID) {
+    return provider + QLatin1Char(':') + QString::number(providerID);
+}
+
+// Brings the show a search found up to date as far as its stamps ask, then checks that it has
+// episodes. Runs for every file, also when the search itself is remembered.
+ShowMatch updateFoundShow(AutoDetectContext& c, ShowMatch match, MatchLog& log) {
     const UpdateNeeds needs = updateCheck(c.store, match.Provider, match.ProviderID);
     TFetchMode mode = fetchShowAndEpisodes;
     if (needs.Show && needs.Episodes) {
@@ -419,8 +430,12 @@ ShowMatch findShow(AutoDetectContext& c, const QString& Title, bool Online, Matc
         log.window(QStringLiteral("UPDATE: No updates needed (already updated today)"));
         log.file(QStringLiteral("UPDATE - TV Show and Episodes have already been updated today"));
     }
-    if (needs.Show || needs.Episodes)
-        FetchShowOnce(c, match.Provider, match.ProviderID, mode);
+    if (needs.Show || needs.Episodes) {
+        if (FetchFailedInIntake(c, match.Provider, match.ProviderID))
+            log.both(FetchFailedBeforeText());
+        else
+            FetchShowOnce(c, match.Provider, match.ProviderID, mode);
+    }
 
     QSqlQuery count = c.store.newQuery();
     const bool counted =
@@ -439,19 +454,26 @@ ShowMatch findShow(AutoDetectContext& c, const QString& Title, bool Online, Matc
 
 } // namespace
 
+QString FetchFailedBeforeText() {
+    return QStringLiteral("UPDATE - Not asked again: this TV Show's update failed earlier in this import");
+}
+
+bool FetchFailedInIntake(const AutoDetectContext& c, const QString& Provider, qint64 ProviderID) {
+    return c.Memo && c.Memo->FailedFetches.contains(fetchKey(Provider, ProviderID));
+}
+
 bool FetchShowOnce(AutoDetectContext& c, const QString& Provider, qint64 ProviderID, TFetchMode Mode) {
-    const QString key = Provider + QLatin1Char(':') + QString::number(ProviderID);
-    if (c.Memo && c.Memo->FailedFetches.contains(key))
+    if (FetchFailedInIntake(c, Provider, ProviderID))
         return false;
-    c.Calls.FetchShow(c.store, Provider, c.Language, Mode, ProviderID);
+    const bool fetched = c.Calls.FetchShow(c.store, Provider, c.Language, Mode, ProviderID);
     if (c.prefs.TVShowYearFirstSeasonFirstEpisode)
         UpdateFirstAiredFromEpisodes(c.store, Provider, ProviderID);
-    // The clients report no stalled or failed transfer: the stamps they leave tell.
+    // A fetch that says it succeeded has still failed when the part it updates is out of date.
     const UpdateNeeds needs = updateCheck(c.store, Provider, ProviderID);
     const bool failed =
-        (Mode != fetchEpisodesOnly && needs.Show) || (Mode != fetchShowOnly && needs.Episodes);
+        !fetched || (Mode != fetchEpisodesOnly && needs.Show) || (Mode != fetchShowOnly && needs.Episodes);
     if (failed && c.Memo)
-        c.Memo->FailedFetches.insert(key);
+        c.Memo->FailedFetches.insert(fetchKey(Provider, ProviderID));
     return !failed;
 }
 
@@ -459,6 +481,7 @@ ShowMatch FindShowForTitle(AutoDetectContext& context, const QString& Title, boo
     if (Title.isEmpty())
         return ShowMatch();
     const QString key = (Online ? QStringLiteral("online:") : QStringLiteral("local:")) + Title;
+    std::optional<ShowMatch> remembered;
     if (context.Memo) {
         const auto it = context.Memo->Searches.constFind(key);
         if (it != context.Memo->Searches.cend()) {
@@ -469,13 +492,24 @@ ShowMatch FindShowForTitle(AutoDetectContext& context, const QString& Title, boo
                 else
                     replay.window(text);
             }
-            return it->Match;
+            remembered = it->Match;
         }
     }
-    AutoDetectMemo::Remembered remembered;
-    MatchLog log(context, FileID, context.Memo ? &remembered.Log : nullptr);
-    remembered.Match = findShow(context, Title, Online, log);
-    if (context.Memo)
-        context.Memo->Searches.insert(key, remembered);
-    return remembered.Match;
+    ShowMatch match;
+    if (remembered) {
+        match = *remembered;
+    } else {
+        AutoDetectMemo::Remembered record;
+        MatchLog log(context, FileID, context.Memo ? &record.Log : nullptr);
+        record.Match = findShow(context, Title, Online, log);
+        if (context.Memo)
+            context.Memo->Searches.insert(key, record);
+        match = record.Match;
+    }
+    // A show named by a stored link is taken as it is; a show found by the search is checked for
+    // updates for every file, with its own log lines.
+    if (match.Found || match.Provider.isEmpty())
+        return match;
+    MatchLog log(context, FileID, nullptr);
+    return updateFoundShow(context, match, log);
 }

@@ -123,10 +123,16 @@ bool AppendFileLog(Store& store, qint64 FileID, const QString& Text);
 // it from the episodes. False, and the show is not asked for again in this intake, when the part the
 // mode updates is still out of date afterwards (the provider did not deliver); with a memo a show
 // that failed before is not asked at all.
+// A fetch has failed when FetchShow returns false, too.
 bool FetchShowOnce(AutoDetectContext& context, const QString& Provider, qint64 ProviderID, TFetchMode Mode);
+// True when the show's fetch failed earlier in this intake, so FetchShowOnce asks nothing; the log
+// then says so with FetchFailedBeforeText.
+bool FetchFailedInIntake(const AutoDetectContext& context, const QString& Provider, qint64 ProviderID);
+QString FetchFailedBeforeText();
 
 // Finds the one show for a detected title (lower case, maybe ending in a year in parentheses) in the
 // local cache or, with Online, in a new online search; FileID is the file whose log gets the
 // decisions. With a memo, a title already searched the same way in this intake is not searched again:
-// its outcome and log texts are taken over.
+// its outcome and log texts are taken over. The update check of the show found runs for each file
+// with its own log lines; its fetch goes through FetchShowOnce.
 ShowMatch FindShowForTitle(AutoDetectContext& context, const QString& Title, bool Online, qint64 FileID);

@@ -4,6 +4,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
+
+#include <cerrno>
 
 namespace {
 
@@ -80,4 +83,28 @@ DataFolderResolution ResolveDataPath(const QString& executablePath, const QStrin
     }
     r.ok = GetAppConfigFolder(false, true, env, r.folder, &r.error);
     return r;
+}
+
+const QString DataFolderLockName = QStringLiteral("Tallowmere.lock");
+const QString AlreadyRunningText = QStringLiteral("Tallowmere is already running with this data folder.");
+
+std::unique_ptr<QLockFile> LockDataFolder(const QString& folder, QString& error) {
+    const QString file = AddTrailingPathDelimiter(folder) + DataFolderLockName;
+    auto lock = std::make_unique<QLockFile>(file);
+    // Stale only when its process is gone, never by age: the program may run for days.
+    lock->setStaleLockTime(0);
+    errno = 0;
+    if (lock->tryLock(0))
+        return lock;
+    const int code = errno;
+    if (lock->error() == QLockFile::LockFailedError) {
+        error = AlreadyRunningText;
+    } else {
+        const QString reason = lock->error() == QLockFile::PermissionError
+                                   ? QStringLiteral("permission denied")
+                               : code != 0 ? qt_error_string(code)
+                                           : QStringLiteral("the lock file cannot be written");
+        error = QStringLiteral("Cannot lock the data folder: ") + reason + QStringLiteral("\n") + file;
+    }
+    return nullptr;
 }

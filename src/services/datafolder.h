@@ -3,6 +3,10 @@
 #include <QProcessEnvironment>
 #include <QString>
 
+#include <memory>
+
+class QLockFile;
+
 // Where the program keeps its data. The install prefix plays the part of the system's program
 // folder: an executable outside it runs portable, with its data in "data/" beside it.
 
@@ -32,3 +36,12 @@ struct DataFolderResolution {
 // the per-user folder, and the result says which one was used.
 DataFolderResolution ResolveDataPath(const QString& executablePath, const QString& installPrefix,
                                      const QProcessEnvironment& env);
+
+// One program per data folder: the lock file "Tallowmere.lock" in it, held while the program runs.
+extern const QString DataFolderLockName;
+extern const QString AlreadyRunningText;
+
+// Takes the data folder's lock; a lock left by a process that is gone is taken over. Null when the
+// folder is in use ("Tallowmere is already running with this data folder.") or the lock cannot be
+// made (error then tells why).
+std::unique_ptr<QLockFile> LockDataFolder(const QString& folder, QString& error);

@@ -1,6 +1,7 @@
 #include "services/ffprobe.h"
 
 #include "services/externaltool.h"
+#include "services/fileutils.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -158,6 +159,13 @@ TMediaInfo ProbeMediaFile(const QString& fileName, int timeoutMs) {
     if (!FFprobeAvailable()) {
         TMediaInfo info;
         info.Error = FFprobeMissingText;
+        return info;
+    }
+    // FFprobe would wait on a FIFO for a writer and read a device without end; only a regular file is
+    // opened.
+    if (!IsRegularFile(fileName)) {
+        TMediaInfo info;
+        info.Error = FFprobeFailedText;
         return info;
     }
     // An absolute path never starts with "-", so FFprobe cannot take the file for an option.

@@ -36,5 +36,5 @@ bool FFprobeAvailable();
 TMediaInfo ParseFFprobeReport(const QByteArray& report);
 
 // Runs FFprobe on fileName (made absolute) and parses its report; blocks until FFprobe ends or the
-// time limit passes.
+// time limit passes. Anything but a regular file (a link, FIFO, socket, device) fails unopened.
 TMediaInfo ProbeMediaFile(const QString& fileName, int timeoutMs = FFprobeTimeoutMs);

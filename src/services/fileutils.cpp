@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QStorageInfo>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -302,23 +303,42 @@ bool matchesAny(const QString& name, const QList<QRegularExpression>& masks) {
                        [&](const QRegularExpression& re) { return re.match(name).hasMatch(); });
 }
 
-void findFiles(const QString& folder, const QList<QRegularExpression>& masks, bool subDirs, int dirAttr,
-               QStringList& found) {
-    const QString prefix = AddTrailingPathDelimiter(folder);
-    const QFileInfoList entries = QDir(folder).entryInfoList(
-        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::NoSort);
-    for (const QFileInfo& entry : entries) {
+// Reads the folder by its bytes: Qt's listing leaves out names that are not valid UTF-8 without a word.
+void findFiles(const QByteArray& folder, const QList<QRegularExpression>& masks, bool subDirs, int dirAttr,
+               QStringList& found, SkippedFiles& skipped) {
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    const QByteArray prefix = folder.endsWith('/') ? folder : folder + '/';
+    QList<QByteArray> subFolders;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        const QByteArray path = prefix + name;
+        struct stat st;
         // A link is neither followed nor listed: it may dangle, name a file listed already under its
         // own name, or lead back up the tree.
-        if (entry.isSymLink())
+        if (::lstat(path.constData(), &st) != 0 || S_ISLNK(st.st_mode))
             continue;
-        if (entry.isDir()) {
-            if (subDirs && (!entry.isHidden() || (dirAttr & faHidden)))
-                findFiles(prefix + entry.fileName(), masks, subDirs, dirAttr, found);
-        } else if (matchesAny(entry.fileName(), masks)) {
-            found << prefix + entry.fileName();
+        if (S_ISDIR(st.st_mode)) {
+            if (subDirs && (!name.startsWith('.') || (dirAttr & faHidden)))
+                subFolders << path;
+            continue;
         }
+        if (!matchesAny(QString::fromUtf8(name), masks))
+            continue;
+        const QString decoded = QFile::decodeName(path);
+        if (QFile::encodeName(decoded) != path)
+            ++skipped.NotUtf8;
+        else if (!S_ISREG(st.st_mode))
+            ++skipped.NotRegular;
+        else
+            found << decoded;
     }
+    ::closedir(dir);
+    for (const QByteArray& sub : subFolders)
+        findFiles(sub, masks, subDirs, dirAttr, found, skipped);
 }
 
 } // namespace
@@ -336,6 +356,11 @@ bool DirectoryExistsLong(const QString& path) {
 
 bool FileExistsLong(const QString& path) {
     return isFile(native(path));
+}
+
+bool IsRegularFile(const QString& path) {
+    struct stat st;
+    return ::lstat(native(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool DeleteFileLong(const QString& path) {
@@ -383,7 +408,7 @@ bool CopyFileLongWithFlags(const QString& source, const QString& dest, TCopyFile
 }
 
 QStringList FindAllFilesLong(const QString& searchPath, const QString& mask, bool subDirs, int dirAttr,
-                             QChar maskSeparator, QChar pathSeparator) {
+                             QChar maskSeparator, QChar pathSeparator, SkippedFiles* skipped) {
     QList<QRegularExpression> masks;
     for (const QString& m : mask.split(maskSeparator, Qt::SkipEmptyParts))
         masks << QRegularExpression::fromWildcard(m.trimmed(), Qt::CaseInsensitive);
@@ -392,9 +417,12 @@ QStringList FindAllFilesLong(const QString& searchPath, const QString& mask, boo
                                     ? QStringList{searchPath}
                                     : searchPath.split(pathSeparator, Qt::SkipEmptyParts);
     QStringList found;
+    SkippedFiles left;
     for (const QString& folder : folders)
         if (DirectoryExistsLong(folder))
-            findFiles(folder, masks, subDirs, dirAttr, found);
+            findFiles(native(folder), masks, subDirs, dirAttr, found, left);
+    if (skipped)
+        *skipped += left;
     found.sort();
     return found;
 }

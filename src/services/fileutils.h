@@ -33,6 +33,8 @@ QString LongPath(const QString& path);
 bool DirectoryExistsLong(const QString& path);
 // Exists and is not a folder; links are followed.
 bool FileExistsLong(const QString& path);
+// A regular file itself: not a link, folder, FIFO, socket or device.
+bool IsRegularFile(const QString& path);
 bool DeleteFileLong(const QString& path);
 // Renames or moves a file; fails when newName exists (it never replaces anything). A file moves
 // across file systems as a verified copy followed by the removal of the original.
@@ -58,13 +60,27 @@ bool CopyFileLongWithFlags(const QString& source, const QString& dest, TCopyFile
 
 enum : int { faHidden = 0x02, faDirectory = 0x10 };
 
-// Full names of the files under the folders of searchPath (several separated by pathSeparator)
-// whose names match one of the masks (separated by maskSeparator, blanks around a mask ignored; empty:
-// every file) without regard to case, sorted by path, descending into sub-folders when subDirs.
-// Hidden folders are searched only when dirAttr holds faHidden; links are neither followed nor listed.
+// Files a search matched by name but left out, because no program can use them as files.
+struct SkippedFiles {
+    int NotRegular = 0; // FIFOs, sockets, devices
+    int NotUtf8 = 0;    // a path that is not valid UTF-8 has no name to store or rename it by
+    bool any() const { return NotRegular > 0 || NotUtf8 > 0; }
+    SkippedFiles& operator+=(const SkippedFiles& other) {
+        NotRegular += other.NotRegular;
+        NotUtf8 += other.NotUtf8;
+        return *this;
+    }
+};
+
+// Full names of the regular files under the folders of searchPath (several separated by
+// pathSeparator) whose names match one of the masks (separated by maskSeparator, blanks around a mask
+// ignored; empty: every file) without regard to case, sorted by path, descending into sub-folders
+// when subDirs. Hidden folders are searched only when dirAttr holds faHidden; links are neither
+// followed nor listed. Matching entries that are not regular files, or whose path is not valid UTF-8,
+// are counted in skipped when given.
 QStringList FindAllFilesLong(const QString& searchPath, const QString& mask = QString(), bool subDirs = true,
                              int dirAttr = faDirectory, QChar maskSeparator = u';',
-                             QChar pathSeparator = u';');
+                             QChar pathSeparator = u';', SkippedFiles* skipped = nullptr);
 
 QString AddTrailingPathDelimiter(const QString& path);
 

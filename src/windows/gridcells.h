@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTableWidget>
 
 #include <utility>
@@ -21,6 +22,29 @@ inline QTableWidgetItem* setCell(QTableWidget* grid, int row, int col, const QSt
     }
     item->setText(text);
     return item;
+}
+
+// A row's cell texts.
+inline QStringList rowTexts(const QTableWidget* grid, int row) {
+    QStringList texts;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        texts << cellText(grid, row, c);
+    return texts;
+}
+
+// The editors record the user's changes by the texts each row was loaded with, kept on its first
+// cell; a row made in the editor has none.
+constexpr int LoadedRowRole = Qt::UserRole + 8;
+
+inline void markRowLoaded(QTableWidget* grid, int row) {
+    if (QTableWidgetItem* first = grid->item(row, 0))
+        first->setData(LoadedRowRole, rowTexts(grid, row));
+}
+
+// The texts the row was loaded with; empty for a row made in the editor.
+inline QStringList loadedRowTexts(const QTableWidget* grid, int row) {
+    const QTableWidgetItem* first = grid->item(row, 0);
+    return first ? first->data(LoadedRowRole).toStringList() : QStringList();
 }
 
 // Rows of a two-column grid as (first, second) cell texts.

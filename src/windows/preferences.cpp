@@ -73,6 +73,8 @@ TfmPreferences::TfmPreferences(TPrefs& prefs, TfmTLMR& mainWindow, QWidget* pare
 }
 
 TfmPreferences::~TfmPreferences() {
+    // The grid's focus leaves it while the children are destroyed: the exit save is FormDestroy's.
+    disconnect(m_replaceGridFocus);
     FormDestroy();
 }
 
@@ -353,11 +355,13 @@ void TfmPreferences::CollectPreferences() {
 
 bool TfmPreferences::SavePreferences() {
     QString error;
-    const bool ok = SaveReplaceCharRows(fmTLMR.store(), gridPairs(sgReplaceChars), &Prefs, &error);
-    if (!ok)
+    if (!SaveReplaceCharEdits(fmTLMR.store(), replaceCharEdits(), &Prefs, &error)) {
+        // The grid keeps the user's rows; the stored ones are unchanged.
         ShowMessageBox(QStringLiteral("Cannot save the settings:\n") + error, mkError);
+        return false;
+    }
     LoadReplaceChars();
-    return ok;
+    return true;
 }
 
 void TfmPreferences::BuildReplaceCharsArray() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/prefs.h"
+#include "catalogue/prefseditors.h"
 #include "engine/naming.h"
 #include "engine/startup.h"
 #include "services/styledcontrols.h"
@@ -231,10 +232,13 @@ private:
     void showBasePathLabels();
     void setGridEditing();
     bool insideReplaceGrid(const QWidget* widget) const;
+    // The replacement rows added or changed in the grid since they were loaded.
+    QList<ReplaceCharRow> replaceCharEdits() const;
 
     WindowLifecycleReport m_lifecycle{QStringLiteral("TfmPreferences")};
     TfmTLMR& fmTLMR;
     bool m_destroyed = false;
+    QMetaObject::Connection m_replaceGridFocus;
     // ApplyPreferences is running: the inline-editing box then leaves the display mode alone.
     bool m_applying = false;
     int m_historyItemHeight = 0;

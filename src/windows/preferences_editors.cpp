@@ -119,9 +119,10 @@ void TfmPreferences::connectEditors() {
     connect(btnRemoveChar, &QPushButton::clicked, this, &TfmPreferences::btnRemoveCharClick);
     connect(btnClearCharGrid, &QPushButton::clicked, this, &TfmPreferences::btnClearCharGridClick);
     connect(btnDefaultChar, &QPushButton::clicked, this, &TfmPreferences::btnDefaultCharClick);
-    // The view also loses focus to its own cell editor: only a move out of the grid saves.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        if (insideReplaceGrid(old) && !insideReplaceGrid(now))
+    // The view also loses focus to its own cell editor: only a move out of the grid saves. Hiding
+    // the window takes the focus too; its close or destroy handler saves then.
+    m_replaceGridFocus = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (!isHidden() && insideReplaceGrid(old) && !insideReplaceGrid(now))
             sgReplaceCharsExit();
     });
 
@@ -196,6 +197,7 @@ void TfmPreferences::LoadReplaceChars() {
     for (int r = 0; r < rows.size(); ++r) {
         setCell(sgReplaceChars, r, 0, rows[r].original)->setData(ReplaceCharIdRole, rows[r].id);
         setCell(sgReplaceChars, r, 1, rows[r].replacement);
+        markRowLoaded(sgReplaceChars, r);
     }
     if (current >= 0 && current < rows.size())
         sgReplaceChars->setCurrentCell(current, 0, QItemSelectionModel::NoUpdate);
@@ -205,9 +207,23 @@ void TfmPreferences::LoadReplaceChars() {
     BuildReplaceCharsArray();
 }
 
+QList<ReplaceCharRow> TfmPreferences::replaceCharEdits() const {
+    QList<ReplaceCharRow> edits;
+    for (int r = 0; r < sgReplaceChars->rowCount(); ++r) {
+        const QStringList loaded = loadedRowTexts(sgReplaceChars, r);
+        if (!loaded.isEmpty() && loaded == rowTexts(sgReplaceChars, r))
+            continue;
+        const QVariant id =
+            sgReplaceChars->item(r, 0) ? sgReplaceChars->item(r, 0)->data(ReplaceCharIdRole) : QVariant();
+        edits.append({id.isValid() ? id.toLongLong() : -1, cellText(sgReplaceChars, r, 0),
+                      cellText(sgReplaceChars, r, 1)});
+    }
+    return edits;
+}
+
 bool TfmPreferences::SaveReplaceChars() {
     QString error;
-    if (!SaveReplaceCharRows(fmTLMR.store(), gridPairs(sgReplaceChars), nullptr, &error)) {
+    if (!SaveReplaceCharEdits(fmTLMR.store(), replaceCharEdits(), nullptr, &error)) {
         // The grid keeps the user's rows; the stored ones are unchanged.
         ShowMessageBox(QStringLiteral("Cannot save the replacement characters:\n") + error, mkError);
         return false;
@@ -295,23 +311,39 @@ void TfmPreferences::LoadAutoDetectLinks() {
     LoadAutoDetectLinkRows(fmTLMR.store(), rows);
     sgAutoDetectLinks->setRowCount(0);
     sgAutoDetectLinks->setRowCount(rows.size());
-    for (int r = 0; r < rows.size(); ++r)
+    for (int r = 0; r < rows.size(); ++r) {
         setLinkRow(sgAutoDetectLinks, r, rows[r]);
+        markRowLoaded(sgAutoDetectLinks, r);
+    }
 }
 
 bool TfmPreferences::SaveAutoDetectLinks() {
     // A disabled grid shows messages, not the stored links: those stay as they are.
-    if (!sgAutoDetectLinks->isEnabled() || sgAutoDetectLinks->rowCount() == 0)
+    if (!sgAutoDetectLinks->isEnabled())
         return true;
-    QList<AutoDetectLinkRow> rows;
-    for (int r = 0; r < sgAutoDetectLinks->rowCount(); ++r)
-        rows.append({cellText(sgAutoDetectLinks, r, 0), cellText(sgAutoDetectLinks, r, 1),
-                     cellText(sgAutoDetectLinks, r, 2), cellText(sgAutoDetectLinks, r, 3)});
+    QList<AutoDetectLinkEdit> edits;
+    for (int r = 0; r < sgAutoDetectLinks->rowCount(); ++r) {
+        const QStringList texts = rowTexts(sgAutoDetectLinks, r);
+        const QStringList loaded = loadedRowTexts(sgAutoDetectLinks, r);
+        // Unchanged rows, and rows added and left blank, are not the user's changes.
+        if (loaded == texts || (loaded.isEmpty() && texts.join(QString()).isEmpty()))
+            continue;
+        edits.append({loaded.value(0), {texts[0], texts[1], texts[2], texts[3]}});
+    }
+    if (edits.isEmpty())
+        return true;
+    QStringList refused;
     QString error;
-    const bool ok = SaveAutoDetectLinkRows(fmTLMR.store(), rows, &error);
-    if (!ok)
+    if (!SaveAutoDetectLinkEdits(fmTLMR.store(), edits, refused, &error)) {
         ShowMessageBox(QStringLiteral("Cannot save the AutoDetect links:\n") + error, mkError);
-    return ok;
+        return false;
+    }
+    if (!refused.isEmpty())
+        ShowMessageBox(QStringLiteral("These AutoDetect links were not saved:\n") + refused.join(u'\n'),
+                       mkWarning);
+    // The grid shows what is stored now, so that a later save starts from it.
+    LoadAutoDetectLinks();
+    return true;
 }
 
 void TfmPreferences::sgAutoDetectLinksSelectEditor(int Row, int Column) {
@@ -379,7 +411,8 @@ void TfmPreferences::btnRemoveAutodetectRowClick() {
     const int row = sgAutoDetectLinks->currentRow();
     if (row < 0)
         return;
-    const QString title = cellText(sgAutoDetectLinks, row, 0);
+    // The stored link is found by the title it was loaded with, whatever the cell shows now.
+    const QString title = loadedRowTexts(sgAutoDetectLinks, row).value(0);
     QString error;
     if (!title.isEmpty() && !DeleteAutoDetectLink(fmTLMR.store(), title, &error)) {
         ShowMessageBox(QStringLiteral("Cannot remove the AutoDetect link:\n") + error, mkError);

@@ -8,7 +8,7 @@
 namespace {
 
 // The rule as a regular expression, for comparison with the matcher: the leftmost match that is not a
-// resolution, the title before it with separators blanked and trimmed, the first " " + year bracketed.
+// picture size, the title before it with separators blanked and trimmed, the first " " + year bracketed.
 bool detectByExpression(const QString& name, QString& title, int& season, int& episode) {
     static const QRegularExpression mark("(season[\\._ ]?|[s])?([0-9][0-9]?[0-9]?[0-9]?)([\\._ "
                                          "]?episode[\\._ ]?|[ex])([0-9][0-9]?[0-9]?[0-9]?)");
@@ -22,7 +22,10 @@ bool detectByExpression(const QString& name, QString& title, int& season, int& e
             c = QChar(c.unicode() + 32);
     for (QRegularExpressionMatchIterator it = mark.globalMatch(prepared); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
-        if (m.captured(1).isEmpty() && m.capturedLength(2) >= 3 && m.capturedLength(4) >= 3)
+        const int w = m.captured(2).toInt();
+        const int h = m.captured(4).toInt();
+        if (m.captured(1).isEmpty() && m.captured(3) == "x" && h >= 200 && h <= 4320 &&
+            double(w) / h >= 1.2 && double(w) / h <= 2.4)
             continue;
         title = prepared.left(m.capturedStart());
         for (QChar& c : title)
@@ -92,6 +95,13 @@ void TestDetectNames::detection_data() {
     row("resolution only", "Holiday.1920x1080.mkv", false, "given", -7, -8, false);
     row("resolution with s", "Show.s1280x720.mkv", false, "show", 1280, 720, true);
     row("one-digit season is no resolution", "Show.2x264.mkv", false, "show", 2, 264, true);
+    row("year season by x", "The.Tonight.Show.2019x101.mkv", false, "the tonight show", 2019, 101, true);
+    row("year season by x, tall", "The.Tonight.Show.2019x201.mkv", false, "the tonight show", 2019, 201,
+        true);
+    row("year season by episode", "Show.2019.episode.101.mkv", false, "show", 2019, 101, true);
+    row("size by e is a mark", "Show.1280e720.mkv", false, "show", 1280, 720, true);
+    row("resolution in brackets", "[Grp] Show - 01 [1280x720].mkv", false, "given", -7, -8, false);
+    row("sizes", "640x480 1280x720 3840x2160.mkv", false, "given", -7, -8, false);
     row("codec", "Show.S01E02.HDTV.x264-GRP.mkv", false, "show", 1, 2, true);
     row("four-digit season", "Show.S2010E01.mkv", false, "show", 2010, 1, true);
     row("four-digit season with x", "Show 2010x01", false, "show", 2010, 1, true);

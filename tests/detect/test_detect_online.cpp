@@ -7,6 +7,7 @@
 #include "support/fakehttpserver.h"
 #include "support/testmain.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
@@ -40,6 +41,16 @@ struct OnlineFixture : MatchFixture {
         for (const QByteArray picture : {"/m/210.jpg", "/o/210.jpg"})
             server.setReply("GET", picture, FakeReply::text(404, "", "text/plain"));
     }
+    // Adds the files Doctor.Who.S01E<first> to S01E<last> and auto-detects each in turn; their ids.
+    QList<qint64> detectFiles(int first, int last) {
+        QList<qint64> files;
+        for (int e = first; e <= last; ++e) {
+            const QString name = QString("/tv/Doctor.Who.S01E%1.mkv").arg(e, 2, 10, QLatin1Char('0'));
+            files << addFile(name);
+            AutoDetectFile(context, name, files.last());
+        }
+        return files;
+    }
     // The paths of the requests to the show and search services, in order.
     QStringList asked() const {
         QStringList paths;
@@ -64,6 +75,8 @@ private slots:
     void secondSearchOnlyWhenNothingFound();
     void stalledProviderCostsOneSearchPerIntake();
     void episodeMissingFetchesEpisodesOnce();
+    void stalledFetchCostsOneRequestPerIntake();
+    void updateLinesForEachFile();
     void storedLinkAsksNothing();
 };
 
@@ -140,12 +153,7 @@ void TestDetectOnline::stalledProviderCostsOneSearchPerIntake() {
     QVERIFY(f.ok() && f.listening);
     f.server.setDefaultReply(FakeReply::stall());
     f.context.Memo = &f.memo;
-    QList<qint64> files;
-    for (int e = 1; e <= 3; ++e) {
-        const QString name = QString("/tv/Doctor.Who.S01E%1.mkv").arg(e, 2, 10, QLatin1Char('0'));
-        files << f.addFile(name);
-        AutoDetectFile(f.context, name, files.last());
-    }
+    const QList<qint64> files = f.detectFiles(1, 3);
     // The first file waits for both searches; the later ones take its outcome.
     QCOMPARE(f.asked(), QStringList({"/search/shows", "/search/shows"}));
     for (const qint64 file : files)
@@ -165,6 +173,48 @@ void TestDetectOnline::episodeMissingFetchesEpisodesOnce() {
     QVERIFY(f.fileLog(file).endsWith("EPISODE MISSING - Found show, but we could not find this particular "
                                      "episode (Season 1, Episode 9)\r\n"));
     QCOMPARE(f.value("SELECT COUNT(*) FROM rename_episodes"), 0);
+}
+
+// Episodes stamped today, the missing ones asked for and the provider stalling: the first file waits
+// for the limit once, the other five ask nothing and say why.
+void TestDetectOnline::stalledFetchCostsOneRequestPerIntake() {
+    OnlineFixture f;
+    QVERIFY(f.ok() && f.listening);
+    SetHttpsTimeout(std::chrono::seconds(1));
+    f.server.setReply("GET", "/shows/210/episodes", FakeReply::stall());
+    QVERIFY(f.addShow("TVMAZE", 210, "Doctor Who", "2005", false, {{1, 1}, {1, 2}, {1, 3}}));
+    f.context.Memo = &f.memo;
+    QElapsedTimer clock;
+    clock.start();
+    const QList<qint64> files = f.detectFiles(4, 9);
+    const qint64 elapsed = clock.elapsed();
+    QCOMPARE(f.server.requests().size(), 1);
+    QCOMPARE(f.asked(), QStringList{"/shows/210/episodes"});
+    QVERIFY2(elapsed < 4000, qPrintable(QString::number(elapsed)));
+    for (const qint64 file : files.mid(1))
+        QVERIFY(f.fileLog(file).contains(FetchFailedBeforeText() + "\r\n"));
+    QVERIFY(!f.fileLog(files.first()).contains(FetchFailedBeforeText()));
+    for (const qint64 file : files)
+        QVERIFY(f.fileLog(file).contains("EPISODE MISSING"));
+}
+
+// The search of a stale show is remembered, its update check is not: the first file updates the show,
+// the later ones find it updated today.
+void TestDetectOnline::updateLinesForEachFile() {
+    OnlineFixture f;
+    QVERIFY(f.ok() && f.listening);
+    QVERIFY(f.addShow("TVMAZE", 210, "Doctor Who", "2005", false, {{1, 1}, {1, 2}, {1, 3}}, false, false));
+    f.context.Memo = &f.memo;
+    const QList<qint64> files = f.detectFiles(1, 3);
+    QCOMPARE(f.asked(), QStringList({"/shows/210", "/shows/210/episodes"}));
+    const QString updating = "UPDATE - Updating TV Show and Episodes information";
+    const QString updated = "UPDATE - TV Show and Episodes have already been updated today";
+    QVERIFY(f.fileLog(files[0]).contains(updating));
+    QVERIFY(!f.fileLog(files[0]).contains(updated));
+    for (const qint64 file : files.mid(1)) {
+        QVERIFY(f.fileLog(file).contains(updated));
+        QVERIFY(!f.fileLog(file).contains(updating));
+    }
 }
 
 void TestDetectOnline::storedLinkAsksNothing() {

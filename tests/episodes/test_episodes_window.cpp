@@ -400,8 +400,17 @@ void TestEpisodesWindow::addingEpisodes() {
                             "WHEN NEW.title='S1E6' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     clickItem("S1E5");
     clickItem("S1E6", Qt::ControlModifier);
+    QStringList boxes;
+    const MessageBoxHandler oldBox =
+        SetMessageBoxHandler([&](const QString& text, TMessageKind) { boxes << text; });
     QTest::mouseClick(w->btnAddEpisodes, Qt::LeftButton);
+    SetMessageBoxHandler(oldBox);
     QCOMPARE(column(w->store(), "SELECT count(*) FROM rename_episodes"), QStringList{"3"});
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes.first().startsWith("The episodes could not be added to the list:\n") &&
+                 boxes.first().contains("refused"),
+             qPrintable(boxes.first()));
+    QCOMPARE(w->sgSelectedEpisodes->rowCount(), 3);
     QVERIFY(w->store().exec("DROP TRIGGER refuse"));
 
     clickItem("Message in a Bottle");

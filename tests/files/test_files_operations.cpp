@@ -546,7 +546,8 @@ private slots:
 
     // Masks match without regard to case and with blanks around them ignored; links are neither
     // followed nor listed (a dangling one, a second name of a listed file, a loop); the result is
-    // sorted by path, "a.avi" before "a/x.mkv".
+    // sorted by path, "a.avi" before "a/x.mkv". A FIFO, a socket and names that are not UTF-8 (in a
+    // folder of such a name too) are left out and counted when they match the mask.
     void findAllFiles() {
         TempFolder tmp;
         tmp.writeFile("tv/b.mkv");
@@ -564,6 +565,12 @@ private slots:
         QVERIFY(QFile::link(tmp.path("nowhere.mkv"), tv + "/dangling.mkv"));
         QVERIFY(QFile::link(tv + "/b.mkv", tv + "/second.mkv"));
         QVERIFY(QFile::link(tv, tv + "/Season 1/loop"));
+        QVERIFY(!tmp.makeFifo("tv/pipe.mkv").isEmpty());
+        QVERIFY(!tmp.makeSocket("tv/a/socket.mkv").isEmpty());
+        QVERIFY(!tmp.makeFifo("tv/a/pipe.txt").isEmpty());
+        QVERIFY(tmp.writeRawName("tv/bad\xff.mkv"));
+        QVERIFY(tmp.writeRawName("tv/bad\xfe.nfo"));
+        QVERIFY(tmp.writeRawName("tv/sub\xfe/x.mkv"));
 
         QCOMPARE(FindAllFilesLong(tv, QString(), false),
                  (QStringList{tv + "/C.MKV", tv + "/a.avi", tv + "/a.nfo", tv + "/b.mkv", tv + "/g.WebM"}));
@@ -577,6 +584,13 @@ private slots:
         QCOMPARE(FindAllFilesLong(tv + "/Season 1;" + tmp.path("other"), QString(), true),
                  (QStringList{tmp.path("other/f.mkv"), tv + "/Season 1/c.mkv"}));
         QCOMPARE(FindAllFilesLong(tmp.path("missing")), QStringList{});
+
+        SkippedFiles skipped;
+        QCOMPARE(FindAllFilesLong(tv, "*.mkv", true, faDirectory, u';', u';', &skipped),
+                 (QStringList{tv + "/C.MKV", tv + "/Season 1/c.mkv", tv + "/a/x.mkv", tv + "/b.mkv",
+                              tv + "/show; extra/e.mkv"}));
+        QCOMPARE(skipped.NotRegular, 2);
+        QCOMPARE(skipped.NotUtf8, 2);
     }
 
     void setFileDate() {

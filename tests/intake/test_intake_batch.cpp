@@ -12,7 +12,9 @@
 #include "support/testmain.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 using testsupport::TempFolder;
@@ -26,6 +28,7 @@ private slots:
     void notices();
     void folderScan();
     void droppedPaths();
+    void onlyRegularFilesAreTaken();
     void batchCountsAndDuplicates();
     void warningBeforeAutoDetection();
     void autoDetectionPairsEachFile();
@@ -58,31 +61,44 @@ void TestIntakeBatch::notices_data() {
     QTest::addColumn<int>("lines");
     QTest::addColumn<int>("duplicates");
     QTest::addColumn<int>("noInfo");
+    QTest::addColumn<int>("notRegular");
+    QTest::addColumn<int>("notUtf8");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("message");
-    QTest::newRow("three") << 3 << 0 << 0 << "3 files added."
+    QTest::newRow("three") << 3 << 0 << 0 << 0 << 0 << "3 files added."
                            << "";
-    QTest::newRow("one") << 1 << 0 << 0 << "1 file added."
+    QTest::newRow("one") << 1 << 0 << 0 << 0 << 0 << "1 file added."
                          << "";
-    QTest::newRow("mixed") << 3 << 2 << 0 << "1 file added, 2 duplicates skipped."
+    QTest::newRow("mixed") << 3 << 2 << 0 << 0 << 0 << "1 file added, 2 duplicates skipped."
                            << "";
-    QTest::newRow("only a duplicate") << 1 << 1 << 0 << "0 files added, 1 duplicate skipped."
+    QTest::newRow("only a duplicate") << 1 << 1 << 0 << 0 << 0 << "0 files added, 1 duplicate skipped."
                                       << "";
-    QTest::newRow("no media info") << 2 << 0 << 2 << "2 files added."
+    QTest::newRow("no media info") << 2 << 0 << 2 << 0 << 0 << "2 files added."
                                    << "2 had no media info.";
+    QTest::newRow("only skipped") << 0 << 0 << 0 << 1 << 2 << "0 files added."
+                                  << "1 skipped: not a regular file.\n2 skipped: name is not valid UTF-8.";
+    QTest::newRow("every line") << 2 << 1 << 1 << 3 << 1 << "1 file added, 1 duplicate skipped."
+                                << "1 had no media info.\n3 skipped: not a regular file.\n"
+                                   "1 skipped: name is not valid UTF-8.";
 }
 
 void TestIntakeBatch::notices() {
     QFETCH(int, lines);
     QFETCH(int, duplicates);
     QFETCH(int, noInfo);
-    const IntakeNotice notice = MakeIntakeNotice(lines, duplicates, noInfo);
+    QFETCH(int, notRegular);
+    QFETCH(int, notUtf8);
+    SkippedFiles skipped;
+    skipped.NotRegular = notRegular;
+    skipped.NotUtf8 = notUtf8;
+    const IntakeNotice notice = MakeIntakeNotice(lines, duplicates, noInfo, skipped);
     QTEST(notice.Title, "title");
     QTEST(notice.Message, "message");
 }
 
 // Upper-case extensions and the mask's " *.webm" count; links, hidden folders and other files do not;
-// a link loop cannot hang the scan; a line break in a name is just a character.
+// a link loop cannot hang the scan; a line break in a name is just a character. A FIFO, a socket and
+// names that are not UTF-8 are counted, not taken. A chosen folder that is a link is followed.
 void TestIntakeBatch::folderScan() {
     TempFolder tmp;
     const QString a = tmp.writeFile("tv/a/Show.S01E01.mkv", "1");
@@ -94,17 +110,87 @@ void TestIntakeBatch::folderScan() {
     QVERIFY(QFile::link(tmp.path("tv"), tmp.path("tv/b/loop")));
     QVERIFY(QFile::link(tmp.path("tv/nowhere.mkv"), tmp.path("tv/dangling.mkv")));
     QVERIFY(QFile::link(a, tmp.path("tv/second link.mkv")));
-    QCOMPARE(CollectFolderFiles(tmp.path("tv"), MediaFileMask), QStringList({a, b, c, d}));
+    QVERIFY(!tmp.makeFifo("tv/a/Show.S01E06.mkv").isEmpty());
+    QVERIFY(!tmp.makeSocket("tv/b/Show.S01E07.mkv").isEmpty());
+    QVERIFY(tmp.writeRawName("tv/bad\xff\xfe.S01E02.mkv"));
+    QVERIFY(tmp.writeRawName("tv/bad\xfe\xff.S01E02.mkv"));
+    const IntakeBatch batch = CollectFolderFiles(tmp.path("tv"), MediaFileMask);
+    QCOMPARE(batch.Files, QStringList({a, b, c, d}));
+    QCOMPARE(batch.Skipped.NotRegular, 2);
+    QCOMPARE(batch.Skipped.NotUtf8, 2);
+
+    QVERIFY(QFile::link(tmp.path("tv/a"), tmp.path("chosen")));
+    const QString real = QFileInfo(tmp.path("tv/a")).canonicalFilePath();
+    QCOMPARE(CollectFolderFiles(tmp.path("chosen"), MediaFileMask).Files,
+             QStringList({real + "/Show.S01E01.mkv", real + "/Show.S01E02.MKV"}));
 }
 
+// Dropped files are taken when the mask holds their extension, dropped folders are scanned; a dropped
+// link counts as what it points to, links inside a dropped folder stay out, and a dangling one is
+// passed on (to be skipped as no regular file).
 void TestIntakeBatch::droppedPaths() {
     TempFolder tmp;
     const QString a = tmp.writeFile("drop/sub/One.S01E01.mkv");
     const QString upper = tmp.writeFile("Two.S01E02.MP4");
     const QString text = tmp.writeFile("clip.txt");
     const QString bare = tmp.writeFile("README");
-    QCOMPARE(CollectDroppedFiles({upper, text, tmp.path("drop"), bare, upper}, MediaFileMask),
+    QCOMPARE(CollectDroppedFiles({upper, text, tmp.path("drop"), bare, upper}, MediaFileMask).Files,
              QStringList({upper, a, upper}));
+
+    const QString b = tmp.writeFile("shows/b.mkv");
+    const QString c = tmp.writeFile("shows/c.mkv");
+    const QString single = tmp.writeFile("other/d.avi");
+    QVERIFY(QFile::link(tmp.path("shows"), tmp.path("shows/loop")));
+    QVERIFY(QFile::link(b, tmp.path("shows/again.mkv")));
+    QVERIFY(QFile::link(tmp.path("shows"), tmp.path("folder link")));
+    QVERIFY(QFile::link(single, tmp.path("file link.mkv")));
+    QVERIFY(QFile::link(tmp.path("gone.mkv"), tmp.path("dangling.mkv")));
+    const auto real = [](const QString& path) { return QFileInfo(path).canonicalFilePath(); };
+    const IntakeBatch dropped = CollectDroppedFiles(
+        {tmp.path("folder link"), tmp.path("file link.mkv"), tmp.path("dangling.mkv")}, MediaFileMask);
+    QCOMPARE(dropped.Files, QStringList({real(b), real(c), real(single), tmp.path("dangling.mkv")}));
+    QCOMPARE(CollectChosenFiles({tmp.path("file link.mkv"), text}).Files, QStringList({real(single), text}));
+}
+
+// What is not a regular file is counted in the notice and never stored or probed, so the intake does
+// not wait on a FIFO for the probe's time limit; a batch of skipped files only is still reported. The
+// media facts scan does not open a listed file that became a FIFO either.
+void TestIntakeBatch::onlyRegularFilesAreTaken() {
+    MatchFixture f;
+    QVERIFY(f.ok());
+    QVERIFY(SetFFprobePath(testsupport::findProgram("ffprobe")));
+    f.prefs.EnableFFprobe = true;
+    TempFolder tmp;
+    const QString pipe = tmp.makeFifo("v/pipe.mkv");
+    const QString socket = tmp.makeSocket("v/socket.mkv");
+    QVERIFY(!pipe.isEmpty() && !socket.isEmpty());
+    QVERIFY(QFile::link(tmp.path("v/gone.mkv"), tmp.path("v/dangling.mkv")));
+    const QString file = tmp.writeFile("v/file.mkv", "no media");
+    FileIntakeHost host;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    FileIntakeResult r =
+        AddFilesToList(f.store, f.prefs, f.lists,
+                       IntakeBatch({pipe, file, socket, tmp.path("v/dangling.mkv"), tmp.path("v")}), host);
+    QVERIFY(r.Result);
+    QCOMPARE(r.Lines, 1);
+    QCOMPARE(f.column("SELECT fullfilename FROM rename_files"), QStringList{file});
+    QCOMPARE(f.notifications,
+             QStringList{"1 file added. | 1 had no media info.\n4 skipped: not a regular file."});
+
+    f.notifications.clear();
+    SkippedFiles before;
+    before.NotUtf8 = 2;
+    r = AddFilesToList(f.store, f.prefs, f.lists, IntakeBatch({pipe}, before), host);
+    QVERIFY(!r.Result);
+    QCOMPARE(f.notifications, QStringList{"0 files added. | 1 skipped: not a regular file.\n"
+                                          "2 skipped: name is not valid UTF-8."});
+
+    QVERIFY(QFile::remove(file));
+    QVERIFY(!tmp.makeFifo("v/file.mkv").isEmpty());
+    QVERIFY(ScanMediaFacts(f.store, {}));
+    QCOMPARE(f.column("SELECT error FROM rename_files"), QStringList{FFprobeFailedText});
+    QVERIFY2(elapsed.elapsed() < 10000, qPrintable(QString::number(elapsed.elapsed())));
 }
 
 void TestIntakeBatch::batchCountsAndDuplicates() {
@@ -128,11 +214,11 @@ void TestIntakeBatch::batchCountsAndDuplicates() {
     // Again, with a new file and a path spelled another way: the cleaned path is a duplicate.
     const QString d = tmp.writeFile("v/d.mkv");
     f.notifications.clear();
-    r = AddFilesToList(f.store, f.prefs, f.lists, {files[0], tmp.path("v/./b.mkv"), d}, host);
+    r = AddFilesToList(f.store, f.prefs, f.lists, QStringList{files[0], tmp.path("v/./b.mkv"), d}, host);
     QVERIFY(r.Result);
     QCOMPARE(f.notifications.value(0), "1 file added, 2 duplicates skipped. | ");
     f.notifications.clear();
-    r = AddFilesToList(f.store, f.prefs, f.lists, {d}, host);
+    r = AddFilesToList(f.store, f.prefs, f.lists, QStringList{d}, host);
     QVERIFY(r.Result);
     QCOMPARE(r.Added, 0);
     QCOMPARE(f.notifications.value(0), "0 files added, 1 duplicate skipped. | ");
@@ -140,7 +226,7 @@ void TestIntakeBatch::batchCountsAndDuplicates() {
 
     // An empty batch does nothing at all.
     f.notifications.clear();
-    QVERIFY(!AddFilesToList(f.store, f.prefs, f.lists, {}, host).Result);
+    QVERIFY(!AddFilesToList(f.store, f.prefs, f.lists, QStringList{}, host).Result);
     QVERIFY(f.notifications.isEmpty());
 }
 
@@ -158,7 +244,8 @@ void TestIntakeBatch::warningBeforeAutoDetection() {
         return false;
     };
     f.notifications.clear();
-    FileIntakeResult r = AddFilesToList(f.store, f.prefs, f.lists, {tmp.writeFile("v/new.mkv")}, host);
+    FileIntakeResult r =
+        AddFilesToList(f.store, f.prefs, f.lists, QStringList{tmp.writeFile("v/new.mkv")}, host);
     QVERIFY(!r.Result);
     QVERIFY(r.Cancelled);
     QCOMPARE(asked, 1);
@@ -170,7 +257,7 @@ void TestIntakeBatch::warningBeforeAutoDetection() {
         ++asked;
         return true;
     };
-    r = AddFilesToList(f.store, f.prefs, f.lists, {tmp.path("v/new.mkv")}, host);
+    r = AddFilesToList(f.store, f.prefs, f.lists, QStringList{tmp.path("v/new.mkv")}, host);
     QVERIFY2(r.Result, qPrintable(r.Error));
     QCOMPARE(asked, 2);
     // Both lists and their counters start again.
@@ -179,7 +266,7 @@ void TestIntakeBatch::warningBeforeAutoDetection() {
 
     // Equal counts: no warning.
     QCOMPARE(f.lists.AddEpisodes({1}, false, false), 1);
-    r = AddFilesToList(f.store, f.prefs, f.lists, {tmp.writeFile("v/other.mkv")}, host);
+    r = AddFilesToList(f.store, f.prefs, f.lists, QStringList{tmp.writeFile("v/other.mkv")}, host);
     QCOMPARE(asked, 2);
     QVERIFY(r.Result);
 }
@@ -289,9 +376,9 @@ void TestIntakeBatch::probeFailuresAreCounted() {
     f.prefs.EnableFFprobe = true;
     TempFolder tmp;
     FileIntakeHost host;
-    const FileIntakeResult r =
-        AddFilesToList(f.store, f.prefs, f.lists,
-                       {tmp.writeFile("v/a.mkv", "not media"), tmp.writeFile("v/b.mkv", "nor this")}, host);
+    const FileIntakeResult r = AddFilesToList(
+        f.store, f.prefs, f.lists,
+        QStringList{tmp.writeFile("v/a.mkv", "not media"), tmp.writeFile("v/b.mkv", "nor this")}, host);
     QCOMPARE(r.NoMediaInfo, 2);
     QCOMPARE(f.notifications.value(0), "2 files added. | 2 had no media info.");
     QCOMPARE(f.column("SELECT error FROM rename_files"), QStringList({FFprobeFailedText, FFprobeFailedText}));

@@ -23,7 +23,10 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -73,6 +76,25 @@ void answerModal(ModalAnswer& state, std::function<void(QWidget*)> answer) {
     });
     poll->start(20);
 }
+
+// Records every dialog that is shown and rejects it as soon as its event loop runs, so that a dialog
+// that should not open fails the test at once instead of waiting for input.
+class DialogCatcher : public QObject {
+public:
+    DialogCatcher() { qApp->installEventFilter(this); }
+    ~DialogCatcher() override { qApp->removeEventFilter(this); }
+    QStringList shown;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            if (auto* dialog = qobject_cast<QDialog*>(watched)) {
+                shown << dialog->windowTitle();
+                QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+            }
+        return false;
+    }
+};
 
 // Records each new text of a label while the program pumps events (a zero timer runs at every pump).
 class CaptionLog {
@@ -165,6 +187,10 @@ class TestIntakeWindow : public QObject {
         QList<QUrl> urls;
         for (const QString& path : paths)
             urls << QUrl::fromLocalFile(path);
+        dropUrls(urls);
+    }
+
+    void dropUrls(const QList<QUrl>& urls) {
         QMimeData data;
         data.setUrls(urls);
         const QPoint at = w->rect().center();
@@ -284,21 +310,20 @@ private slots:
         const QString late = m_tmp->writeFile("late/late.mkv", "l");
 
         bool busy = false, refusedClose = false, refusedAdd = false;
-        int modalsMeanwhile = 0;
+        DialogCatcher dialogs;
         QTimer::singleShot(0, this, [&] {
             busy = w->IsBusy();
             drop({late});
             QTest::mouseClick(w->btnAddFile, Qt::LeftButton);
             QTest::keyClick(w, Qt::Key_O, Qt::ControlModifier);
-            modalsMeanwhile = QApplication::activeModalWidget() != nullptr;
             refusedAdd = !w->AddFilesToList({late});
             refusedClose = !w->close();
         });
         drop({single, m_tmp->path("in"), text});
         QVERIFY(busy);
+        QCOMPARE(dialogs.shown, QStringList());
         QVERIFY(refusedAdd);
         QVERIFY(refusedClose);
-        QCOMPARE(modalsMeanwhile, 0);
         QVERIFY(w->isVisible());
         QVERIFY(!w->IsBusy());
         QCOMPARE(m_notifications, QStringList{"4 files added. | "});
@@ -313,6 +338,103 @@ private slots:
         drop({text});
         QVERIFY(m_notifications.isEmpty());
         QCOMPARE(fileRows(), 4);
+    }
+
+    // With probing on, a dropped folder holding a FIFO, a socket, two names that are not UTF-8 and a
+    // video: only the video is listed, the notice counts the rest, and nothing waits on the FIFO. The
+    // same names dropped one by one are counted, and nothing is stored under a name that does not
+    // exist. Add Files with the FIFO chosen adds nothing, and the notice says why.
+    void onlyRegularFilesWithUtf8NamesAreTaken() {
+        QVERIFY(SetFFprobePath(testsupport::findProgram(QStringLiteral("ffprobe"))));
+        m_windows->prefs().EnableFFprobe = true;
+        const QStringList video = mediaFiles({"in/Good.S01E01.mkv"});
+        QCOMPARE(video.size(), 1);
+        const QString pipe = m_tmp->makeFifo("in/Pipe.S01E03.mkv");
+        QVERIFY(!pipe.isEmpty());
+        QVERIFY(!m_tmp->makeSocket("in/Socket.S01E04.mkv").isEmpty());
+        const QList<QByteArray> badNames{"in/bad\xff\xfe.S01E02.mkv", "in/bad\xfe\xff.S01E02.mkv"};
+        QList<QUrl> urls;
+        for (const QByteArray& name : badNames) {
+            QVERIFY(m_tmp->writeRawName(name));
+            const QByteArray path = QFile::encodeName(m_tmp->path()) + '/' + name;
+            urls << QUrl::fromEncoded("file://" + path.toPercentEncoding("/"));
+        }
+        urls << QUrl::fromLocalFile(pipe);
+
+        QElapsedTimer elapsed;
+        elapsed.start();
+        drop({m_tmp->path("in")});
+        QCOMPARE(column("SELECT fullfilename FROM rename_files"), video);
+        QCOMPARE(m_notifications, QStringList{"1 file added. | 2 skipped: not a regular file.\n"
+                                              "2 skipped: name is not valid UTF-8."});
+
+        m_notifications.clear();
+        dropUrls(urls);
+        QCOMPARE(column("SELECT fullfilename FROM rename_files"), video);
+        QCOMPARE(m_notifications, QStringList{"0 files added. | 1 skipped: not a regular file.\n"
+                                              "2 skipped: name is not valid UTF-8."});
+
+        m_notifications.clear();
+        ModalAnswer state;
+        answerModal(state, [&](QWidget* dialog) { testsupport::typeAndEnter(dialog, pipe); });
+        QTest::keyClick(w, Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(state.answered, 1);
+        QVERIFY(!state.stuck);
+        QCOMPARE(column("SELECT fullfilename FROM rename_files"), video);
+        QCOMPARE(m_notifications, QStringList{"0 files added. | 1 skipped: not a regular file."});
+        QVERIFY2(elapsed.elapsed() < 10000, qPrintable(QString::number(elapsed.elapsed())));
+    }
+
+    // A dropped link to a folder is scanned there (the loop and the second name inside it stay out), a
+    // dropped link to a file takes that file; a dangling link is counted.
+    void droppedLinksAreFollowedOnce() {
+        const QString a = m_tmp->writeFile("shows/a.mkv", "a");
+        const QString b = m_tmp->writeFile("shows/b.mkv", "b");
+        const QString c = m_tmp->writeFile("other/c.avi", "c");
+        QVERIFY(QFile::link(m_tmp->path("shows"), m_tmp->path("shows/loop")));
+        QVERIFY(QFile::link(a, m_tmp->path("shows/again.mkv")));
+        QVERIFY(QFile::link(m_tmp->path("shows"), m_tmp->path("folder link")));
+        QVERIFY(QFile::link(c, m_tmp->path("file link.mkv")));
+        QVERIFY(QFile::link(m_tmp->path("gone.mkv"), m_tmp->path("dangling.mkv")));
+        drop({m_tmp->path("folder link"), m_tmp->path("file link.mkv"), m_tmp->path("dangling.mkv")});
+        QCOMPARE(column("SELECT fullfilename FROM rename_files ORDER BY row"),
+                 QStringList({QFileInfo(a).canonicalFilePath(), QFileInfo(b).canonicalFilePath(),
+                              QFileInfo(c).canonicalFilePath()}));
+        QCOMPARE(m_notifications, QStringList{"3 files added. | 1 skipped: not a regular file."});
+    }
+
+    // Each label's hint starts with what it toggles and its state now, then explains the setting.
+    void statusLabelHints_data() {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QStringList>("mentions");
+        QTest::newRow("AutoDetect") << "lblAutoDetectEnabled"
+                                    << "AutoDetect" << QStringList{"\"*\"",
+                                                                   "hard link",
+                                                                   "stored locally",
+                                                                   "online",
+                                                                   "aired season and episode numbers",
+                                                                   "disables AutoSort"};
+        QTest::newRow("AutoSort") << "lblAutoSortEnabled"
+                                  << "AutoSort"
+                                  << QStringList{"season and episode numbers only", "disables AutoDetect"};
+        QTest::newRow("CodecDetect") << "lblCodecDetect"
+                                     << "CodecDetect" << QStringList{"FFprobe", "%R"};
+    }
+
+    void statusLabelHints() {
+        QFETCH(QString, label);
+        QFETCH(QString, setting);
+        QFETCH(QStringList, mentions);
+        auto* status = w->findChild<QLabel*>(label);
+        QVERIFY(status);
+        const auto lines = [status] { return status->toolTip().split(u'\n'); };
+        QCOMPARE(lines().mid(0, 2), QStringList({"Toggle " + setting + " ON and OFF", setting + " is OFF"}));
+        for (const QString& mention : mentions)
+            QVERIFY2(status->toolTip().contains(mention), qPrintable(mention));
+        QTest::mouseClick(status, Qt::LeftButton);
+        QCOMPARE(lines().value(1), setting + " is ON");
+        QVERIFY(lines().size() > 4);
     }
 
     // The popup exists only while auto-detection is on; its commands' enablement, the clipboard

@@ -23,6 +23,7 @@ private slots:
     void showsWithoutTheTVDBNumberAreDifferent();
     void seasonHeadersAreSkipped();
     void entryWithEmptyTextKeepsItsPlaceOnAdd();
+    void failedAddReloadsBothLists();
 
     void removeFirstEpisodeRePairs();
     void removeFilesClosesThemUp();
@@ -127,6 +128,27 @@ void TestListsModel::duplicates() {
     QCOMPARE(f.notifications, QStringList{notification});
     QTEST(f.log.value(0), "logLine");
     QCOMPARE(f.column(EpisodeRows), before + QStringList{QStringLiteral("3:%1:0").arg(before.size())});
+}
+
+// The store refuses the second episode: none is added, the reason comes back, and both grids show the
+// store again, filler rows included.
+void TestListsModel::failedAddReloadsBothLists() {
+    ListsFixture f;
+    QVERIFY(f.ok());
+    for (const char* name : {"/v/1.mkv", "/v/2.mkv", "/v/3.mkv"})
+        f.addFile(name);
+    QCOMPARE(f.lists.AddEpisodes({1}, false, false), 1);
+    const QStringList episodes = ListsFixture::gridRows(f.episodesGrid);
+    const QStringList files = ListsFixture::gridRows(f.filesGrid);
+    QCOMPARE(episodes.mid(1), QStringList({"|-1", "|-1"}));
+    QVERIFY(f.run({"CREATE TEMP TRIGGER refuse BEFORE INSERT ON rename_episodes WHEN NEW.episodeid=3 "
+                   "BEGIN SELECT RAISE(ABORT, 'no room left'); END"}));
+    QString error;
+    QCOMPARE(f.lists.AddEpisodes({2, 3}, false, false, &error), -1);
+    QVERIFY2(error.contains("no room left"), qPrintable(error));
+    QCOMPARE(f.column(EpisodeRows), QStringList{"1:0:1"});
+    QCOMPARE(ListsFixture::gridRows(f.episodesGrid), episodes);
+    QCOMPARE(ListsFixture::gridRows(f.filesGrid), files);
 }
 
 void TestListsModel::showsWithoutTheTVDBNumberAreDifferent() {

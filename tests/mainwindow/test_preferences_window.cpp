@@ -145,12 +145,15 @@ private slots:
             ProgramWindows windows(testsupport::portableStartup(tmp));
             QVERIFY(windows.startedOk());
             QTableWidget* grid = windows.fmPreferences()->sgReplaceChars;
-            QVERIFY(grid->rowCount() > 0);
-            grid->setRowCount(2);
-            grid->setItem(0, 0, new QTableWidgetItem("[SPACE]"));
-            grid->setItem(0, 1, new QTableWidgetItem("[EMPTY]"));
-            grid->setItem(1, 0, new QTableWidgetItem("\"quoted\""));
-            grid->setItem(1, 1, new QTableWidgetItem("'"));
+            QCOMPARE(grid->rowCount(), 11);
+            grid->setCurrentCell(2, 0);
+            grid->setRangeSelected(QTableWidgetSelectionRange(2, 0, 10, 1), true);
+            windows.fmPreferences()->btnRemoveChar->click();
+            QCOMPARE(grid->rowCount(), 2);
+            grid->item(0, 0)->setText("[SPACE]");
+            grid->item(0, 1)->setText("[EMPTY]");
+            grid->item(1, 0)->setText("\"quoted\"");
+            grid->item(1, 1)->setText("'");
             windows.fmPreferences()->BuildReplaceCharsArray();
             QCOMPARE(windows.prefs().ReplaceChars, (TReplaceCharsList{{" ", ""}, {"\"quoted\"", "'"}}));
             QCOMPARE(windows.fmTLMR()->ApplyReplaceChars("a b \"quoted\"", false), QString("ab'"));
@@ -177,15 +180,15 @@ private slots:
         QVERIFY(store.exec("ALTER TABLE replacechars RENAME TO replacechars_gone"));
         QVERIFY(store.commit());
         QString error;
-        QVERIFY(!SaveReplaceCharRows(store, {{"a", "b"}}, &changed, &error));
+        QVERIFY(!SaveReplaceCharEdits(store, {{-1, "a", "b"}}, &changed, &error));
         QVERIFY(!error.isEmpty());
         QVERIFY(store.commit());
         QVERIFY(readValue(file, "SELECT FileNameFormatString FROM preferences").toString() != "%N changed");
         QVERIFY(store.exec("ALTER TABLE replacechars_gone RENAME TO replacechars"));
-        QVERIFY(SaveReplaceCharRows(store, {{"a", "b"}, {"", "skipped"}}, &changed, &error));
+        QVERIFY(SaveReplaceCharEdits(store, {{-1, "a", "b"}, {-1, "", "skipped"}}, &changed, &error));
         QCOMPARE(readValue(file, "SELECT FileNameFormatString FROM preferences").toString(),
                  QString("%N changed"));
-        QCOMPARE(readValue(file, "SELECT COUNT(*) FROM replacechars").toInt(), 1);
+        QCOMPARE(readValue(file, "SELECT COUNT(*) FROM replacechars").toInt(), 12);
     }
 
     void linksSavedWithBoundValues() {
@@ -194,11 +197,16 @@ private slots:
         ProgramWindows windows(testsupport::portableStartup(tmp));
         QVERIFY(windows.startedOk());
         Store& store = windows.fmTLMR()->store();
-        const QList<AutoDetectLinkRow> rows{{"it's \"quoted\"", "Show (2001) - TVDB:72449", "TVDB", "72449"},
-                                            {"", "Show (2001) - TVDB:1", "TVDB", "1"},
-                                            {"no id", "Show (2001) - TVDB:x", "TVDB", "x"}};
+        const QList<AutoDetectLinkEdit> rows{
+            {{}, {"it's \"quoted\"", "Show (2001) - TVDB:72449", "TVDB", "72449"}},
+            {{}, {"", "Show (2001) - TVDB:1", "TVDB", "1"}},
+            {{}, {"no id", "Show (2001) - TVDB:x", "TVDB", "x"}}};
         QString error;
-        QVERIFY2(SaveAutoDetectLinkRows(store, rows, &error), qPrintable(error));
+        QStringList refused;
+        QVERIFY2(SaveAutoDetectLinkEdits(store, rows, refused, &error), qPrintable(error));
+        QCOMPARE(refused,
+                 (QStringList{"\"\": it has no Show Title",
+                              "\"no id\": the linked show \"Show (2001) - TVDB:x\" cannot be read"}));
         QList<AutoDetectLinkRow> back;
         QVERIFY(LoadAutoDetectLinkRows(store, back));
         QCOMPARE(back.size(), 1);

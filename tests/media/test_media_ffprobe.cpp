@@ -5,6 +5,7 @@
 #include "support/testmain.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 
@@ -154,6 +155,22 @@ private slots:
         QCOMPARE(info.Error, FFprobeFailedText);
         QVERIFY(info.AudioCodec.isEmpty() && info.AudioChannels.isEmpty() && info.AudioLayout.isEmpty());
         QVERIFY(info.VideoCodec.isEmpty() && info.VideoResolution.isEmpty() && info.VideoFormat.isEmpty());
+    }
+
+    // A FIFO would keep FFprobe waiting for a writer until the time limit, a device reading without
+    // end: anything but a regular file fails unopened, and at once.
+    void nonRegularFilesFailUnopened() {
+        TempFolder tmp;
+        const QStringList paths{tmp.makeFifo("pipe.mkv"), tmp.makeSocket("socket.mkv"), "/dev/zero"};
+        QVERIFY(!paths.contains(QString()));
+        QElapsedTimer elapsed;
+        elapsed.start();
+        for (const QString& path : paths) {
+            const TMediaInfo info = ProbeMediaFile(path);
+            QCOMPARE(info.Error, FFprobeFailedText);
+            QVERIFY(info.AudioCodec.isEmpty() && info.VideoCodec.isEmpty());
+        }
+        QVERIFY2(elapsed.elapsed() < 10000, qPrintable(QString::number(elapsed.elapsed())));
     }
 
     void missingTool() {

@@ -40,7 +40,8 @@ const char* const Fixture[] = {
     "(21, 3001, 300, 'en', 'TVDB', '2010-01-01', 1, 2, 2, 1, 2, 2, 'Only'), "
     "(30, 2001, 200, 'en', 'TVDB', '2005-01-01', 4, 5, 45, 7, 9, 99, 'Orphan'), "
     "(40, 1040, 100, 'en', 'TVDB', '2004-01-01', 5, 1, 150, 6, 4, 260, 'Forty'), "
-    "(50, 4050, 400, 'en', 'TVDB', '2020-01-01', 1, 2, 3, 4, 5, 6, 'Wide')",
+    "(50, 4050, 400, 'en', 'TVDB', '2020-01-01', 1, 2, 3, 4, 5, 6, 'Wide'), "
+    "(4294967294, 1010, 100, 'en', 'TVDB', '2001-02-10', 2, 10, 110, 3, 4, 204, 'Ten')",
     "INSERT INTO rename_files (fileid, cleanfilename, fullfilename, audiocodec, audiochannels, audiolayout, "
     "videocodec, videoresolution, videoformat, row) VALUES "
     "(1, 'Show 8', '/videos/a.b/Show 8.MKV', 'AAC', '2ch', 'stereo', 'H264', '1920x1080', '1080p', 0), "
@@ -49,7 +50,7 @@ const char* const Fixture[] = {
     // Entry 8 has 7 and 9 merged into its file; 20 was added in German; 30 and 40 keep DVD order.
     "INSERT INTO rename_episodes (episodeid, title, row, fileid, dvdorder, continiousnumbering) VALUES "
     "(8, 'Eight', 0, 1, 0, 0), (20, 'Eins', 1, 0, 0, 0), (30, 'Orphan', 2, 0, 1, 1), (40, 'Forty', 3, 2, 1, "
-    "1), (50, 'Wide', 4, 3, 1, 0)",
+    "1), (50, 'Wide', 4, 3, 1, 0), (4294967294, 'Ten', 5, 0, 0, 0)",
     // A link of 40 to itself gives an identical row, which counts once.
     "INSERT INTO rename_linked (episodeid, linked_episodeid) VALUES (8, 9), (8, 7), (40, 40)",
 };
@@ -67,6 +68,7 @@ private slots:
     void commitIsTheCallers();
     void settingsRecord();
     void storeFailureIsReported();
+    void idAbove32Bits();
 
 private:
     std::unique_ptr<TempFolder> m_tmp;
@@ -237,6 +239,18 @@ void TestNamingStore::storeFailureIsReported() {
     QCOMPARE(BuildFileName(*m_store, "en", settings(), "%T", 8, false, false, false, false, false, &ok),
              "Eight");
     QVERIFY(ok);
+}
+
+// An id beyond 32 bits names its own episode, never the example that its lower half (-2) would pick.
+void TestNamingStore::idAbove32Bits() {
+    const qint64 id = 4294967294;
+    const QString def = "%NFY - %SZx%EZ[x%EZ] - %T";
+    QCOMPARE(BuildFileName(*m_store, "en", settings(), def, id, true, false, false, true, false),
+             "Show (2000) - 02x10 - Ten");
+    QCOMPARE(BuildFileName(*m_store, "en", settings(), def, id, false, true, false, false, false),
+             "Show (2000) - 03x04 - Ten");
+    TPrefs prefs;
+    QCOMPARE(BuildFileName(*m_store, "en", prefs, "%T", id, false, false, false, false, false), "Ten");
 }
 
 TALLOWMERE_TEST_GUILESS_MAIN(TestNamingStore)

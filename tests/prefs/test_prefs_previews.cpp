@@ -165,10 +165,20 @@ private slots:
         QTest::newRow("tvmaze") << "Show - TVMAZE:5" << true << "Show"
                                 << "TVMAZE"
                                 << "5";
-        // TMDB is looked for first, wherever it stands.
-        QTest::newRow("order") << "A - TVDB:1 - TMDB:2" << true << "A - TVDB:1"
-                               << "TMDB"
-                               << "2";
+        // The marker that ends the text counts; the show's own name may hold something like one.
+        QTest::newRow("marker in the name")
+            << "Foo - TVDB: Edition (2001) - TVMAZE:82" << true << "Foo - TVDB: Edition (2001)"
+            << "TVMAZE"
+            << "82";
+        QTest::newRow("two markers") << "A - TMDB:2 - TVDB:1" << true << "A - TMDB:2"
+                                     << "TVDB"
+                                     << "1";
+        QTest::newRow("no digits at the end") << "A - TVDB:1x" << false << "A - TVDB:1x"
+                                              << ""
+                                              << "";
+        QTest::newRow("no show number") << "A - TVDB:" << false << "A - TVDB:"
+                                        << ""
+                                        << "";
         QTest::newRow("no marker") << "Plain title" << false << "Plain title"
                                    << ""
                                    << "";

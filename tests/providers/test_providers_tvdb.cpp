@@ -210,15 +210,15 @@ private slots:
                                   "2005", 1, web + "/banners/fanart/original/78804-1.jpg",
                                   web + "/banners/posters/78804-1.jpg",
                                   web + "/banners/graphical/78804-g.jpg", web + "/series/doctor-who-2005", "",
-                                  "The Doctor travels in time.", "Continuing", "2019-04-03", "0", 78804}}));
-        // An error marker writes nothing and fails; a reply that is not JSON writes nothing.
+                                  "The Doctor travels in time.", "Continuing", "2023-11-14", "0", 78804}}));
+        // An error marker fails, and so does an error page that is not JSON; neither writes anything.
         QVERIFY(f.store.exec("DELETE FROM tvshows"));
         f.tvdb.setReply("GET", "/series/78804",
                         ProviderFixture::json(QJsonObject{{"Error", "ID: 78804 not found"}}, 404));
         QVERIFY(!FetchShow(f.store, "TVDB", "en", fetchShowAndEpisodes, 78804));
         f.tvdb.setReply("GET", "/series/78804",
                         FakeReply::text(502, "<html>Bad Gateway</html>", "text/html"));
-        QVERIFY(TVDBGetShow(f.store, "en", 78804));
+        QVERIFY(!TVDBGetShow(f.store, "en", 78804));
         QCOMPARE(f.count("tvshows"), 0);
         QVERIFY(!ProviderFixture::targets(f.tvdb).join(' ').contains("episodes"));
     }
@@ -261,6 +261,8 @@ private slots:
     void singlePage() {
         ProviderFixture f;
         QVERIFY(f.ok);
+        QVERIFY(f.store.exec("INSERT INTO tvshows (provider, providerid, language, lastupdated_episodes) "
+                             "VALUES ('TVDB', 78804, 'en', '0')"));
         f.tvdb.setReply("GET", pageTarget(78804, 1).toUtf8(), ProviderFixture::json(page(1, 1, 1, 3)));
         QVERIFY(FetchShow(f.store, "TVDB", "en", fetchEpisodesOnly, 78804));
         QCOMPARE(ProviderFixture::targets(f.tvdb).filter("episodes").size(), 1);

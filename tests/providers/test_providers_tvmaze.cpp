@@ -71,7 +71,7 @@ private slots:
                                   "BBC One", "Doctor Who is a British science-fiction programme.", "Running",
                                   "1970-01-01", "0", -1}}));
         // A number of seconds gives its UTC date; anything else an empty date.
-        s["updated"] = 1700000000;
+        s["updated"] = 1699959600;
         f.tvmaze.setReply("GET", "/shows/210", ProviderFixture::json(s));
         QVERIFY(TVMazeGetShow(f.store, "en", 210));
         QCOMPARE(f.value("SELECT lastupdated_provider FROM tvshows"), QVariant("2023-11-14"));

@@ -31,7 +31,7 @@ inline QJsonObject show(const QString& imageBase, qint64 id, const QString& name
         {"image", QJsonObject{{"medium", imageBase + QStringLiteral("/m/%1.jpg").arg(id)},
                               {"original", imageBase + QStringLiteral("/o/%1.jpg").arg(id)}}},
         {"summary", "<p><b>Doctor Who</b> is a British science-fiction programme.</p>"},
-        {"updated", 1700000000},
+        {"updated", 1699959600},
         {"_links", QJsonObject{{"self", QJsonObject{{"href", "https://api.tvmaze.com/shows/210"}}}}},
     };
 }

@@ -13,8 +13,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QTest>
+
+#include <unistd.h>
 
 using namespace testsupport;
 
@@ -64,6 +67,16 @@ struct Recorder {
     }
 };
 
+// The reason a fatal box gives after its text (a blank line before it, the store's file after it); a
+// text that names the mismatch when the box is not of that form.
+QString fatalBoxReason(const QString& box, const QString& text, const QString& file) {
+    const QString head = text + QStringLiteral("\r\n\r\n");
+    const QString tail = QStringLiteral("\r\n") + file;
+    if (!box.startsWith(head) || !box.endsWith(tail) || box.size() <= head.size() + tail.size())
+        return QStringLiteral("<not a box of that text and file: ") + box + u'>';
+    return box.mid(head.size(), box.size() - head.size() - tail.size());
+}
+
 int exitStatus(StoreStatus status) {
     return status == StoreStatus::Fatal ? 1 : 0;
 }
@@ -82,42 +95,49 @@ private slots:
         QTest::addColumn<qint64>("version");
         QTest::addColumn<QStringList>("notifications");
         QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<QString>("reason"); // in the box's reason
         QTest::addColumn<int>("exit");
         const QString created = QStringLiteral("SQLite: Initial Database created successfully.");
         const QString upgraded = QStringLiteral("SQLite: Upgraded Database to version 2.1.1.");
-        QTest::newRow("no file") << int(NoFile) << qint64(211) << QStringList{created} << QStringList{} << 0;
+        QTest::newRow("no file") << int(NoFile) << qint64(211) << QStringList{created} << QStringList{}
+                                 << QString() << 0;
         QTest::newRow("empty file") << int(EmptyFile) << qint64(211) << QStringList{created} << QStringList{}
-                                    << 0;
-        QTest::newRow("211 store") << int(Store211) << qint64(211) << QStringList{} << QStringList{} << 0;
+                                    << QString() << 0;
+        QTest::newRow("211 store") << int(Store211) << qint64(211) << QStringList{} << QStringList{}
+                                   << QString() << 0;
         QTest::newRow("210 store") << int(Store210) << qint64(211) << QStringList{upgraded} << QStringList{}
-                                   << 0;
-        QTest::newRow("150 store") << int(Store150) << qint64(150) << QStringList{} << QStringList{} << 0;
+                                   << QString() << 0;
+        QTest::newRow("150 store") << int(Store150) << qint64(150) << QStringList{} << QStringList{}
+                                   << QString() << 0;
         // Versions the program does not know, like 150, whatever their sign.
         QTest::newRow("store of version -1")
-            << int(StoreNegativeVersion) << qint64(-1) << QStringList{} << QStringList{} << 0;
+            << int(StoreNegativeVersion) << qint64(-1) << QStringList{} << QStringList{} << QString() << 0;
         QTest::newRow("store of version -2")
-            << int(StoreNegativeVersion) << qint64(-2) << QStringList{} << QStringList{} << 0;
-        QTest::newRow("store of the lowest version")
-            << int(StoreNegativeVersion) << qint64(INT32_MIN) << QStringList{} << QStringList{} << 0;
-        QTest::newRow("version 0 store")
-            << int(OlderLine) << qint64(211) << QStringList{created, upgraded} << QStringList{} << 0;
+            << int(StoreNegativeVersion) << qint64(-2) << QStringList{} << QStringList{} << QString() << 0;
+        QTest::newRow("store of the lowest version") << int(StoreNegativeVersion) << qint64(INT32_MIN)
+                                                     << QStringList{} << QStringList{} << QString() << 0;
+        QTest::newRow("version 0 store") << int(OlderLine) << qint64(211) << QStringList{created, upgraded}
+                                         << QStringList{} << QString() << 0;
         QTest::newRow("version 0 store it cannot read")
             << int(OlderLineWithoutSettings) << qint64(0) << QStringList{}
-            << QStringList{CannotConnectDatabaseText} << 1;
+            << QStringList{CannotConnectDatabaseText} << "no such table: preferences" << 1;
         // The notification names the file set aside; checked in the test body.
         QTest::newRow("200-byte garbage file")
-            << int(Garbage) << qint64(211) << QStringList{created, "unreadable"} << QStringList{} << 0;
+            << int(Garbage) << qint64(211) << QStringList{created, "unreadable"} << QStringList{} << QString()
+            << 0;
         QTest::newRow("data folder blocked by a regular file")
             << int(FolderBlocked) << DatabaseFileMissing << QStringList{}
-            << QStringList{CannotCreateDatabaseText} << 1;
+            << QStringList{CannotCreateDatabaseText} << "cannot be made" << 1;
         QTest::newRow("portable data folder blocked: per-user folder used")
-            << int(PortableFolderBlocked) << qint64(211) << QStringList{created} << QStringList{} << 0;
+            << int(PortableFolderBlocked) << qint64(211) << QStringList{created} << QStringList{} << QString()
+            << 0;
     }
     void startStates() {
         QFETCH(int, state);
         QFETCH(qint64, version);
         QFETCH(QStringList, notifications);
         QFETCH(QStringList, boxes);
+        QFETCH(QString, reason);
         QFETCH(int, exit);
 
         TempFolder tmp;
@@ -219,7 +239,12 @@ private slots:
             }
         }
         QCOMPARE(exitStatus(status), exit);
-        QCOMPARE(rec.boxes, boxes);
+        QCOMPARE(rec.boxes.size(), boxes.size());
+        for (int i = 0; i < boxes.size(); ++i) {
+            const QString why =
+                fatalBoxReason(rec.boxes[i], boxes[i], folder + QLatin1String(DatabaseFileName));
+            QVERIFY2(why.contains(reason), qPrintable(why));
+        }
         QCOMPARE(ReadDatabaseUserVersion(folder + QLatin1String(DatabaseFileName)), version);
 
         const QString dbFile = folder + QLatin1String(DatabaseFileName);
@@ -300,22 +325,38 @@ private slots:
             Store store(QStringLiteral("nodriver"), QStringLiteral("QNOSUCHDRIVER"));
             QCOMPARE(OpenDatabase(store, tmp.path("data"), Window), StoreStatus::Fatal);
         }
-        QCOMPARE(rec.boxes, QStringList{CannotCreateDatabaseText});
+        QCOMPARE(rec.boxes.size(), 1);
+        const QString why =
+            fatalBoxReason(rec.boxes[0], CannotCreateDatabaseText, tmp.path("data/LocalData.sqlite3"));
+        QVERIFY2(why.contains("driver is not available"), qPrintable(why));
         QVERIFY(rec.notifications.isEmpty());
         QVERIFY(!QFileInfo::exists(tmp.path("data/LocalData.sqlite3")));
     }
 
-    // A store whose file cannot be opened as a database is reported and kept, never replaced.
+    // A store whose file cannot be opened as a database is reported with SQLite's reason and kept,
+    // never replaced.
+    void storeThatFailsToOpenIsKept_data() {
+        QTest::addColumn<bool>("truncated");
+        QTest::addColumn<QString>("reason");
+        // A valid header over a damaged first page: the header check passes, SQLite refuses it.
+        QTest::newRow("damaged first page") << false << "database disk image is malformed";
+        QTest::newRow("cut to half its size") << true << "database disk image is malformed";
+    }
     void storeThatFailsToOpenIsKept() {
+        QFETCH(bool, truncated);
+        QFETCH(QString, reason);
         TempFolder tmp;
         tmp.mkdir("data");
         const QString file = tmp.path("data/LocalData.sqlite3");
         QVERIFY(makeVersion210Store(file, Window));
         QVERIFY(runSql(file, {"PRAGMA user_version=211"}));
-        // A valid header over a damaged first page: the header check passes, SQLite refuses it.
         QByteArray bytes = tmp.readFile(file);
-        for (int i = 100; i < bytes.size(); ++i)
-            bytes[i] = char(0xA5);
+        if (truncated) {
+            bytes.truncate(bytes.size() / 2);
+        } else {
+            for (int i = 100; i < bytes.size(); ++i)
+                bytes[i] = char(0xA5);
+        }
         tmp.writeFile("data/LocalData.sqlite3", bytes);
 
         Recorder rec;
@@ -323,7 +364,36 @@ private slots:
             Store store;
             QCOMPARE(OpenDatabase(store, tmp.path("data"), Window), StoreStatus::Fatal);
         }
-        QCOMPARE(rec.boxes, QStringList{CannotConnectDatabaseText});
+        QCOMPARE(rec.boxes.size(), 1);
+        const QString why = fatalBoxReason(rec.boxes[0], CannotConnectDatabaseText, file);
+        QVERIFY2(why.contains(reason), qPrintable(why));
+        QCOMPARE(tmp.readFile(file), bytes);
+    }
+
+    // Without write access to the folder SQLite says so (root writes anyway, so it is not tried then).
+    void readOnlyFolderIsReported() {
+        if (::geteuid() == 0)
+            QSKIP("root ignores the file modes");
+        TempFolder tmp;
+        tmp.mkdir("data");
+        const QString file = tmp.path("data/LocalData.sqlite3");
+        QVERIFY(makeVersion210Store(file, Window));
+        QVERIFY(runSql(file, {"PRAGMA user_version=211"}));
+        const QByteArray bytes = tmp.readFile(file);
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner));
+        QVERIFY(QFile::setPermissions(tmp.path("data"), QFile::ReadOwner | QFile::ExeOwner));
+        const auto restore = qScopeGuard([&] {
+            QFile::setPermissions(tmp.path("data"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        });
+        Recorder rec;
+        {
+            Store store;
+            QCOMPARE(OpenDatabase(store, tmp.path("data"), Window), StoreStatus::Fatal);
+        }
+        QCOMPARE(rec.boxes.size(), 1);
+        const QString why = fatalBoxReason(rec.boxes[0], CannotConnectDatabaseText, file);
+        QVERIFY2(why.contains("readonly database"), qPrintable(why));
         QCOMPARE(tmp.readFile(file), bytes);
     }
 
@@ -337,7 +407,10 @@ private slots:
             Store store;
             QCOMPARE(OpenDatabase(store, tmp.path("data"), Window), StoreStatus::Fatal);
         }
-        QCOMPARE(rec.boxes, QStringList{CannotCreateDatabaseText});
+        QCOMPARE(rec.boxes.size(), 1);
+        const QString why =
+            fatalBoxReason(rec.boxes[0], CannotCreateDatabaseText, tmp.path("data/LocalData.sqlite3"));
+        QVERIFY2(why.contains("unable to open database file"), qPrintable(why));
         QVERIFY(rec.notifications.isEmpty());
         QVERIFY(!QFileInfo::exists(tmp.path("data/LocalData.sqlite3")));
         QVERIFY(QFileInfo(tmp.path("data/LocalData.sqlite3-journal")).isDir());
@@ -361,7 +434,9 @@ private slots:
             Store store;
             QCOMPARE(OpenDatabase(store, tmp.path("data"), Window), StoreStatus::Fatal);
         }
-        QCOMPARE(rec.boxes, QStringList{CannotCreateDatabaseText});
+        QCOMPARE(rec.boxes.size(), 1);
+        const QString why = fatalBoxReason(rec.boxes[0], CannotCreateDatabaseText, file);
+        QVERIFY2(why.contains("disk I/O error"), qPrintable(why));
         QCOMPARE(rec.notifications, QStringList());
         QCOMPARE(tmp.readFile(file), before);
         QCOMPARE(tmp.readFile("data/2.0.4-setup.exe"), QByteArray("old"));
@@ -590,7 +665,10 @@ private slots:
                                                       homeEnvironment(tmp.path("home"))});
             QVERIFY(!windows.startedOk());
         }
-        QCOMPARE(rec.boxes, QStringList{CannotConnectDatabaseText});
+        QCOMPARE(rec.boxes.size(), 1);
+        const QString why = fatalBoxReason(rec.boxes[0], CannotConnectDatabaseText,
+                                           tmp.path("build2/data/LocalData.sqlite3"));
+        QVERIFY2(why.contains("no such table: preferences"), qPrintable(why));
     }
 };
 

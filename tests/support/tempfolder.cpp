@@ -4,6 +4,15 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 namespace testsupport {
 
 TempFolder::TempFolder() : m_dir(QDir::tempPath() + QStringLiteral("/tallowmere-test-XXXXXX")) {}
@@ -28,6 +37,43 @@ QByteArray TempFolder::readFile(const QString& name) const {
 
 bool TempFolder::mkdir(const QString& name) const {
     return QDir().mkpath(path(name));
+}
+
+QString TempFolder::makeFifo(const QString& name) const {
+    const QString file = path(name);
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    return ::mkfifo(QFile::encodeName(file).constData(), 0600) == 0 ? file : QString();
+}
+
+QString TempFolder::makeSocket(const QString& name) const {
+    const QString file = path(name);
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(file);
+    if (size_t(native.size()) >= sizeof(address.sun_path))
+        return QString();
+    std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0)
+        return QString();
+    // The socket's file stays when the socket is closed.
+    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    ::close(fd);
+    return bound ? file : QString();
+}
+
+bool TempFolder::writeRawName(const QByteArray& name) const {
+    QByteArray file = QFile::encodeName(path());
+    const QList<QByteArray> parts = name.split('/');
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+        file += '/' + parts[i];
+        if (::mkdir(file.constData(), 0700) != 0 && errno != EEXIST)
+            return false;
+    }
+    file += '/' + parts.last();
+    const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    return fd >= 0 && ::close(fd) == 0;
 }
 
 QProcessEnvironment homeEnvironment(const QString& home) {

@@ -19,6 +19,11 @@ public:
     QString writeFile(const QString& name, const QByteArray& content = QByteArray()) const;
     QByteArray readFile(const QString& name) const;
     bool mkdir(const QString& name) const;
+    // Entries that are no regular files, made with their folders; the path, or empty on failure.
+    QString makeFifo(const QString& name) const;
+    QString makeSocket(const QString& name) const;
+    // An empty file, with its folders, whose relative path is given as bytes that need not be UTF-8.
+    bool writeRawName(const QByteArray& name) const;
 
 private:
     QTemporaryDir m_dir;

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QImageReader>
+#include <QProcess>
 #include <QtTest>
 
 using testsupport::FakeHttpServer;
@@ -49,6 +50,8 @@ private slots:
     void fixImageFileType();
     void oversizedReplyFails_data();
     void oversizedReplyFails();
+    void endlessReplyMemoryBounded_data();
+    void endlessReplyMemoryBounded();
     void transferErrorIsFailure_data();
     void transferErrorIsFailure();
     void contentLengthMustBeOneNumber_data();
@@ -192,8 +195,12 @@ void TestHttps::requestLineAndHeaders() {
         QCOMPARE(r.header("Content-Type"), QByteArray("application/json; charset=utf-8"));
         QCOMPARE(r.header("Accept"), QByteArray("application/json"));
     }
-    if (!language.isEmpty())
-        QCOMPARE(r.header("Accept-Language"), language.toUtf8());
+    // Without a language the line is there but empty: Qt would otherwise fill in the desktop's locale.
+    int languageLines = 0;
+    for (const auto& [name, value] : r.headers)
+        languageLines += name.compare("Accept-Language", Qt::CaseInsensitive) == 0 ? 1 : 0;
+    QCOMPARE(languageLines, 1);
+    QCOMPARE(r.header("Accept-Language"), language.toUtf8());
     if (token.isEmpty())
         QVERIFY(!r.hasHeader("Authorization"));
     else
@@ -536,15 +543,13 @@ void TestHttps::fixImageFileType() {
     QCOMPARE(filesIn(temp.path()), expectedFiles);
 }
 
-// A reply over the size kept (64 MB of text, 32 MB of picture) fails as soon as it passes it, so the
-// memory it takes stays bounded: the server cannot get much more than that sent.
+// A reply announced over the size kept (64 MB of text, 32 MB of picture) fails at its headers: the
+// server cannot get much of it sent.
 void TestHttps::oversizedReplyFails_data() {
     QTest::addColumn<bool>("fileMode");
-    QTest::addColumn<QByteArray>("contentLength"); // empty: none, the body ends with the connection
+    QTest::addColumn<QByteArray>("contentLength");
     QTest::addColumn<qint64>("maxSent");
     const qint64 MB = 1024 * 1024;
-    QTest::newRow("endless text") << false << QByteArray() << 80 * MB;
-    QTest::newRow("endless picture") << true << QByteArray() << 48 * MB;
     QTest::newRow("text announced over 64 MB") << false << QByteArray::number(64 * MB + 1) << 16 * MB;
     QTest::newRow("picture announced over 32 MB") << true << QByteArray::number(32 * MB + 1) << 16 * MB;
 }
@@ -554,9 +559,8 @@ void TestHttps::oversizedReplyFails() {
     QFETCH(QByteArray, contentLength);
     QFETCH(qint64, maxSent);
     SetHttpsTimeout(20s);
-    testsupport::HeaderList headers{{"Content-Type", fileMode ? "image/jpeg" : "application/json"}};
-    if (!contentLength.isEmpty())
-        headers.append({"Content-Length", contentLength});
+    const testsupport::HeaderList headers{{"Content-Type", fileMode ? "image/jpeg" : "application/json"},
+                                          {"Content-Length", contentLength}};
     QByteArray chunk = fileMode ? jpegSignature(65536) : QByteArray(65536, ' ');
     m_server->setReply("GET", "/big", FakeReply::endless(headers, chunk));
     TempFolder temp;
@@ -568,6 +572,85 @@ void TestHttps::oversizedReplyFails() {
     QVERIFY2(m_server->endlessBytesSent() < maxSent,
              qPrintable(QString::number(m_server->endlessBytesSent())));
     QVERIFY(filesIn(temp.path()).isEmpty());
+}
+
+// An endless reply fails as soon as it passes the size kept, and the memory of the process that asked
+// grows by no more than that size and a small margin. Each request runs in a process of its own that
+// reports its peak resident memory before and after; twelve of them, six at a time, all stay within.
+void TestHttps::endlessReplyMemoryBounded_data() {
+    QTest::addColumn<bool>("fileMode");
+    QTest::addColumn<qint64>("cap");
+    const qint64 MB = 1024 * 1024;
+    QTest::newRow("endless text") << false << 64 * MB;
+    QTest::newRow("endless picture") << true << 32 * MB;
+}
+
+void TestHttps::endlessReplyMemoryBounded() {
+    QFETCH(bool, fileMode);
+    QFETCH(qint64, cap);
+    const qint64 margin = 8 * 1024 * 1024;
+    const testsupport::HeaderList headers{{"Content-Type", fileMode ? "image/jpeg" : "application/json"}};
+    m_server->setReply("GET", "/big",
+                       FakeReply::endless(headers, fileMode ? jpegSignature(65536) : QByteArray(65536, ' ')));
+    m_server->setReply("GET", "/small",
+                       fileMode ? FakeReply::text(200, picture("JPG"), "image/jpeg")
+                                : FakeReply::text(200, "{\"small\": true}"));
+    const QStringList arguments{m_server->url("/small"), m_server->url("/big"),
+                                fileMode ? "picture" : "text"};
+    const int runs = 12;
+    const int atOnce = 6;
+    int started = 0;
+    int running = 0;
+    QStringList reports;
+    QEventLoop loop;
+    QObject owner;
+    std::function<void()> start = [&] {
+        while (running < atOnce && started < runs) {
+            auto* probe = new QProcess(&owner);
+            probe->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            const auto done = [&, probe](const QString& report) {
+                reports << report;
+                probe->deleteLater();
+                --running;
+                start();
+                if (running == 0)
+                    loop.quit();
+            };
+            connect(probe, &QProcess::finished, &owner, [probe, done](int code, QProcess::ExitStatus status) {
+                done(status == QProcess::NormalExit && code == 0
+                         ? QString::fromUtf8(probe->readAllStandardOutput()).trimmed()
+                         : QString("probe ended with %1").arg(code));
+            });
+            connect(probe, &QProcess::errorOccurred, &owner, [done](QProcess::ProcessError error) {
+                if (error == QProcess::FailedToStart)
+                    done("probe did not start");
+            });
+            probe->start(HTTPS_MEMORY_PROBE, arguments);
+            ++started;
+            ++running;
+        }
+    };
+    start();
+    QTimer::singleShot(240s, &loop, &QEventLoop::quit);
+    loop.exec();
+    // Probes still running when the test gives up report to no one.
+    for (QProcess* probe : owner.findChildren<QProcess*>()) {
+        probe->disconnect();
+        probe->kill();
+        probe->waitForFinished();
+    }
+    QCOMPARE(reports.size(), runs);
+    qInfo().noquote() << "baseline, peak (bytes) and error of each request:" << reports;
+    for (const QString& report : reports) {
+        const QStringList parts = report.split(' ');
+        QVERIFY2(parts.size() > 2 && report.contains("larger than"), qPrintable(report));
+        const qint64 baseline = parts[0].toLongLong();
+        const qint64 peak = parts[1].toLongLong();
+        QVERIFY2(baseline > 0 && peak <= baseline + cap + margin,
+                 qPrintable(QString("peak %1 MB over a baseline of %2 MB")
+                                .arg((peak - baseline) / (1024.0 * 1024), 0, 'f', 1)
+                                .arg(baseline / (1024.0 * 1024), 0, 'f', 1)));
+    }
 }
 
 // What Qt ends with an error is a failure whatever the status: a reply that cannot be decompressed

@@ -284,7 +284,9 @@ private slots:
         QCOMPARE(f.committed("SELECT COUNT(*) FROM autodetect_links WHERE detectedshowtitle LIKE 'ERROR%'")
                      .toInt(),
                  0);
-        QVERIFY(f.messageBoxes.isEmpty());
+        // The row without a show is reported, not dropped without a word.
+        QCOMPARE(f.messageBoxes,
+                 QStringList{"These AutoDetect links were not saved:\n\"zed\": no show is linked to it"});
     }
 
     void linksSaveFailureKeepsTheStoredRows() {
