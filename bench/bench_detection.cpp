@@ -35,7 +35,12 @@ QStringList variedNames(int count) {
     for (int i = 0; i < count; ++i) {
         const QString season = QString::number(1 + i % 12).rightJustified(2, QLatin1Char('0'));
         const QString episode = QString::number(1 + (i / 12) % 24).rightJustified(2, QLatin1Char('0'));
-        names << forms[i % forms.size()].arg(shows[(i / forms.size()) % shows.size()], season, episode);
+        // Each form takes the values it names, and only those (%2 season, %3 episode).
+        QString name = forms[i % forms.size()];
+        name.replace(QLatin1String("%1"), shows[(i / forms.size()) % shows.size()])
+            .replace(QLatin1String("%2"), season)
+            .replace(QLatin1String("%3"), episode);
+        names << name;
     }
     return names;
 }

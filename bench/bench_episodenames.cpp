@@ -1,5 +1,6 @@
 // The name refresh over a Selected Episodes list of N entries beside N files: name building, the
-// updates and their commit, renumbering and the reload of both grids.
+// updates and their commit, renumbering and the reload of both grids; with changed, every name
+// changes in every refresh (the file name format alternates). And the move of one row of the list.
 
 #include "app/listgrid.h"
 #include "app/listgridview.h"
@@ -53,6 +54,8 @@ static void BM_UpdateEpisodeNames(benchmark::State& state) {
     prefs.FileNameFormatString = QStringLiteral("%NFY - %SZx%EZ[x%EZ] - %T");
     prefs.SeasonNrAtLeast2Chars = true;
     prefs.DisplayEpisodeInListAs = int(state.range(1));
+    const bool changed = state.range(2) != 0;
+    const QString formats[2] = {prefs.FileNameFormatString, QStringLiteral("%N - S%SZE%EZ - %T")};
     const EpisodeNameChoices choices{QStringLiteral("en"), false, false};
 
     TStringGrid episodesGrid;
@@ -65,7 +68,10 @@ static void BM_UpdateEpisodeNames(benchmark::State& state) {
         return;
     }
 
+    int round = 0;
     for (auto _ : state) {
+        if (changed)
+            prefs.FileNameFormatString = formats[++round % 2];
         if (!UpdateEpisodeNames(store, prefs, choices, lists)) {
             state.SkipWithError("refresh failed");
             return;
@@ -74,8 +80,8 @@ static void BM_UpdateEpisodeNames(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_UpdateEpisodeNames)
-    ->ArgNames({"rows", "mode"})
-    ->ArgsProduct({{1000, 5000, 20000}, {0, 1}})
+    ->ArgNames({"rows", "mode", "changed"})
+    ->ArgsProduct({{1000, 5000, 20000}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -105,6 +111,47 @@ BENCHMARK(BM_RebuildEpisodeNames)
     ->Arg(1000)
     ->Arg(5000)
     ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// One entry of the episode list moved by one place (steps of 1) or from the top to the bottom and
+// back (steps of rows - 1), as the grid's rows-moved signal stores it: renumbering, re-pairing and
+// the update of both grids.
+static void BM_MoveOneRow(benchmark::State& state) {
+    const int n = int(state.range(0));
+    const bool far = state.range(1) != 0;
+    QTemporaryDir dir;
+    Store store;
+    if (!dir.isValid() || OpenDatabase(store, dir.path(), QRect(0, 0, 1247, 628)) != StoreStatus::Ok ||
+        !fillStore(store, n)) {
+        state.SkipWithError("store set-up failed");
+        return;
+    }
+    TStringGrid episodesGrid;
+    TStringGrid filesGrid;
+    TStringGridListView episodes(episodesGrid);
+    TStringGridListView files(filesGrid);
+    SelectedLists lists(store, episodes, files);
+    if (!lists.ReloadSelectedLists()) {
+        state.SkipWithError("reload failed");
+        return;
+    }
+    bool down = true;
+    for (auto _ : state) {
+        const int from = down ? 0 : (far ? n - 1 : 1);
+        const int to = down ? (far ? n - 1 : 1) : 0;
+        episodesGrid.SetSelected(from, true);
+        episodesGrid.MoveSelectedRows(to, false);
+        if (!lists.SelectedGridRowsMoved()) {
+            state.SkipWithError("move failed");
+            return;
+        }
+        down = !down;
+    }
+}
+BENCHMARK(BM_MoveOneRow)
+    ->ArgNames({"rows", "far"})
+    ->ArgsProduct({{5000}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

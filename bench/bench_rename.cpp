@@ -1,6 +1,7 @@
 // The rename run over 1,000 and 10,000 paired files in one folder under TMPDIR, with the extras off,
-// against a plain loop of rename(2) over the same number of files measured in the same iteration.
-// With companions, every media file has a subtitle file that the run renames with it.
+// against a plain loop of rename(2) over as many files as the run renames, measured in the same
+// iteration. With companions, every media file has a subtitle file that the run renames with it;
+// with the file date, each renamed file is dated to its episode's first-aired day.
 
 #include "catalogue/storelifecycle.h"
 #include "engine/renamedata.h"
@@ -83,6 +84,7 @@ bool fillStore(Store& store, const QString& folder, int count) {
 static void BM_RenameRun(benchmark::State& state) {
     const int fileCount = int(state.range(0));
     const bool companions = state.range(1) != 0;
+    const bool fileDate = state.range(2) != 0;
     QTemporaryDir tmp(QDir::tempPath() + QStringLiteral("/bench-rename-XXXXXX"));
     const QString folder = tmp.filePath(QStringLiteral("videos"));
     const QString plain = tmp.filePath(QStringLiteral("plain"));
@@ -98,6 +100,7 @@ static void BM_RenameRun(benchmark::State& state) {
     NoView view;
     RenameSettings settings;
     settings.RenameSimilarNamedFiles = companions;
+    settings.CreationDate_EspisodeFirstAired = fileDate;
     settings.MediaFileMask = QStringLiteral("*.mkv;");
     QList<int> ids;
     for (int i = 0; i < fileCount; ++i)
@@ -106,7 +109,7 @@ static void BM_RenameRun(benchmark::State& state) {
     double runSeconds = 0, plainSeconds = 0;
     for (auto _ : state) {
         makeFiles(folder, fileCount, companions);
-        makeFiles(plain, fileCount, false);
+        makeFiles(plain, fileCount, companions);
         store.exec(QStringLiteral("UPDATE rename_files SET fullfilename=? || '/Show.S01E' || "
                                   "printf('%05d', fileid - 1) || '.mkv'"),
                    {folder});
@@ -115,11 +118,15 @@ static void BM_RenameRun(benchmark::State& state) {
         // The plain loop, files of the same size in a folder of its own on the same file system.
         QElapsedTimer timer;
         timer.start();
-        for (int i = 0; i < fileCount; ++i) {
-            const QByteArray from = QFile::encodeName(plain + u'/' + oldName(i));
-            const QByteArray to = QFile::encodeName(plain + QStringLiteral("/renamed %1.mkv").arg(i));
-            std::rename(from.constData(), to.constData());
-        }
+        for (int i = 0; i < fileCount; ++i)
+            for (const char* extension : {".mkv", ".srt"}) {
+                if (!companions && extension[1] == 's')
+                    break;
+                const QByteArray from = QFile::encodeName(plain + u'/' + oldName(i, extension));
+                const QByteArray to = QFile::encodeName(plain + QStringLiteral("/renamed %1").arg(i) +
+                                                        QLatin1String(extension));
+                std::rename(from.constData(), to.constData());
+            }
         const double plainTime = timer.nsecsElapsed() / 1e9;
 
         timer.restart();
@@ -142,16 +149,20 @@ static void BM_RenameRun(benchmark::State& state) {
         plainSeconds += plainTime;
     }
     const double iterations = double(state.iterations());
-    state.counters["ms_per_file"] = runSeconds / iterations / fileCount * 1e3;
-    state.counters["rename2_us_per_file"] = plainSeconds / iterations / fileCount * 1e6;
+    const int renamed = companions ? 2 * fileCount : fileCount;
+    state.counters["us_per_file"] = runSeconds / iterations / renamed * 1e6;
+    state.counters["rename2_us_per_file"] = plainSeconds / iterations / renamed * 1e6;
     state.counters["ratio_to_rename2"] = plainSeconds > 0 ? runSeconds / plainSeconds : 0;
     state.SetItemsProcessed(state.iterations() * fileCount);
 }
 BENCHMARK(BM_RenameRun)
-    ->Args({1000, 0})
-    ->Args({1000, 1})
-    ->Args({10000, 1})
-    ->ArgNames({"files", "companions"})
+    ->Args({1000, 0, 0})
+    ->Args({1000, 0, 1})
+    ->Args({10000, 0, 0})
+    ->Args({10000, 0, 1})
+    ->Args({1000, 1, 0})
+    ->Args({10000, 1, 0})
+    ->ArgNames({"files", "companions", "filedate"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);

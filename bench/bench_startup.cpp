@@ -1,108 +1,141 @@
-// The start of the program in process: from the construction of the program windows to the first
-// paint of the main window, on a fresh data folder and on one a previous start left behind.
+// The start of the program as a process, from its start to the first paint of the main window, on a
+// portable copy whose store holds 20 shows and 10,000 cached episodes, against a bare main window of
+// the same size started the same way; the two alternate. Both run on the platform of this process
+// (offscreen unless QT_QPA_PLATFORM says otherwise; under xvfb-run "xcb" measures an X server). The
+// first-paint probe (libfirstpaint.so, preloaded) reports the time of the first flush and ends the
+// process, so quitting is not measured.
 
-#include "app/mainwindow.h"
-#include "app/programmain.h"
-#include "catalogue/providerconfig.h"
+#include "catalogue/store.h"
+#include "catalogue/storelifecycle.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QRect>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
+#include <time.h>
 
 namespace {
 
-// Notes the first paint of the watched window.
-class PaintWatch : public QObject {
-public:
-    bool painted = false;
+const int Width = 1247, Height = 628;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            painted = true;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-// A portable build tree inside dir (everything stays there), every provider on a closed local port.
-StartupEnvironment prepare(const QTemporaryDir& dir) {
-    QDir().mkpath(dir.filePath("build"));
-    QDir().mkpath(dir.filePath("home"));
-    QFile exe(dir.filePath("build/tallowmere"));
-    if (exe.open(QIODevice::WriteOnly))
-        exe.close();
-    ProviderConfig config;
-    for (QString* url : {&config.tvdbApiUrl, &config.tvdbWebUrl, &config.tmdbApiUrl, &config.tmdbImageUrl,
-                         &config.tmdbWebUrl, &config.tvmazeApiUrl})
-        *url = QStringLiteral("http://127.0.0.1:9");
-    SetProviderConfig(config);
-    QProcessEnvironment env;
-    env.insert("HOME", dir.filePath("home"));
-    env.insert("XDG_DATA_HOME", dir.filePath("home/.local/share"));
-    return StartupEnvironment{dir.filePath("build/tallowmere"), QStringLiteral("/usr/local"), env};
+qint64 monotonicNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
-// Constructs the windows, shows the main window and waits for its first paint; false when the start
-// failed or nothing was painted within 10 s.
-bool startToFirstPaint(const StartupEnvironment& startup, std::unique_ptr<ProgramWindows>& windows) {
-    windows = std::make_unique<ProgramWindows>(startup);
-    if (!windows->startedOk())
+// A portable copy of the program in dir (its store in data/ beside it), with the store filled.
+bool preparePortableCopy(const QTemporaryDir& dir, const QString& program) {
+    const QString copy = dir.filePath(QStringLiteral("build/tallowmere"));
+    if (!QDir().mkpath(dir.filePath(QStringLiteral("build"))) || !QDir().mkpath(dir.filePath("home")) ||
+        !QFile::copy(program, copy))
         return false;
-    PaintWatch watch;
-    TfmTLMR* w = windows->fmTLMR();
-    w->installEventFilter(&watch);
-    w->show();
-    QElapsedTimer limit;
-    limit.start();
-    while (!watch.painted && limit.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    w->removeEventFilter(&watch);
-    return watch.painted;
+    Store store(QStringLiteral("startup"));
+    if (OpenDatabase(store, dir.filePath(QStringLiteral("build/data")), QRect(0, 0, Width, Height)) !=
+        StoreStatus::Ok)
+        return false;
+    return store.exec(QStringLiteral(
+               "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 20) "
+               "INSERT INTO tvshows (providerid, provider, language, name, nameyear, firstairedyear, tvdbid) "
+               "SELECT 70000 + i, 'TVDB', 'en', 'Show ' || i, 'Show ' || i || ' (1997)', '1997', 70000 + i "
+               "FROM k")) &&
+           store.exec(QStringLiteral(
+               "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 10000) "
+               "INSERT INTO episodes (episodeid, providerepisodeid, providerid, language, provider, "
+               "firstaired, airseason, airepisode, airepisode_cont, dvdseason, dvdepisode, dvdepisode_cont, "
+               "title, overview) SELECT i, 100000 + i, 70001 + i % 20, 'en', 'TVDB', '1998-08-07', "
+               "1 + (i / 20) / 25, 1 + (i / 20) % 25, 1 + i / 20, 1 + (i / 20) / 25, 1 + (i / 20) % 25, "
+               "1 + i / 20, 'Episode ' || i, 'What happens in episode ' || i FROM k")) &&
+           store.commit();
+}
+
+QProcessEnvironment childEnvironment(const QTemporaryDir& dir, const QString& probe) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", dir.filePath("home"));
+    env.insert("XDG_DATA_HOME", dir.filePath("home/.local/share"));
+    env.insert("XDG_CONFIG_HOME", dir.filePath("home/.config"));
+    env.insert("XDG_CACHE_HOME", dir.filePath("home/.cache"));
+    env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
+    for (const char* url :
+         {"TALLOWMERE_TVDB_API_URL", "TALLOWMERE_TVDB_WEB_URL", "TALLOWMERE_TMDB_API_URL",
+          "TALLOWMERE_TMDB_IMAGE_URL", "TALLOWMERE_TMDB_WEB_URL", "TALLOWMERE_TVMAZE_API_URL"})
+        env.insert(QLatin1String(url), "http://127.0.0.1:9");
+    env.insert("LD_PRELOAD", probe);
+    return env;
+}
+
+// Nanoseconds from the start of program to its first paint; -1 when it did not paint within 30 s.
+qint64 startToFirstPaint(const QString& program, const QStringList& args, const QProcessEnvironment& env) {
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setStandardErrorFile(QProcess::nullDevice());
+    const qint64 start = monotonicNs();
+    process.start(program, args);
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        return -1;
+    }
+    for (const QByteArray& line : process.readAllStandardOutput().split('\n'))
+        if (line.startsWith("first-paint "))
+            return line.mid(12).toLongLong() - start;
+    return -1;
 }
 
 } // namespace
 
 static void BM_StartToFirstPaint(benchmark::State& state) {
-    const bool existing = state.range(0) != 0;
-    std::unique_ptr<QTemporaryDir> dir = std::make_unique<QTemporaryDir>();
-    StartupEnvironment startup = prepare(*dir);
-    std::unique_ptr<ProgramWindows> windows;
-    if (existing && !startToFirstPaint(startup, windows)) {
-        state.SkipWithError("first start failed");
+    const QString here = QCoreApplication::applicationDirPath();
+    const QString probe = here + QStringLiteral("/libfirstpaint.so");
+    const QString bare = here + QStringLiteral("/barewindow");
+    QTemporaryDir dir;
+    if (!dir.isValid() || !preparePortableCopy(dir, here + QStringLiteral("/../tallowmere"))) {
+        state.SkipWithError("the portable copy could not be made");
         return;
     }
+    const QString program = dir.filePath(QStringLiteral("build/tallowmere"));
+    const QProcessEnvironment env = childEnvironment(dir, probe);
+    const QStringList bareArgs{QString::number(Width), QString::number(Height)};
+    // A first start of each, not measured: the program finishes its first-start work, files are cached.
+    if (startToFirstPaint(program, {}, env) < 0 || startToFirstPaint(bare, bareArgs, env) < 0) {
+        state.SkipWithError("a first start did not paint");
+        return;
+    }
+    double programSeconds = 0, bareSeconds = 0;
+    bool programFirst = true;
     for (auto _ : state) {
-        state.PauseTiming();
-        windows.reset();
-        if (!existing) {
-            dir = std::make_unique<QTemporaryDir>();
-            startup = prepare(*dir);
+        qint64 programNs = -1, bareNs = -1;
+        for (int k = 0; k < 2; ++k) {
+            if ((k == 0) == programFirst)
+                programNs = startToFirstPaint(program, {}, env);
+            else
+                bareNs = startToFirstPaint(bare, bareArgs, env);
         }
-        state.ResumeTiming();
-        if (!startToFirstPaint(startup, windows)) {
-            state.SkipWithError("start failed");
+        programFirst = !programFirst;
+        if (programNs < 0 || bareNs < 0) {
+            state.SkipWithError("a start did not paint");
             return;
         }
+        state.SetIterationTime(programNs / 1e9);
+        programSeconds += programNs / 1e9;
+        bareSeconds += bareNs / 1e9;
     }
-    windows.reset();
+    const double iterations = double(state.iterations());
+    state.counters["program_ms"] = programSeconds / iterations * 1e3;
+    state.counters["bare_window_ms"] = bareSeconds / iterations * 1e3;
+    state.counters["ratio_to_bare_window"] = bareSeconds > 0 ? programSeconds / bareSeconds : 0;
 }
-BENCHMARK(BM_StartToFirstPaint)
-    ->ArgName("existing")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_StartToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

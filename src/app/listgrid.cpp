@@ -154,12 +154,17 @@ int TStringGrid::AddRow(const QString& Text, qint64 ID, const QString& ExtraText
     setRowCount(row + 1);
     if (columnCount() == 0)
         setColumnCount(1);
-    SetCells(0, row, Text);
-    TExtraCellProperties* extra = GetExtra(0, row);
-    extra->Selected = false;
-    extra->ID = ID;
-    extra->ExtraText = ExtraText;
+    SetRow(row, Text, ID, ExtraText);
     return row;
+}
+
+void TStringGrid::SetRow(int Row, const QString& Text, qint64 ID, const QString& ExtraText) {
+    SetCells(0, Row, Text);
+    if (TExtraCellProperties* extra = GetExtra(0, Row)) {
+        extra->Selected = false;
+        extra->ID = ID;
+        extra->ExtraText = ExtraText;
+    }
 }
 
 void TStringGrid::RemoveRow(int Row) {

@@ -14,12 +14,24 @@ QString TStringGridListView::RowText(int Row) const {
     return m_grid.Cells(0, Row);
 }
 
+QString TStringGridListView::RowHint(int Row) const {
+    return m_grid.GetExtraText(0, Row);
+}
+
 bool TStringGridListView::IsRowSelected(int Row) const {
     return m_grid.IsSelected(Row);
 }
 
 void TStringGridListView::AddRow(const QString& Text, qint64 ID, const QString& Hint) {
     m_grid.AddRow(Text, ID, Hint);
+}
+
+void TStringGridListView::SetRow(int Row, const QString& Text, qint64 ID, const QString& Hint) {
+    m_grid.SetRow(Row, Text, ID, Hint);
+}
+
+void TStringGridListView::ClearSelection() {
+    m_grid.UnselectAll();
 }
 
 void TStringGridListView::RemoveRow(int Row) {

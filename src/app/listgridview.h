@@ -12,8 +12,11 @@ public:
     int RowCount() const override;
     qint64 RowID(int Row) const override;
     QString RowText(int Row) const override;
+    QString RowHint(int Row) const override;
     bool IsRowSelected(int Row) const override;
     void AddRow(const QString& Text, qint64 ID, const QString& Hint) override;
+    void SetRow(int Row, const QString& Text, qint64 ID, const QString& Hint) override;
+    void ClearSelection() override;
     void RemoveRow(int Row) override;
     void ClearRows() override;
     QString FilterText() const override;

@@ -241,13 +241,35 @@ void TfmTLMR::SetHintsEnabled(bool Enabled) {
 }
 
 void TfmTLMR::SetAddFilesFilter(bool AllowAudioFiles) {
+    m_addFilesAllowAudio = AllowAudioFiles;
+    if (!m_addFilesDialog)
+        return; // applied when the dialog is built
     QStringList patterns;
     for (const QString& p : MediaFileMask.split(QLatin1Char(';'), Qt::SkipEmptyParts))
         if (!p.trimmed().isEmpty())
             patterns << p.trimmed();
-    AddFilesDialog->setNameFilter((AllowAudioFiles ? QStringLiteral("Audio or ") : QString()) +
-                                  QStringLiteral("Video Files (") + patterns.join(QLatin1Char(' ')) +
-                                  QLatin1Char(')'));
+    m_addFilesDialog->setNameFilter((AllowAudioFiles ? QStringLiteral("Audio or ") : QString()) +
+                                    QStringLiteral("Video Files (") + patterns.join(QLatin1Char(' ')) +
+                                    QLatin1Char(')'));
+}
+
+QFileDialog* TfmTLMR::AddFilesDialog() {
+    if (!m_addFilesDialog) {
+        m_addFilesDialog = new QFileDialog(this);
+        m_addFilesDialog->setObjectName(QStringLiteral("AddFilesDialog"));
+        m_addFilesDialog->setFileMode(QFileDialog::ExistingFiles);
+        SetAddFilesFilter(m_addFilesAllowAudio);
+    }
+    return m_addFilesDialog;
+}
+
+QFileDialog* TfmTLMR::SaveLogDialog() {
+    if (!m_saveLogDialog) {
+        m_saveLogDialog = new QFileDialog(this, QStringLiteral("Save Rename Log File"));
+        m_saveLogDialog->setObjectName(QStringLiteral("SaveLogDialog"));
+        m_saveLogDialog->setAcceptMode(QFileDialog::AcceptSave);
+    }
+    return m_saveLogDialog;
 }
 
 void TfmTLMR::showEvent(QShowEvent* event) {

@@ -259,9 +259,10 @@ public:
     QLabel* lblAutoSortEnabled = nullptr;
     QLabel* lblCodecDetect = nullptr;
 
-    QFileDialog* AddFilesDialog = nullptr;
+    // The file dialogs are built on first use: neither is on the first screen.
+    QFileDialog* AddFilesDialog();
     // Asks where the rename log goes when there is no automatic log folder.
-    QFileDialog* SaveLogDialog = nullptr;
+    QFileDialog* SaveLogDialog();
     // Item height of the show and episode lists (the height of a button).
     int ListItemHeight = 0;
 
@@ -488,6 +489,9 @@ private:
     bool m_startedOk = false;
     bool m_destroyed = false;
     bool m_shownBefore = false;
+    QFileDialog* m_addFilesDialog = nullptr;
+    QFileDialog* m_saveLogDialog = nullptr;
+    bool m_addFilesAllowAudio = false;
     bool m_busy = false;
     QObject* m_busyFilter = nullptr;
     int m_languageTag = 0; // the language button's Tag

@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
-#include <QFileDialog>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -359,13 +358,6 @@ void TfmTLMR::createComponents() {
     boxLayout->addLayout(row({lblFoundMatches, lblAutoDetectEnabled, lblAutoSortEnabled, lblCodecDetect}, 1));
     boxLayout->addLayout(row({btnResetListSize, btnClearAllSelectedItems, btnRename}, 0));
     buttonsKeepTheirWidth({btnResetListSize, btnClearAllSelectedItems, btnRename});
-
-    AddFilesDialog = new QFileDialog(this);
-    AddFilesDialog->setObjectName(QStringLiteral("AddFilesDialog"));
-    AddFilesDialog->setFileMode(QFileDialog::ExistingFiles);
-    SaveLogDialog = new QFileDialog(this, QStringLiteral("Save Rename Log File"));
-    SaveLogDialog->setObjectName(QStringLiteral("SaveLogDialog"));
-    SaveLogDialog->setAcceptMode(QFileDialog::AcceptSave);
 
     for (QWidget* w : {static_cast<QWidget*>(splitterAll), static_cast<QWidget*>(SplitterSelectedEpisodes),
                        static_cast<QWidget*>(splitterSideAllRIGHT)})

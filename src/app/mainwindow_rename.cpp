@@ -51,10 +51,11 @@ public:
         w.SetBusyState(false);
     }
     QString askLogFileName(const QString& defaultName) override {
-        w.SaveLogDialog->selectFile(defaultName);
-        if (w.SaveLogDialog->exec() != QDialog::Accepted)
+        QFileDialog* dialog = w.SaveLogDialog();
+        dialog->selectFile(defaultName);
+        if (dialog->exec() != QDialog::Accepted)
             return QString();
-        return w.SaveLogDialog->selectedFiles().value(0);
+        return dialog->selectedFiles().value(0);
     }
     void clearLists() override { w.ClearEpisodeOrFileList(w.btnClearAllSelectedItems); }
     void reloadLists() override { w.ReloadSelectedLists(); }

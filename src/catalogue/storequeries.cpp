@@ -32,8 +32,8 @@ QString DefaultStoreQueryText(StoreQuery id) {
         return QStringLiteral("SELECT * FROM episodes WHERE episodeid=:episodeid");
 
     case StoreQuery::SQLGetMediaFiles:
-        return QStringLiteral("SELECT fullfilename, cleanfilename, fileid, error, audiocodec, videocodec, "
-                              "row FROM rename_files ORDER BY row");
+        return QStringLiteral("SELECT fullfilename, cleanfilename, fileid, error, row FROM rename_files "
+                              "ORDER BY row");
 
     case StoreQuery::SQLAddRenameEpisode:
         // The numbering follows the two order choices; the entry goes behind the listed ones.
@@ -56,7 +56,8 @@ QString DefaultStoreQueryText(StoreQuery id) {
                               "WHERE rename_linked.episodeid=rename_episodes.episodeid)");
 
     case StoreQuery::SQLGetAllRenameEpisodes:
-        return QStringLiteral("SELECT * FROM rename_episodes ORDER BY row");
+        return QStringLiteral("SELECT episodeid, gridtext, linked_episode_count, row FROM rename_episodes "
+                              "ORDER BY row");
 
     case StoreQuery::SQLGridCounters:
         return QStringLiteral(
@@ -66,7 +67,7 @@ QString DefaultStoreQueryText(StoreQuery id) {
             "rename_files)                     AS FilesCounted ;");
 
     case StoreQuery::SQLUpdateEpisodeNames:
-        return QStringLiteral("SELECT episodeid FROM rename_episodes");
+        return QString(); // the name refresh sets its text for the display mode
 
     case StoreQuery::SQLCountEpisodeInLists: {
         // The entries that are the same episode as :episodeid: the same season and episode number in aired
@@ -94,8 +95,8 @@ QString DefaultStoreQueryText(StoreQuery id) {
     }
 
     case StoreQuery::SQLRenameRows:
-        // The file with its paired episode, that episode's data and its show (the first language
-        // found when the show is cached in several).
+        // Every file with its paired episode, that episode's data and its show (the first language
+        // found when the show is cached in several); of several rows of one file the first counts.
         return QStringLiteral(
             "SELECT e.episodeid, e.cleanfilename, e.gridtext, f.fileid, e.titleManual, e.episode, e.season, "
             "ep.title, ep.provider, ep.providerid, ep.firstaired, ep.overview, s.nameyear AS ShowTitle, "
@@ -103,9 +104,8 @@ QString DefaultStoreQueryText(StoreQuery id) {
             "FROM rename_files f "
             "LEFT JOIN rename_episodes e ON e.fileid=f.fileid "
             "LEFT JOIN episodes ep ON ep.episodeid=e.episodeid "
-            "LEFT JOIN tvshows s ON s.rowid=(SELECT t.rowid FROM tvshows t "
-            "WHERE t.provider=ep.provider AND t.providerid=ep.providerid ORDER BY t.rowid LIMIT 1) "
-            "WHERE f.fileid=:fileid LIMIT 1");
+            "LEFT JOIN tvshows s ON s.rowid=(SELECT MIN(t.rowid) FROM tvshows t "
+            "WHERE t.provider=ep.provider AND t.providerid=ep.providerid)");
 
     case StoreQuery::SQLUpdateMediaFile:
         return QStringLiteral("UPDATE rename_files SET cleanfilename=:cleanfilename, "

@@ -5,6 +5,8 @@
 #include "engine/namingdata.h"
 #include "engine/selectedlists.h"
 
+#include <QScopeGuard>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -21,9 +23,9 @@ QString EpisodeNumberColumn(bool dvdOrder, bool continuous) {
 
 namespace {
 
-// The list text of display modes 1 and 2 for :sourceid; NULL when a part is missing (no show row, no
-// title). Of a show cached in several languages, the row in the episode's language is taken.
-// The column names come from EpisodeSeasonColumn and EpisodeNumberColumn only.
+// The list text of display modes 1 and 2 for the entry's episode; NULL when a part is missing (no
+// show row, no title). Of a show cached in several languages, the row in the episode's language
+// is taken. The column names come from EpisodeSeasonColumn and EpisodeNumberColumn only.
 QString listTextExpression(int mode, const QString& season, const QString& episode) {
     const QString numbers =
         QStringLiteral("'S ' || episodes.%1 || ', E ' || episodes.%2 || ' - ' || episodes.title")
@@ -32,55 +34,79 @@ QString listTextExpression(int mode, const QString& season, const QString& episo
         return QStringLiteral("(SELECT tvshows.nameyear || ' - ' || %1 FROM episodes "
                               "LEFT OUTER JOIN tvshows ON tvshows.provider=episodes.provider "
                               "AND tvshows.providerid=episodes.providerid "
-                              "WHERE episodes.episodeid=:sourceid "
+                              "WHERE episodes.episodeid=main.episodeid "
                               "ORDER BY tvshows.language=episodes.language DESC LIMIT 1)")
             .arg(numbers);
-    return QStringLiteral("(SELECT %1 FROM episodes WHERE episodes.episodeid=:sourceid LIMIT 1)")
+    return QStringLiteral("(SELECT %1 FROM episodes WHERE episodes.episodeid=main.episodeid LIMIT 1)")
         .arg(numbers);
 }
 
 } // namespace
 
 int RebuildEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoices& choices) {
-    QList<qint64> ids;
-    {
-        QSqlQuery& q = store.query(StoreQuery::SQLUpdateEpisodeNames);
-        if (!q.exec())
-            return -1;
-        while (q.next())
-            ids.append(q.value(0).toLongLong());
-        q.finish();
-    }
-    if (ids.isEmpty())
-        return 0;
-
     const int mode = prefs.DisplayEpisodeInListAs;
     const bool listTextIsName = mode != 1 && mode != 2;
-    QString sql =
-        QStringLiteral("UPDATE rename_episodes SET cleanfilename=:name, gridtext=") +
-        (listTextIsName
-             ? QStringLiteral(":name")
-             : listTextExpression(mode, EpisodeSeasonColumn(choices.DVDOrder),
-                                  EpisodeNumberColumn(choices.DVDOrder, choices.ContinuousNumbering))) +
-        QStringLiteral(" WHERE rename_episodes.episodeid=:episodeid");
-    if (listTextIsName && prefs.EnableInlineFilenameEditing)
-        sql += QStringLiteral(" AND (titleManual=0 OR gridtext='')");
+    // An entry the user named keeps both texts.
+    const QString refreshed = listTextIsName && prefs.EnableInlineFilenameEditing
+                                  ? QStringLiteral("(main.titleManual=0 OR main.gridtext='')")
+                                  : QStringLiteral("1");
+    const QString listText =
+        listTextIsName
+            ? QStringLiteral("NULL")
+            : listTextExpression(mode, EpisodeSeasonColumn(choices.DVDOrder),
+                                 EpisodeNumberColumn(choices.DVDOrder, choices.ContinuousNumbering));
+    struct Entry {
+        qint64 rowId;
+        qint64 episodeId;
+        QString name;
+        QVariant text;
+        QVariant listText;
+    };
+    QList<Entry> entries;
+    int count = 0;
+    {
+        // Every entry with its present texts and, in display modes 1 and 2, its list text.
+        const QString sql =
+            QStringLiteral("SELECT main.rowid, main.episodeid, main.cleanfilename, main.gridtext, %1, %2 "
+                           "FROM rename_episodes AS main")
+                .arg(refreshed, listText);
+        if (store.queryText(StoreQuery::SQLUpdateEpisodeNames) != sql)
+            store.setQueryText(StoreQuery::SQLUpdateEpisodeNames, sql);
+        QSqlQuery& q = store.query(StoreQuery::SQLUpdateEpisodeNames);
+        q.setForwardOnly(true);
+        const auto finish = qScopeGuard([&q] { q.finish(); });
+        if (!q.exec())
+            return -1;
+        for (; q.next(); ++count)
+            if (q.value(4).toBool())
+                entries.append({q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString(),
+                                q.value(3), q.value(5)});
+        if (q.lastError().isValid())
+            return -1;
+    }
+    if (count == 0)
+        return 0;
 
+    const std::optional<QHash<qint64, QList<NamingRow>>> rows = LoadAllRenameData(store, choices.Language);
+    if (!rows)
+        return -1;
     QSqlQuery update = store.newQuery();
-    if (!update.prepare(sql))
+    if (!update.prepare(QStringLiteral("UPDATE rename_episodes SET cleanfilename=:name, gridtext=:text "
+                                       "WHERE rowid=:rowid")))
         return -1;
     const NamingSettings settings = NamingSettingsFrom(prefs);
-    for (const qint64 id : ids) {
-        bool ok = true;
+    for (const Entry& entry : entries) {
         const QString name =
-            BuildFileName(store, choices.Language, settings, prefs.FileNameFormatString, id, true,
-                          choices.DVDOrder, choices.ContinuousNumbering, false, false, &ok);
-        if (!ok)
-            return -1;
+            BuildFileNameFromRows(prefs.FileNameFormatString, entry.episodeId, rows->value(entry.episodeId),
+                                  true, false, false, settings);
+        const QVariant text = listTextIsName ? QVariant(name) : entry.listText;
+        // Only what changed is written.
+        if (name == entry.name && text.isNull() == entry.text.isNull() &&
+            text.toString() == entry.text.toString())
+            continue;
         update.bindValue(QStringLiteral(":name"), name);
-        update.bindValue(QStringLiteral(":episodeid"), id);
-        if (!listTextIsName)
-            update.bindValue(QStringLiteral(":sourceid"), id);
+        update.bindValue(QStringLiteral(":text"), text);
+        update.bindValue(QStringLiteral(":rowid"), entry.rowId);
         if (!update.exec())
             return -1;
     }
@@ -88,7 +114,7 @@ int RebuildEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoi
     // One commit for the whole refresh: one disk sync instead of one per entry.
     if (!store.commit())
         return -1;
-    return int(ids.size());
+    return count;
 }
 
 bool UpdateEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoices& choices,

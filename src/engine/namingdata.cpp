@@ -6,6 +6,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -30,9 +31,9 @@ const QString ShowColumns = QStringLiteral(
 // the numbering stored with the entry. An episode cached in another language keeps its row, with
 // empty values. No DISTINCT or ORDER BY here: they cost temporary b-trees on every call, and the
 // few rows are made unique and ordered in LoadRenameData.
-QString renameSelect(const QString& member, const QString& join) {
+QString renameSelect(const QString& member, const QString& join, const QString& where) {
     return QStringLiteral(
-               "SELECT %1, %2, rename_files.audiocodec AS audiocodec, "
+               "SELECT main.episodeid AS entryid, %1, %2, rename_files.audiocodec AS audiocodec, "
                "rename_files.audiochannels AS audiochannels, rename_files.audiolayout AS audiolayout, "
                "rename_files.videocodec AS videocodec, rename_files.videoresolution AS videoresolution, "
                "rename_files.videoformat AS videoformat, rename_files.fullfilename AS fullfilename "
@@ -40,15 +41,21 @@ QString renameSelect(const QString& member, const QString& join) {
                "LEFT JOIN episodes ON episodes.episodeid = %4 AND episodes.language = :language "
                "LEFT JOIN tvshows ON tvshows.provider = episodes.provider "
                "AND tvshows.providerid = episodes.providerid AND tvshows.language = :language "
-               "LEFT JOIN rename_files ON rename_files.fileid = main.fileid "
-               "WHERE main.episodeid = :episodeid")
-        .arg(ShowColumns, NumberColumns.arg("main.dvdorder", "main.continiousnumbering"), join, member);
+               "LEFT JOIN rename_files ON rename_files.fileid = main.fileid %5")
+        .arg(ShowColumns, NumberColumns.arg("main.dvdorder", "main.continiousnumbering"), join, member,
+             where);
 }
 
-const QString RenameDataSQL =
-    renameSelect("main.episodeid", QString()) + QStringLiteral(" UNION ALL ") +
-    renameSelect("rename_linked.linked_episodeid",
-                 QStringLiteral("JOIN rename_linked ON rename_linked.episodeid = main.episodeid"));
+QString renameDataSQL(const QString& where) {
+    return renameSelect("main.episodeid", QString(), where) + QStringLiteral(" UNION ALL ") +
+           renameSelect("rename_linked.linked_episodeid",
+                        QStringLiteral("JOIN rename_linked ON rename_linked.episodeid = main.episodeid"),
+                        where);
+}
+
+const QString RenameDataSQL = renameDataSQL(QStringLiteral("WHERE main.episodeid = :episodeid"));
+// Every entry's rows in one query (entryid tells them apart).
+const QString AllRenameDataSQL = renameDataSQL(QString());
 
 // One row per language the show is cached in; LoadPreviewData prefers the data language.
 const QString PreviewDataSQL =
@@ -64,10 +71,11 @@ QSqlQuery& preparedQuery(Store& store, StoreQuery id, const QString& sql) {
     return store.query(id);
 }
 
-std::optional<QList<NamingRow>> readRows(QSqlQuery& q, bool withFile, QStringList* showLanguages = nullptr) {
+// Hands every row of q to add, with q still on that row; false when the store fails.
+bool readRows(QSqlQuery& q, bool withFile, const std::function<void(NamingRow&&, const QSqlQuery&)>& add) {
     if (!q.exec()) {
         q.finish();
-        return std::nullopt;
+        return false;
     }
     const QSqlRecord rec = q.record();
     const int showTitle = rec.indexOf("showtitle"), nameYear = rec.indexOf("nameyear"),
@@ -79,8 +87,7 @@ std::optional<QList<NamingRow>> readRows(QSqlQuery& q, bool withFile, QStringLis
     const int audioCodec = rec.indexOf("audiocodec"), audioChannels = rec.indexOf("audiochannels"),
               audioLayout = rec.indexOf("audiolayout"), videoCodec = rec.indexOf("videocodec"),
               videoResolution = rec.indexOf("videoresolution"), videoFormat = rec.indexOf("videoformat"),
-              fullFileName = rec.indexOf("fullfilename"), showLanguage = rec.indexOf("showlanguage");
-    QList<NamingRow> rows;
+              fullFileName = rec.indexOf("fullfilename");
     while (q.next()) {
         NamingRow r;
         r.ShowTitle = q.value(showTitle).toString();
@@ -103,15 +110,43 @@ std::optional<QList<NamingRow>> readRows(QSqlQuery& q, bool withFile, QStringLis
             r.VideoFormat = q.value(videoFormat).toString();
             r.FullFileName = q.value(fullFileName).toString();
         }
-        if (showLanguages)
-            showLanguages->append(q.value(showLanguage).toString());
-        rows.append(std::move(r));
+        add(std::move(r), q);
     }
     const bool failed = q.lastError().isValid();
     q.finish();
-    if (failed)
+    return !failed;
+}
+
+// Every row of q in a list; nothing when the store fails.
+std::optional<QList<NamingRow>> readRows(QSqlQuery& q, bool withFile, QStringList* showLanguages = nullptr) {
+    QList<NamingRow> rows;
+    int showLanguage = -1;
+    const bool ok = readRows(q, withFile, [&](NamingRow&& r, const QSqlQuery& at) {
+        rows.append(std::move(r));
+        if (showLanguages) {
+            if (showLanguage < 0)
+                showLanguage = at.record().indexOf("showlanguage");
+            showLanguages->append(at.value(showLanguage).toString());
+        }
+    });
+    if (!ok)
         return std::nullopt;
     return rows;
+}
+
+// Identical rows once, then the earliest episode first.
+void uniqueInEpisodeOrder(QList<NamingRow>& rows) {
+    if (rows.size() <= 1)
+        return;
+    QList<NamingRow> unique;
+    for (const NamingRow& r : rows) {
+        if (!unique.contains(r))
+            unique.append(r);
+    }
+    std::stable_sort(unique.begin(), unique.end(), [](const NamingRow& a, const NamingRow& b) {
+        return a.Season != b.Season ? a.Season < b.Season : a.Episode < b.Episode;
+    });
+    rows = std::move(unique);
 }
 
 } // namespace
@@ -121,18 +156,29 @@ std::optional<QList<NamingRow>> LoadRenameData(Store& store, const QString& lang
     q.bindValue(":episodeid", episodeId);
     q.bindValue(":language", language);
     auto rows = readRows(q, true);
-    if (!rows)
-        return rows;
-    // Identical rows once, then the earliest episode first.
-    QList<NamingRow> unique;
-    for (const NamingRow& r : *rows) {
-        if (!unique.contains(r))
-            unique.append(r);
-    }
-    std::stable_sort(unique.begin(), unique.end(), [](const NamingRow& a, const NamingRow& b) {
-        return a.Season != b.Season ? a.Season < b.Season : a.Episode < b.Episode;
+    if (rows)
+        uniqueInEpisodeOrder(*rows);
+    return rows;
+}
+
+std::optional<QHash<qint64, QList<NamingRow>>> LoadAllRenameData(Store& store, const QString& language) {
+    QSqlQuery q = store.newQuery();
+    q.setForwardOnly(true);
+    if (!q.prepare(AllRenameDataSQL))
+        return std::nullopt;
+    q.bindValue(":language", language);
+    QHash<qint64, QList<NamingRow>> byEntry;
+    int entryId = -1;
+    const bool ok = readRows(q, true, [&](NamingRow&& r, const QSqlQuery& at) {
+        if (entryId < 0)
+            entryId = at.record().indexOf("entryid");
+        byEntry[at.value(entryId).toLongLong()].append(std::move(r));
     });
-    return unique;
+    if (!ok)
+        return std::nullopt;
+    for (QList<NamingRow>& entryRows : byEntry)
+        uniqueInEpisodeOrder(entryRows);
+    return byEntry;
 }
 
 std::optional<QList<NamingRow>> LoadPreviewData(Store& store, const QString& language, qint64 episodeId,

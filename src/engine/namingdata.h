@@ -4,6 +4,8 @@
 
 #include "engine/naming.h"
 
+#include <QHash>
+
 #include <optional>
 
 class Store;
@@ -12,6 +14,10 @@ class Store;
 // file, numbered as stored with the entry, earliest first. Empty when the entry does not exist;
 // nullopt when the store fails.
 std::optional<QList<NamingRow>> LoadRenameData(Store& store, const QString& language, qint64 episodeId);
+
+// The rename data query for every entry at once, by entry (episode id); the same rows as
+// LoadRenameData gives for each.
+std::optional<QHash<qint64, QList<NamingRow>>> LoadAllRenameData(Store& store, const QString& language);
 
 // The preview data query: the cached episode in language (at most one row), numbered by the two
 // order choices; media values and file stay empty.

@@ -4,38 +4,61 @@
 #include "catalogue/prefs.h"
 #include "catalogue/store.h"
 
+#include <QHash>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlRecord>
 
-std::optional<RenameRow> StoreRenameData::renameRow(int fileId) {
+QList<std::optional<RenameRow>> StoreRenameData::renameRows(const QList<int>& fileIds) {
     QSqlQuery& q = m_store.query(StoreQuery::SQLRenameRows);
-    q.bindValue(QStringLiteral(":fileid"), fileId);
-    std::optional<RenameRow> result;
-    if (q.exec() && q.next()) {
-        const auto value = [&q](const char* name) { return q.value(QLatin1String(name)); };
-        RenameRow row;
-        row.HasEpisode = !value("episodeid").isNull();
-        row.EpisodeID = value("episodeid").toLongLong();
-        row.CleanFileName = value("cleanfilename").toString();
-        row.GridText = value("gridtext").toString();
-        row.FileID = value("fileid").toInt();
-        row.TitleManual = value("titleManual").toBool();
-        row.Episode = value("episode").toInt();
-        row.Season = value("season").toInt();
-        row.Title = value("title").toString();
-        row.Provider = value("provider").toString();
-        row.ProviderID = value("providerid").toLongLong();
-        row.FirstAired = value("firstaired").toString();
-        row.Overview = value("overview").toString();
-        row.ShowTitle = value("ShowTitle").toString();
-        row.Network = value("network").toString();
-        row.TVDBID = value("tvdbid").toLongLong();
-        row.FullFileName = value("fullfilename").toString();
-        row.LongShowID = ProviderToLongShowID(row.Provider, row.ProviderID);
-        result = row;
+    q.setForwardOnly(true);
+    QHash<int, RenameRow> found;
+    if (q.exec()) {
+        const QSqlRecord rec = q.record();
+        const int episodeId = rec.indexOf("episodeid"), cleanFileName = rec.indexOf("cleanfilename"),
+                  gridText = rec.indexOf("gridtext"), fileId = rec.indexOf("fileid"),
+                  titleManual = rec.indexOf("titleManual"), episode = rec.indexOf("episode"),
+                  season = rec.indexOf("season"), title = rec.indexOf("title"),
+                  provider = rec.indexOf("provider"), providerId = rec.indexOf("providerid"),
+                  firstAired = rec.indexOf("firstaired"), overview = rec.indexOf("overview"),
+                  showTitle = rec.indexOf("ShowTitle"), network = rec.indexOf("network"),
+                  tvdbId = rec.indexOf("tvdbid"), fullFileName = rec.indexOf("fullfilename");
+        const QSet<int> wanted(fileIds.cbegin(), fileIds.cend());
+        while (q.next()) {
+            const int id = q.value(fileId).toInt();
+            if (!wanted.contains(id) || found.contains(id))
+                continue;
+            RenameRow row;
+            row.HasEpisode = !q.value(episodeId).isNull();
+            row.EpisodeID = q.value(episodeId).toLongLong();
+            row.CleanFileName = q.value(cleanFileName).toString();
+            row.GridText = q.value(gridText).toString();
+            row.FileID = id;
+            row.TitleManual = q.value(titleManual).toBool();
+            row.Episode = q.value(episode).toInt();
+            row.Season = q.value(season).toInt();
+            row.Title = q.value(title).toString();
+            row.Provider = q.value(provider).toString();
+            row.ProviderID = q.value(providerId).toLongLong();
+            row.FirstAired = q.value(firstAired).toString();
+            row.Overview = q.value(overview).toString();
+            row.ShowTitle = q.value(showTitle).toString();
+            row.Network = q.value(network).toString();
+            row.TVDBID = q.value(tvdbId).toLongLong();
+            row.FullFileName = q.value(fullFileName).toString();
+            row.LongShowID = ProviderToLongShowID(row.Provider, row.ProviderID);
+            found.insert(id, row);
+        }
+        // A failure part way gives no rows at all rather than some.
+        if (q.lastError().isValid())
+            found.clear();
     }
     q.finish();
-    return result;
+    QList<std::optional<RenameRow>> rows;
+    rows.reserve(fileIds.size());
+    for (int id : fileIds)
+        rows.append(found.contains(id) ? std::optional<RenameRow>(found.value(id)) : std::nullopt);
+    return rows;
 }
 
 QString StoreRenameData::updateMediaFile(int fileId, const QString& cleanFileName,

@@ -15,8 +15,8 @@ class StoreRenameData : public RenameData {
 public:
     explicit StoreRenameData(Store& store) : m_store(store) {}
 
-    // SQLRenameRows; nothing when the file has no row or the query fails.
-    std::optional<RenameRow> renameRow(int fileId) override;
+    // SQLRenameRows, one query for all of them.
+    QList<std::optional<RenameRow>> renameRows(const QList<int>& fileIds) override;
     // SQLUpdateMediaFile, without a commit of its own.
     QString updateMediaFile(int fileId, const QString& cleanFileName, const QString& fullFileName) override;
 

@@ -93,12 +93,14 @@ class Run {
 public:
     Run(const RenameSettings& settings, RenameData& data, RenameExtras& extras)
         : s(settings), data(data), extras(extras), upperExt(settings.SetCapsExtensions == 1),
+          plainMoves(!settings.AddMetaData && !settings.AllwaysOverwrite && settings.AfterFileMove == amMove),
           companions(settings.MediaFileMask) {}
 
     // The source of a row, known before the first file moves.
     void addSource(const QString& path) {
         sources.insert(path);
-        companions.addRunMediaFile(path);
+        if (s.RenameSimilarNamedFiles)
+            companions.addRunMediaFile(path);
     }
 
     // Handles one Selected Files row; false when the run must stop.
@@ -112,13 +114,14 @@ private:
         results[index].Message = message;
     }
     QString targetFolder(const RenameRow& row, const QString& oldDir, bool& abort);
-    bool checkTarget(qsizetype index);
+    bool checkRunTarget(qsizetype index);
+    bool movedPlainly(qsizetype index);
+    bool checkTargetOnDisk(qsizetype index);
     QString moveFile(qsizetype index, const RenameRow& row, const QString& newName);
     void writeExtras(const RenameRow& row, const QString& target, const QString& newName,
-                     const QString& writtenPath, const QDateTime& date);
+                     const QString& writtenPath, qint64 date);
     void renameCompanions(const QString& source, const QString& oldBase, const QString& newName,
-                          const QString& target, bool mainFailed, const QString& original,
-                          const QDateTime& date);
+                          const QString& target, bool mainFailed, const QString& original, qint64 date);
     // Keeps the companion search's listings true after a move and its after-move action.
     void noteMoved(const QString& source, const QString& target, bool moved,
                    const QString& original = QString());
@@ -129,6 +132,9 @@ private:
     RenameData& data;
     RenameExtras& extras;
     const bool upperExt;
+    // Moves that only rename: one renameat2 is the whole move and its own check of the target.
+    const bool plainMoves;
+    const LocalFileTimes fileTimes;
     qint64 lastShow = -1;
     // Sources of the run's rows: no move may replace one while it is still there.
     QSet<QString> sources;
@@ -138,6 +144,9 @@ private:
 };
 
 void Run::noteMoved(const QString& source, const QString& target, bool moved, const QString& original) {
+    // Only the companion search reads the listings.
+    if (!s.RenameSimilarNamedFiles)
+        return;
     companions.noteChanged(source);
     if (moved)
         companions.noteWritten(target);
@@ -152,8 +161,9 @@ void Run::noteMoved(const QString& source, const QString& target, bool moved, co
 QString Run::targetFolder(const RenameRow& row, const QString& oldDir, bool& abort) {
     abort = false;
     const QString ownFolder = oldDir.size() > 1 ? oldDir.chopped(1) : oldDir;
+    // The source is there, so its own folder is (an empty folder is not one).
     if (!s.MoveToFolder)
-        return DirectoryExistsLong(oldDir) ? oldDir : QString();
+        return oldDir;
     const QString base = s.MoveToFolder_Base.isEmpty() || s.MoveToFolder_Base == QLatin1String("(currentdir)")
                              ? ownFolder
                              : s.MoveToFolder_Base;
@@ -164,9 +174,10 @@ QString Run::targetFolder(const RenameRow& row, const QString& oldDir, bool& abo
     return result == MoveToFolderResult::Ready ? AddTrailingPathDelimiter(target) : QString();
 }
 
-// Refuses a target that this run wrote or that is taken, before anything touches the source.
-// False when the record failed or was skipped.
-bool Run::checkTarget(qsizetype index) {
+// Refuses a target that this run wrote, that belongs to a row still to come, or that only changes
+// the case of the name, before anything touches the source. False when the record failed or was
+// skipped.
+bool Run::checkRunTarget(qsizetype index) {
     TRenamedFile& rec = results[index];
     if (produced.contains(rec.NewFileName)) {
         fail(index, RenameMessages::ProducedByRun);
@@ -177,8 +188,30 @@ bool Run::checkTarget(qsizetype index) {
         fail(index, RenameMessages::TargetIsSource);
         return false;
     }
-    if (sameIgnoringAsciiCase(rec.NewFileName, rec.OldFileName) ||
-        sameFile(rec.NewFileName, rec.OldFileName)) {
+    if (sameIgnoringAsciiCase(rec.NewFileName, rec.OldFileName)) {
+        rec.Message = RenameMessages::SameName;
+        return false;
+    }
+    return true;
+}
+
+// The move of a plain run as one rename that refuses a taken name. False when it did not
+// rename: nothing has changed then, and the checked way below finds out why.
+bool Run::movedPlainly(qsizetype index) {
+    const TRenamedFile& rec = results[index];
+    if (!plainMoves || !RenameNoReplaceLong(rec.OldFileName, rec.NewFileName))
+        return false;
+    noteMoved(rec.OldFileName, rec.NewFileName, true);
+    produced.insert(rec.NewFileName);
+    sources.remove(rec.OldFileName);
+    return true;
+}
+
+// Skips a target that is the source under another name and refuses one that is taken, before
+// anything touches the source. False when the record failed or was skipped.
+bool Run::checkTargetOnDisk(qsizetype index) {
+    TRenamedFile& rec = results[index];
+    if (sameFile(rec.NewFileName, rec.OldFileName)) {
         rec.Message = RenameMessages::SameName;
         return false;
     }
@@ -221,7 +254,7 @@ QString Run::moveFile(qsizetype index, const RenameRow& row, const QString& newN
 }
 
 void Run::writeExtras(const RenameRow& row, const QString& target, const QString& newName,
-                      const QString& writtenPath, const QDateTime& date) {
+                      const QString& writtenPath, qint64 date) {
     if (s.CreationDate_EspisodeFirstAired)
         SetFileDateLong(writtenPath, false, date);
 
@@ -260,8 +293,7 @@ void Run::writeExtras(const RenameRow& row, const QString& target, const QString
 }
 
 void Run::renameCompanions(const QString& source, const QString& oldBase, const QString& newName,
-                           const QString& target, bool mainFailed, const QString& original,
-                           const QDateTime& date) {
+                           const QString& target, bool mainFailed, const QString& original, qint64 date) {
     for (const QString& path : companions.companionsOf(source)) {
         if (produced.contains(path) || path == original)
             continue;
@@ -275,16 +307,20 @@ void Run::renameCompanions(const QString& source, const QString& oldBase, const 
             fail(index, RenameMessages::MainFailed);
             continue;
         }
-        if (!checkTarget(index))
+        if (!checkRunTarget(index))
             continue;
-        QString error;
-        ApplyAfterFileMove(path, rec.NewFileName, error, moveSettings());
-        noteMoved(path, rec.NewFileName, error.isEmpty());
-        if (!error.isEmpty()) {
-            fail(index, error);
-            continue;
+        if (!movedPlainly(index)) {
+            if (!checkTargetOnDisk(index))
+                continue;
+            QString error;
+            ApplyAfterFileMove(path, rec.NewFileName, error, moveSettings());
+            noteMoved(path, rec.NewFileName, error.isEmpty());
+            if (!error.isEmpty()) {
+                fail(index, error);
+                continue;
+            }
+            produced.insert(rec.NewFileName);
         }
-        produced.insert(rec.NewFileName);
         if (s.CreationDate_EspisodeFirstAired)
             SetFileDateLong(rec.NewFileName, false, date);
     }
@@ -337,12 +373,16 @@ bool Run::renameRow(const std::optional<RenameRow>& found) {
             fail(index, RenameMessages::NoTargetFolder);
     }
 
-    const QDateTime date = FirstAiredFileDate(row.FirstAired);
+    const qint64 date = s.CreationDate_EspisodeFirstAired ? FirstAiredFileTime(row.FirstAired, fileTimes) : 0;
     if (!results[index].Failed) {
         results[index].NewFileName = target + newName + asciiCase(oldExt, upperExt);
-        if (checkTarget(index)) {
-            original = moveFile(index, row, newName);
-            moved = !results[index].Failed;
+        if (checkRunTarget(index)) {
+            if (movedPlainly(index)) {
+                moved = true;
+            } else if (checkTargetOnDisk(index)) {
+                original = moveFile(index, row, newName);
+                moved = !results[index].Failed;
+            }
         }
     }
 
@@ -380,17 +420,34 @@ QString InvalidNewNameReason(const QString& newName) {
     return QString();
 }
 
-QDateTime FirstAiredFileDate(const QString& firstAired) {
-    if (!firstAired.isEmpty()) {
-        QDateTime date = QDateTime::fromString(firstAired + QStringLiteral(" 12:00:00"),
-                                               QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-        if (date.isValid())
-            return date;
-        date = QDateTime::fromString(firstAired, QStringLiteral("yyyy-MM-dd"));
-        if (date.isValid())
-            return date.addSecs(12 * 60 * 60);
+namespace {
+
+// The date of "yyyy-MM-dd" written with exactly its ten characters; nothing for any other text.
+std::optional<QDate> plainIsoDate(const QString& text) {
+    if (text.size() != 10 || text[4] != u'-' || text[7] != u'-')
+        return std::nullopt;
+    int fields[3] = {0, 0, 0};
+    int field = 0;
+    for (qsizetype i = 0; i < 10; ++i) {
+        if (i == 4 || i == 7) {
+            ++field;
+            continue;
+        }
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        fields[field] = fields[field] * 10 + (c - u'0');
     }
-    return QDateTime::currentDateTime();
+    return QDate(fields[0], fields[1], fields[2]);
+}
+
+} // namespace
+
+qint64 FirstAiredFileTime(const QString& firstAired, const LocalFileTimes& times) {
+    // QDate::fromString costs more than the rename itself; the usual form is read directly.
+    const std::optional<QDate> plain = plainIsoDate(firstAired);
+    const QDate date = plain ? *plain : QDate::fromString(firstAired, QStringLiteral("yyyy-MM-dd"));
+    return date.isValid() ? times.fileTime(date, QTime(12, 0)) : times.now();
 }
 
 RenameCounts CountRenameResults(const TRenamedFiles& results) {
@@ -479,13 +536,10 @@ RenameRunOutcome RunRename(const QList<int>& fileIds, const RenameSettings& sett
     view.setBusy(n);
     Run run(settings, data, extras);
     // Every row is read first, so that no move replaces the source of a later row.
-    QList<std::optional<RenameRow>> rows;
-    rows.reserve(n);
-    for (int id : fileIds) {
-        rows.append(data.renameRow(id));
-        if (rows.last())
-            run.addSource(rows.last()->FullFileName);
-    }
+    const QList<std::optional<RenameRow>> rows = data.renameRows(fileIds);
+    for (const std::optional<RenameRow>& row : rows)
+        if (row)
+            run.addSource(row->FullFileName);
     for (int k = 0; k < n; ++k) {
         view.showProgress(k, n);
         if (!run.renameRow(rows.at(k))) {

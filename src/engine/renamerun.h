@@ -15,6 +15,8 @@
 
 #include <optional>
 
+class LocalFileTimes;
+
 // One file handled by a run (a Selected Files row or one of its companion files).
 struct TRenamedFile {
     QString OldFileName;
@@ -77,8 +79,9 @@ struct RenameSettings {
 class RenameData {
 public:
     virtual ~RenameData() = default;
-    // The row of fileId; nothing when the query finds none or fails.
-    virtual std::optional<RenameRow> renameRow(int fileId) = 0;
+    // The rows of fileIds, in their order; nothing for an id the query finds no row for, or
+    // for every id when it fails.
+    virtual QList<std::optional<RenameRow>> renameRows(const QList<int>& fileIds) = 0;
     // Stores the file's new names (uncommitted); returns the error text, empty on success.
     virtual QString updateMediaFile(int fileId, const QString& cleanFileName,
                                     const QString& fullFileName) = 0;
@@ -161,5 +164,5 @@ QString RenameSummaryText(const RenameCounts& counts, bool renameSimilarNamedFil
 TMessageKind RenameSummaryKind(const RenameCounts& counts);
 // Why newName cannot be a file name, empty when it can.
 QString InvalidNewNameReason(const QString& newName);
-// The first-aired date at noon; the current time when firstAired is not a date.
-QDateTime FirstAiredFileDate(const QString& firstAired);
+// The file time of the first-aired date at noon; now when firstAired is not a date.
+qint64 FirstAiredFileTime(const QString& firstAired, const LocalFileTimes& times);

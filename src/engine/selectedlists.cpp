@@ -5,8 +5,10 @@
 #include "engine/listedits.h"
 #include "services/notify.h"
 
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariant>
 
 #include <algorithm>
@@ -88,9 +90,56 @@ QString FoundMatchesCaption(const QString& episodesFilter, int episodeMatches, c
 
 namespace {
 
+// Writes only the pairings that changed.
 const QString RePairSQL =
     QStringLiteral("UPDATE rename_episodes SET fileid = COALESCE( (SELECT fileid FROM rename_files "
-                   "WHERE rename_files.row=rename_episodes.row),0);");
+                   "WHERE rename_files.row=rename_episodes.row),0) WHERE fileid IS NOT COALESCE( "
+                   "(SELECT fileid FROM rename_files WHERE rename_files.row=rename_episodes.row),0);");
+
+struct GridRow {
+    QString text;
+    qint64 id = FillerRowID;
+    QString hint;
+};
+
+// Each entry of q (ordered by row) at the position its row names, filler rows in the gaps; rowOf
+// gets the positions of the named columns.
+bool readGridRows(QSqlQuery& q, const QStringList& columns, QList<GridRow>& rows,
+                  const std::function<GridRow(const QSqlQuery&, const QList<int>&)>& rowOf) {
+    q.setForwardOnly(true);
+    const bool ok = q.exec();
+    const QSqlRecord record = q.record();
+    const int rowColumn = record.indexOf(QStringLiteral("row"));
+    QList<int> positions;
+    for (const QString& column : columns)
+        positions.append(record.indexOf(column));
+    while (ok && q.next()) {
+        const int row = q.value(rowColumn).toInt();
+        while (rows.size() < row)
+            rows.append(GridRow{});
+        rows.append(rowOf(q, positions));
+    }
+    const bool failed = !ok || q.lastError().isValid();
+    q.finish();
+    return !failed;
+}
+
+// Brings view to rows, changing only the rows that differ; every row ends unselected.
+void showRows(SelectedListView& view, const QList<GridRow>& rows) {
+    view.BeginUpdate();
+    // Rows removed one at a time cost time quadratic in their number: fewer rows are a new fill.
+    if (view.RowCount() > rows.size())
+        view.ClearRows();
+    view.ClearSelection();
+    for (int i = 0; i < view.RowCount(); ++i) {
+        const GridRow& row = rows[i];
+        if (view.RowID(i) != row.id || view.RowText(i) != row.text || view.RowHint(i) != row.hint)
+            view.SetRow(i, row.text, row.id, row.hint);
+    }
+    for (qsizetype i = view.RowCount(); i < rows.size(); ++i)
+        view.AddRow(rows[i].text, rows[i].id, rows[i].hint);
+    view.EndUpdate();
+}
 
 } // namespace
 
@@ -113,68 +162,69 @@ bool SelectedLists::RePair() {
 bool SelectedLists::ReloadSelectedLists() {
     // Each entry goes to the position its row names, so that the grids show the stored pairing
     // even where a moved filler row left a gap.
-    QSqlQuery& files = m_store.query(StoreQuery::SQLGetMediaFiles);
-    m_files.BeginUpdate();
-    m_files.ClearRows();
-    bool ok = files.exec();
-    while (ok && files.next()) {
-        const int row = files.value(QStringLiteral("row")).toInt();
-        while (m_files.RowCount() < row)
-            m_files.AddRow(QString(), FillerRowID, QString());
-        m_files.AddRow(files.value(QStringLiteral("cleanfilename")).toString(),
-                       files.value(QStringLiteral("fileid")).toLongLong(),
-                       SelectedFileHint(files.value(QStringLiteral("fullfilename")).toString(),
-                                        files.value(QStringLiteral("error")).toString()));
-    }
-    files.finish();
-    m_files.EndUpdate();
-
-    QSqlQuery& episodes = m_store.query(StoreQuery::SQLGetAllRenameEpisodes);
-    m_episodes.BeginUpdate();
-    m_episodes.ClearRows();
-    ok = ok && episodes.exec();
-    while (ok && episodes.next()) {
-        const int row = episodes.value(QStringLiteral("row")).toInt();
-        while (m_episodes.RowCount() < row)
-            m_episodes.AddRow(QString(), FillerRowID, QString());
-        m_episodes.AddRow(MergeMark(episodes.value(QStringLiteral("linked_episode_count")).toInt()) +
-                              episodes.value(QStringLiteral("gridtext")).toString(),
-                          episodes.value(QStringLiteral("episodeid")).toLongLong(), QString());
-    }
-    episodes.finish();
-    m_episodes.EndUpdate();
-
+    QList<GridRow> files, episodes;
+    const bool ok =
+        readGridRows(m_store.query(StoreQuery::SQLGetMediaFiles),
+                     {QStringLiteral("cleanfilename"), QStringLiteral("fileid"),
+                      QStringLiteral("fullfilename"), QStringLiteral("error")},
+                     files,
+                     [](const QSqlQuery& q, const QList<int>& c) {
+                         return GridRow{q.value(c[0]).toString(), q.value(c[1]).toLongLong(),
+                                        SelectedFileHint(q.value(c[2]).toString(), q.value(c[3]).toString())};
+                     }) &&
+        readGridRows(
+            m_store.query(StoreQuery::SQLGetAllRenameEpisodes),
+            {QStringLiteral("linked_episode_count"), QStringLiteral("gridtext"), QStringLiteral("episodeid")},
+            episodes, [](const QSqlQuery& q, const QList<int>& c) {
+                return GridRow{MergeMark(q.value(c[0]).toInt()) + q.value(c[1]).toString(),
+                               q.value(c[2]).toLongLong(), QString()};
+            });
+    // Both grids as long as the longer list, as UpdateListCounters leaves them.
+    const qsizetype count = std::max(files.size(), episodes.size());
+    files.resize(count);
+    episodes.resize(count);
+    showRows(m_files, files);
+    showRows(m_episodes, episodes);
     return UpdateListCounters() && ok;
+}
+
+// Writes the grid position of each entry whose stored row differs.
+bool SelectedLists::renumber(const SelectedListView& view, const QString& table, const QString& idColumn) {
+    QHash<qint64, int> stored;
+    QSqlQuery q = m_store.newQuery();
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT %1, row FROM %2").arg(idColumn, table)))
+        return false;
+    while (q.next()) {
+        const qint64 id = q.value(0).toLongLong();
+        const int row = q.value(1).isNull() ? -1 : q.value(1).toInt();
+        // Entries sharing an id with different rows are always written.
+        stored.insert(id, stored.contains(id) && stored.value(id) != row ? -2 : row);
+    }
+    if (q.lastError().isValid() ||
+        !q.prepare(QStringLiteral("UPDATE %1 SET row=:row WHERE %2=:id").arg(table, idColumn)))
+        return false;
+    for (int i = 0; i < view.RowCount(); ++i) {
+        const qint64 id = view.RowID(i);
+        // Filler rows have no entry.
+        if (id == FillerRowID || stored.value(id, -3) == i)
+            continue;
+        q.bindValue(QStringLiteral(":row"), i);
+        q.bindValue(QStringLiteral(":id"), id);
+        if (!q.exec())
+            return false;
+    }
+    return true;
 }
 
 bool SelectedLists::SyncRowsFromGrids(bool Renumber) {
     if (!m_store.commit())
         return false;
     if (Renumber) {
-        if (!execute(QStringLiteral("UPDATE rename_episodes SET fileid=0;")))
-            return false;
-        QSqlQuery q = m_store.newQuery();
-        // Each entry's grid position becomes its row; filler rows have no entry.
-        const auto renumber = [&q](const SelectedListView& view, const QString& sql) {
-            if (!q.prepare(sql))
-                return false;
-            for (int i = 0; i < view.RowCount(); ++i) {
-                const qint64 id = view.RowID(i);
-                if (id == FillerRowID)
-                    continue;
-                q.bindValue(QStringLiteral(":row"), i);
-                q.bindValue(QStringLiteral(":id"), id);
-                if (!q.exec())
-                    return false;
-            }
-            return true;
-        };
-        if (!renumber(m_episodes,
-                      QStringLiteral("UPDATE rename_episodes SET row=:row WHERE episodeid=:id")) ||
-            !renumber(m_files, QStringLiteral("UPDATE rename_files SET row=:row WHERE fileid=:id")))
-            return false;
-        q.finish();
-        if (!m_store.commit() || !RePair())
+        // Each entry's grid position becomes its row.
+        if (!renumber(m_episodes, QStringLiteral("rename_episodes"), QStringLiteral("episodeid")) ||
+            !renumber(m_files, QStringLiteral("rename_files"), QStringLiteral("fileid")) ||
+            !m_store.commit() || !RePair())
             return false;
     }
     return ReloadSelectedLists();

@@ -20,8 +20,13 @@ public:
     virtual int RowCount() const = 0;
     virtual qint64 RowID(int Row) const = 0;
     virtual QString RowText(int Row) const = 0;
+    virtual QString RowHint(int Row) const = 0;
     virtual bool IsRowSelected(int Row) const = 0;
     virtual void AddRow(const QString& Text, qint64 ID, const QString& Hint) = 0;
+    // Gives an existing row these values, as a row just added would have them.
+    virtual void SetRow(int Row, const QString& Text, qint64 ID, const QString& Hint) = 0;
+    // No row selected, no selection anchor: as after ClearRows.
+    virtual void ClearSelection() = 0;
     virtual void RemoveRow(int Row) = 0;
     virtual void ClearRows() = 0;
     // The filter text typed over the grid; empty when none.
@@ -95,10 +100,11 @@ public:
 
     // Recomputes the pairing cache rename_episodes.fileid from equal rows, and commits.
     bool RePair();
-    // Refills both grids from the tables (each entry at its row, filler rows in the gaps), then
-    // UpdateListCounters.
+    // Shows the tables in both grids (each entry at its row, filler rows in the gaps), then
+    // UpdateListCounters. Rows already shown as stored stay; the selection is cleared.
     bool ReloadSelectedLists();
-    // Commits; with Renumber writes the grid positions into row and re-pairs; then reloads.
+    // Commits; with Renumber writes the grid positions that changed into row and re-pairs; then
+    // reloads.
     bool SyncRowsFromGrids(bool Renumber);
     bool SelectedGridRowsMoved() { return SyncRowsFromGrids(true); }
     // Counts, texts and filler rows. False (and nothing shown) when the counts cannot be read.
@@ -127,6 +133,7 @@ public:
 
 private:
     bool execute(const QString& sql);
+    bool renumber(const SelectedListView& view, const QString& table, const QString& idColumn);
     int addEpisodes(const QList<qint64>& episodeIds, bool dvdOrder, bool continuous, QString& why);
     void refreshNames();
 

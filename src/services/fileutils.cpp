@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -391,6 +392,12 @@ bool RenameFileLong(const QString& oldName, const QString& newName) {
     return true;
 }
 
+bool RenameNoReplaceLong(const QString& oldName, const QString& newName) {
+    const int err = renameNoReplace(native(oldName), native(newName));
+    errno = err;
+    return err == 0;
+}
+
 bool CopyFileLong(const QString& source, const QString& dest, bool preserveTime, bool exceptionOnError) {
     return copyFile(source, dest, cffOverwriteFile | (preserveTime ? cffPreserveTime : 0u), exceptionOnError);
 }
@@ -521,23 +528,55 @@ void MoveFileWithFallback(const QString& source, const QString& dest, bool keepS
         error = E::SomethingElse;
 }
 
-void SetFileDateLong(const QString& fileName, bool createIfMissing, const QDateTime& date) {
+void SetFileDateLong(const QString& fileName, bool createIfMissing, qint64 fileTime) {
     const QByteArray path = native(fileName);
     struct stat st;
     if (createIfMissing && !statOf(path, st)) {
         Fd fd(::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     }
-    if (!statOf(path, st))
-        return;
-    const QDateTime local = (date.isValid() ? date : QDateTime::currentDateTime()).toLocalTime();
-    // File dates are kept in two-second steps of local time.
-    const qint64 secs = local.toSecsSinceEpoch() - local.time().second() % 2;
+    // Nothing to date: utimensat fails by itself.
     struct timespec times[2];
     times[0].tv_sec = 0;
     times[0].tv_nsec = UTIME_OMIT;
-    times[1].tv_sec = time_t(secs);
+    times[1].tv_sec = time_t(fileTime);
     times[1].tv_nsec = 0;
     ::utimensat(AT_FDCWD, path.constData(), times, 0);
+}
+
+namespace {
+
+bool localTimeOf(qint64 secs, struct tm& local) {
+    const time_t t = time_t(secs);
+    return ::localtime_r(&t, &local) != nullptr;
+}
+
+} // namespace
+
+// localtime_r reads the zone only once; tzset here makes that the zone of now.
+LocalFileTimes::LocalFileTimes() {
+    ::tzset();
+}
+
+qint64 LocalFileTimes::stepped(qint64 secs) {
+    struct tm local;
+    return localTimeOf(secs, local) ? secs - local.tm_sec % 2 : secs;
+}
+
+qint64 LocalFileTimes::fileTime(QDate date, QTime time) const {
+    // The wall-clock reading as if it were UTC, less the zone's offset: taken at the reading first,
+    // then at the first guess, which finds the offset also when it changes between the two.
+    constexpr qint64 JulianDayOf1970 = 2440588;
+    const qint64 wall = (date.toJulianDay() - JulianDayOf1970) * 86400 + time.msecsSinceStartOfDay() / 1000;
+    struct tm local;
+    qint64 secs = wall;
+    for (int step = 0; step < 2; ++step)
+        if (localTimeOf(secs, local))
+            secs = wall - local.tm_gmtoff;
+    return stepped(secs);
+}
+
+qint64 LocalFileTimes::now() const {
+    return stepped(QDateTime::currentSecsSinceEpoch());
 }
 
 QString ShortenPathToWidth(const QString& path, const std::function<int(const QString&)>& width, int maxWidth,

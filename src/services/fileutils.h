@@ -39,6 +39,9 @@ bool DeleteFileLong(const QString& path);
 // Renames or moves a file; fails when newName exists (it never replaces anything). A file moves
 // across file systems as a verified copy followed by the removal of the original.
 bool RenameFileLong(const QString& oldName, const QString& newName);
+// One rename that refuses an existing newName; no copy across file systems. False, with errno set
+// and both names as they were, when it did not rename.
+bool RenameNoReplaceLong(const QString& oldName, const QString& newName);
 
 enum TCopyFileFlag : unsigned {
     cffOverwriteFile = 1u << 0,
@@ -97,9 +100,24 @@ bool MoveToRecycleBin(const QString& path);
 void MoveFileWithFallback(const QString& source, const QString& dest, bool keepSource, bool overwrite,
                           QString& error);
 
-// Sets the modification time of a file or folder to date (local time, two-second steps), or to
-// now when date is invalid. With createIfMissing an empty file is created when nothing exists.
-void SetFileDateLong(const QString& fileName, bool createIfMissing, const QDateTime& date);
+// Sets the modification time of a file or folder to fileTime (seconds since the epoch, from
+// LocalFileTimes). With createIfMissing an empty file is created when nothing exists.
+void SetFileDateLong(const QString& fileName, bool createIfMissing, qint64 fileTime);
+
+// File times of local dates and times, the zone read once when the object is made: every local
+// conversion of QDateTime goes through mktime, which looks at the zone file again each time.
+class LocalFileTimes {
+public:
+    LocalFileTimes();
+    // Seconds since the epoch of a local date and time, stepped down to an even local second
+    // (file dates are kept in two-second steps).
+    qint64 fileTime(QDate date, QTime time) const;
+    // Now, stepped the same way.
+    qint64 now() const;
+
+private:
+    static qint64 stepped(qint64 secs);
+};
 
 // Shortens path until it fits maxWidth as measured by width: by whole folders (segments between
 // "/") or by characters (code points), with the ellipsis marking what was left out.

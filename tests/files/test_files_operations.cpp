@@ -597,24 +597,63 @@ private slots:
         TempFolder tmp;
         const QString file = tmp.writeFile("a.mkv", "data");
         const QDateTime date(QDate(2019, 3, 7), QTime(12, 0, 5));
-        SetFileDateLong(file, false, date);
-        QCOMPARE(modified(file).tv_sec, date.addSecs(-1).toSecsSinceEpoch());
+        const LocalFileTimes times;
+        const qint64 fileTime = times.fileTime(date.date(), date.time());
+        QCOMPARE(fileTime, date.addSecs(-1).toSecsSinceEpoch());
+        SetFileDateLong(file, false, fileTime);
+        QCOMPARE(modified(file).tv_sec, fileTime);
         QCOMPARE(readAll(file), QByteArray("data"));
 
-        SetFileDateLong(tmp.path("missing.mkv"), false, date);
+        SetFileDateLong(tmp.path("missing.mkv"), false, fileTime);
         QVERIFY(!exists(tmp.path("missing.mkv")));
-        SetFileDateLong(tmp.path("new.mkv"), true, date);
+        SetFileDateLong(tmp.path("new.mkv"), true, fileTime);
         QCOMPARE(readAll(tmp.path("new.mkv")), QByteArray());
-        QCOMPARE(modified(tmp.path("new.mkv")).tv_sec, date.addSecs(-1).toSecsSinceEpoch());
+        QCOMPARE(modified(tmp.path("new.mkv")).tv_sec, fileTime);
 
         tmp.mkdir("folder");
-        SetFileDateLong(tmp.path("folder"), true, date);
+        SetFileDateLong(tmp.path("folder"), true, fileTime);
         QVERIFY(QFileInfo(tmp.path("folder")).isDir());
-        QCOMPARE(modified(tmp.path("folder")).tv_sec, date.addSecs(-1).toSecsSinceEpoch());
+        QCOMPARE(modified(tmp.path("folder")).tv_sec, fileTime);
 
         const qint64 before = QDateTime::currentSecsSinceEpoch();
-        SetFileDateLong(file, false, QDateTime());
-        QVERIFY(qAbs(modified(file).tv_sec - before) <= 2);
+        const qint64 now = times.now();
+        QVERIFY(now >= before - 1 && now <= QDateTime::currentSecsSinceEpoch());
+        QCOMPARE(now % 2, 0); // whole-minute zone: even local second, even epoch second
+    }
+
+    // File times agree with QDateTime's local time in zones with and without summer time, with
+    // offsets of half and quarter hours, on both sides of the date line, and around changes of
+    // offset; the zone is read when LocalFileTimes is made.
+    void localFileTimes_data() {
+        QTest::addColumn<QByteArray>("zone");
+        for (const char* zone : {"UTC", "<+14>-14", "<-12>12", "Europe/Berlin", "America/New_York",
+                                 "Australia/Lord_Howe", "Asia/Kathmandu", "America/St_Johns",
+                                 "Europe/Amsterdam", "Pacific/Apia", "CET-1CEST,M3.5.0,M10.5.0/3"})
+            QTest::newRow(zone) << QByteArray(zone);
+    }
+    void localFileTimes() {
+        QFETCH(QByteArray, zone);
+        const QByteArray saved = qgetenv("TZ");
+        const bool hadZone = qEnvironmentVariableIsSet("TZ");
+        qputenv("TZ", zone);
+        const LocalFileTimes times;
+        QStringList wrong;
+        for (const char* day :
+             {"1930-06-01", "1970-01-01", "2011-12-29", "2011-12-31", "2019-03-31", "2019-10-27",
+              "2020-03-08", "2020-11-01", "2021-04-04", "2021-10-03", "2038-06-01", "2100-12-31"}) {
+            const QDate date = QDate::fromString(QLatin1String(day), QStringLiteral("yyyy-MM-dd"));
+            for (const QTime& time : {QTime(12, 0), QTime(12, 0, 5), QTime(23, 59, 59)}) {
+                const QDateTime local(date, time);
+                const qint64 expected = local.toSecsSinceEpoch() - local.time().second() % 2;
+                if (times.fileTime(date, time) != expected)
+                    wrong << local.toString(Qt::ISODate);
+            }
+        }
+        if (hadZone)
+            qputenv("TZ", saved);
+        else
+            qunsetenv("TZ");
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u' ')));
     }
 
     // The home trash lies in the data folder ($XDG_DATA_HOME, else ~/.local/share), made when

@@ -1,6 +1,7 @@
 #include "listsfixture.h"
 #include "support/testmain.h"
 
+#include <QTableWidgetItem>
 #include <QTest>
 
 namespace {
@@ -30,6 +31,7 @@ private slots:
     void clearOneListKeepsTheOther();
     void reloadShowsStoredPairing();
     void rowsMovedRenumbers();
+    void movesAndRefreshesWriteOnlyWhatChanged();
     void sortEpisodes();
 };
 
@@ -302,6 +304,55 @@ void TestListsModel::rowsMovedRenumbers() {
     QCOMPARE(f.column("SELECT fileid FROM rename_files ORDER BY row"), QStringList({"3", "1", "2"}));
     QCOMPARE(f.column(EpisodeRows), QStringList({"1:0:3", "2:1:1", "3:2:2"}));
     QCOMPARE(ListsFixture::gridRows(f.filesGrid), QStringList({"3|3", "1|1", "2|2"}));
+}
+
+// Every write to the lists' rows is logged by temporary triggers: a name refresh that changes
+// nothing writes nothing and leaves the grid rows as they are, and a move of one row by one place
+// writes the two rows that changed places and their pairings, nothing else.
+void TestListsModel::movesAndRefreshesWriteOnlyWhatChanged() {
+    ListsFixture f;
+    QVERIFY(f.ok());
+    for (const char* name : {"/v/1.mkv", "/v/2.mkv", "/v/3.mkv", "/v/4.mkv"})
+        f.addFile(name);
+    QCOMPARE(f.lists.AddEpisodes({1, 2, 3, 4}, false, false), 4);
+    QVERIFY(
+        f.run({"CREATE TEMP TABLE writes (what TEXT, id INTEGER)",
+               "CREATE TEMP TRIGGER episode_row AFTER UPDATE OF row ON rename_episodes "
+               "BEGIN INSERT INTO writes VALUES ('row', new.episodeid); END",
+               "CREATE TEMP TRIGGER episode_pairing AFTER UPDATE OF fileid ON rename_episodes "
+               "BEGIN INSERT INTO writes VALUES ('pairing', new.episodeid); END",
+               "CREATE TEMP TRIGGER episode_name AFTER UPDATE OF cleanfilename, gridtext ON rename_episodes "
+               "BEGIN INSERT INTO writes VALUES ('name', new.episodeid); END",
+               "CREATE TEMP TRIGGER file_row AFTER UPDATE OF row ON rename_files "
+               "BEGIN INSERT INTO writes VALUES ('file row', new.fileid); END"}));
+    const QString writes = QStringLiteral("SELECT what || ' ' || id FROM writes ORDER BY rowid");
+
+    f.episodesGrid.SetSelected(3, true);
+    QTableWidgetItem* const first = f.episodesGrid.item(0, 0);
+    const QStringList shown = ListsFixture::gridRows(f.episodesGrid);
+    UpdateEpisodeNames(f.store, f.prefs, f.choices, f.lists);
+    QCOMPARE(f.column(writes), QStringList());
+    QCOMPARE(ListsFixture::gridRows(f.episodesGrid), shown);
+    QCOMPARE(f.episodesGrid.item(0, 0), first);
+    QCOMPARE(f.episodesGrid.SelectedCount(), 0);
+
+    f.prefs.FileNameFormatString = QStringLiteral("%N %SZx%EZ");
+    UpdateEpisodeNames(f.store, f.prefs, f.choices, f.lists);
+    QCOMPARE(f.column(writes), QStringList({"name 1", "name 2", "name 3", "name 4"}));
+    QCOMPARE(f.column("SELECT cleanfilename FROM rename_episodes ORDER BY row"),
+             QStringList({"Stargate SG-1 02x07", "Stargate SG-1 02x08", "Stargate SG-1 02x09",
+                          "Stargate SG-1 02x10"}));
+    QCOMPARE(f.episodesGrid.Cells(0, 1), QStringLiteral("Stargate SG-1 02x08"));
+
+    QVERIFY(f.run({"DELETE FROM writes"}));
+    f.episodesGrid.SetSelected(1, true);
+    f.episodesGrid.MoveSelectedRows(2, false);
+    QVERIFY(f.lists.SelectedGridRowsMoved());
+    QCOMPARE(f.column(writes), QStringList({"row 3", "row 2", "pairing 2", "pairing 3"}));
+    QCOMPARE(f.column(EpisodeRows), QStringList({"1:0:1", "3:1:2", "2:2:3", "4:3:4"}));
+    QCOMPARE(ListsFixture::gridRows(f.episodesGrid),
+             QStringList({"Stargate SG-1 02x07|1", "Stargate SG-1 02x09|3", "Stargate SG-1 02x08|2",
+                          "Stargate SG-1 02x10|4"}));
 }
 
 void TestListsModel::sortEpisodes() {

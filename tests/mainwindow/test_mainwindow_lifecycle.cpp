@@ -100,7 +100,7 @@ private slots:
             QVERIFY(w->store().isOpen());
             QVERIFY(QFileInfo(file).isFile());
             QVERIFY(w->FindLanguageIndex("de") >= 0);
-            QVERIFY(w->AddFilesDialog->nameFilters().value(0).startsWith("Video Files (*."));
+            QVERIFY(w->AddFilesDialog()->nameFilters().value(0).startsWith("Video Files (*."));
             QCOMPARE(QToolTip::palette().color(QPalette::ToolTipBase), HintColor);
             QCOMPARE(w->LabelSelectedItems->text(), QString("(0 Episodes, 0 Files)"));
             QCOMPARE(FFprobePath(), QStandardPaths::findExecutable("ffprobe"));

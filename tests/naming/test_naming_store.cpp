@@ -188,6 +188,12 @@ void TestNamingStore::loadsRowsByColumn() {
     const auto missing = LoadRenameData(*m_store, "en", 999);
     QVERIFY(missing);
     QVERIFY(missing->isEmpty());
+    // Every entry in one read: the same rows, merged episodes and order included.
+    const auto all = LoadAllRenameData(*m_store, "en");
+    QVERIFY(all);
+    QVERIFY(all->value(8) == *rows);
+    QVERIFY(all->value(30) == *orphan);
+    QVERIFY(!all->contains(999));
     const auto preview = LoadPreviewData(*m_store, "en", 8, false, false);
     QVERIFY(preview);
     QCOMPARE(preview->size(), 1);
@@ -228,6 +234,7 @@ void TestNamingStore::storeFailureIsReported() {
              "NAME BUILDING FAILED");
     QVERIFY(!ok);
     QVERIFY(!LoadRenameData(*m_store, "en", 8));
+    QVERIFY(!LoadAllRenameData(*m_store, "en"));
     // The preview query does not read the dropped table.
     QCOMPARE(BuildFileName(*m_store, "en", settings(), "%T", 8, false, false, false, false, false, &ok),
              "Eight");

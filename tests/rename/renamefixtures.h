@@ -15,10 +15,11 @@ struct TestRenameData : RenameData {
     QMap<int, QPair<QString, QString>> updates; // fileid -> (cleanfilename, fullfilename)
     QString failUpdatesWith;
 
-    std::optional<RenameRow> renameRow(int fileId) override {
-        if (!rows.contains(fileId))
-            return std::nullopt;
-        return rows.value(fileId);
+    QList<std::optional<RenameRow>> renameRows(const QList<int>& fileIds) override {
+        QList<std::optional<RenameRow>> found;
+        for (int id : fileIds)
+            found.append(rows.contains(id) ? std::optional<RenameRow>(rows.value(id)) : std::nullopt);
+        return found;
     }
     QString updateMediaFile(int fileId, const QString& cleanFileName, const QString& fullFileName) override {
         if (!failUpdatesWith.isEmpty())

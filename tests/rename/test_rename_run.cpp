@@ -3,6 +3,7 @@
 #include "renamefixtures.h"
 #include "support/testmain.h"
 
+#include "services/fileutils.h"
 #include "support/tempfolder.h"
 
 #include <QDir>
@@ -254,11 +255,25 @@ private slots:
         QCOMPARE(data.updates.value(4).second, tmp.path("TV/S/in/four.mkv"));
     }
 
+    // Noon of the date as QDate reads "yyyy-MM-dd", now for what it does not read as a date.
+    void firstAiredDate_data() {
+        QTest::addColumn<QString>("text");
+        for (const char* text :
+             {"2019-05-14", "", "14-05-2019", "unknown", "2019-02-29", "2020-02-29", "2019-13-01",
+              "2019-00-10", "0000-01-01", "0001-01-01", "9999-12-31", "2019-5-14", "2019-05-1", "+019-05-14",
+              "2019-05-14 ", " 2019-05-14", "2019/05/14", "2019-05-14T10:00", "２０１９-05-14"})
+            QTest::newRow(text) << QString::fromUtf8(text);
+    }
     void firstAiredDate() {
-        QCOMPARE(FirstAiredFileDate("2019-05-14"), QDateTime(QDate(2019, 5, 14), QTime(12, 0)));
-        const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-        for (const char* text : {"", "14-05-2019", "unknown"})
-            QVERIFY(FirstAiredFileDate(text) >= before);
+        QFETCH(QString, text);
+        const LocalFileTimes times;
+        const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+        const qint64 before = QDateTime::currentSecsSinceEpoch() - 2;
+        const qint64 fileTime = FirstAiredFileTime(text, times);
+        if (date.isValid())
+            QCOMPARE(fileTime, QDateTime(date, QTime(12, 0)).toSecsSinceEpoch());
+        else
+            QVERIFY(fileTime >= before && fileTime <= QDateTime::currentSecsSinceEpoch());
     }
 };
 

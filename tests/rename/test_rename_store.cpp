@@ -40,6 +40,10 @@ class TestRenameStore : public QObject {
                                   "'Thrones - 01x01 - Winter Is Coming')"));
     }
 
+    static std::optional<RenameRow> rowOf(StoreRenameData& data, int fileId) {
+        return data.renameRows({fileId}).constFirst();
+    }
+
 private slots:
     void rowsAndUpdates() {
         TempFolder tmp;
@@ -49,7 +53,7 @@ private slots:
         QVERIFY(store.commit());
         StoreRenameData data(store);
 
-        const std::optional<RenameRow> paired = data.renameRow(1);
+        const std::optional<RenameRow> paired = rowOf(data, 1);
         QVERIFY(paired);
         QVERIFY(paired->HasEpisode);
         QCOMPARE(paired->EpisodeID, 40);
@@ -70,17 +74,23 @@ private slots:
         QCOMPARE(paired->FullFileName, tmp.path("a.mkv"));
         QCOMPARE(paired->LongShowID, 3 * 1000000000000LL + 1399);
 
-        const std::optional<RenameRow> unpaired = data.renameRow(2);
+        const std::optional<RenameRow> unpaired = rowOf(data, 2);
         QVERIFY(unpaired);
         QVERIFY(!unpaired->HasEpisode);
         QCOMPARE(unpaired->FullFileName, tmp.path("b.mkv"));
         QCOMPARE(unpaired->LongShowID, -1);
-        QVERIFY(!data.renameRow(3));
+        QVERIFY(!rowOf(data, 3));
+        // All rows in one read, in the order asked for.
+        const QList<std::optional<RenameRow>> rows = data.renameRows({2, 3, 1});
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows[0]->FullFileName, tmp.path("b.mkv"));
+        QVERIFY(!rows[1]);
+        QCOMPARE(rows[2]->FullFileName, tmp.path("a.mkv"));
 
         // Values are bound; the update waits for the store's next commit.
         const QString quoted = tmp.path("It's \"x\".mkv");
         QCOMPARE(data.updateMediaFile(1, QStringLiteral("It's \"x\""), quoted), QString());
-        QCOMPARE(data.renameRow(1)->FullFileName, quoted);
+        QCOMPARE(rowOf(data, 1)->FullFileName, quoted);
         const QString file = store.databaseName();
         QCOMPARE(queryValue(file, "SELECT fullfilename FROM rename_files WHERE fileid=1").toString(),
                  tmp.path("a.mkv"));
@@ -90,7 +100,7 @@ private slots:
 
         // Another row's path is refused by the store and reported.
         QVERIFY(!data.updateMediaFile(2, QStringLiteral("x"), quoted).isEmpty());
-        QCOMPARE(data.renameRow(2)->FullFileName, tmp.path("b.mkv"));
+        QCOMPARE(rowOf(data, 2)->FullFileName, tmp.path("b.mkv"));
     }
 
     // A run over the store renames the paired file, stores its real path and fails the other.
@@ -116,12 +126,12 @@ private slots:
         QCOMPARE(tmp.readFile("Edited.mkv"), QByteArray("A"));
         QCOMPARE(outcome.results[1].Message, RenameMessages::NoEpisode);
         QCOMPARE(tmp.readFile("b.mkv"), QByteArray("B"));
-        QCOMPARE(data.renameRow(1)->FullFileName, tmp.path("Edited.mkv"));
+        QCOMPARE(rowOf(data, 1)->FullFileName, tmp.path("Edited.mkv"));
         QVERIFY(store.commit());
         QCOMPARE(queryValue(store.databaseName(), "SELECT cleanfilename FROM rename_files WHERE fileid=1")
                      .toString(),
                  QStringLiteral("Edited"));
-        QCOMPARE(data.renameRow(2)->FullFileName, tmp.path("b.mkv"));
+        QCOMPARE(rowOf(data, 2)->FullFileName, tmp.path("b.mkv"));
     }
 
     // Show ids beyond 32 bits (the providers' ids go up to 10^12 - 1) keep their own long id, artwork
@@ -155,12 +165,12 @@ private slots:
         tmp.writeFile("data/Banners/TMDB-705032704-banner.jpg", "small banner");
 
         StoreRenameData data(store);
-        const std::optional<RenameRow> row = data.renameRow(1);
+        const std::optional<RenameRow> row = rowOf(data, 1);
         QVERIFY(row);
         QCOMPARE(row->ProviderID, big);
         QCOMPARE(row->TVDBID, 6000000000LL);
         QCOMPARE(row->LongShowID, 3 * 1000000000000LL + big);
-        QCOMPARE(data.renameRow(2)->LongShowID, 3 * 1000000000000LL + small);
+        QCOMPARE(rowOf(data, 2)->LongShowID, 3 * 1000000000000LL + small);
 
         TPrefs prefs;
         prefs.SaveExtra_ShowBannerAndNFO = true;

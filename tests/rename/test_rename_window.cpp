@@ -156,8 +156,8 @@ private slots:
         p.AutoLogPath = m_tmp->path("unused");
         // The user picks the folder and types a name there.
         QVERIFY(m_tmp->mkdir("logs"));
-        w->SaveLogDialog->setOption(QFileDialog::DontUseNativeDialog);
-        w->SaveLogDialog->setDirectory(m_tmp->path("logs"));
+        w->SaveLogDialog()->setOption(QFileDialog::DontUseNativeDialog);
+        w->SaveLogDialog()->setDirectory(m_tmp->path("logs"));
         const QString logFile = m_tmp->path("logs/renamed.log");
         const QStringList workingFolder = QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 

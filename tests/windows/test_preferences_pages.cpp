@@ -674,7 +674,7 @@ private slots:
         f.main().btnSettings->setToolTip("settings hint");
         p->show();
         QCOMPARE(f.main().lblAutoDetectEnabled->text(), QString("AutoDetect*"));
-        QVERIFY(f.main().AddFilesDialog->nameFilters().first().startsWith("Audio or Video Files"));
+        QVERIFY(f.main().AddFilesDialog()->nameFilters().first().startsWith("Audio or Video Files"));
         QCOMPARE(p->pcPreferences->currentWidget(), p->tsRenamingRules);
         QHelpEvent hidden(QEvent::ToolTip, QPoint(2, 2), f.main().btnSettings->mapToGlobal(QPoint(2, 2)));
         QVERIFY(QApplication::sendEvent(f.main().btnSettings, &hidden));
@@ -687,7 +687,7 @@ private slots:
         prefs.EnableHints = true;
         p->show();
         QCOMPARE(f.main().lblAutoDetectEnabled->text(), QString("AutoDetect"));
-        QVERIFY(f.main().AddFilesDialog->nameFilters().first().startsWith("Video Files"));
+        QVERIFY(f.main().AddFilesDialog()->nameFilters().first().startsWith("Video Files"));
         QCOMPARE(p->pcPreferences->currentWidget(), p->tsDataSettings);
         f.main().show();
         QHelpEvent shown(QEvent::ToolTip, QPoint(2, 2), f.main().btnSettings->mapToGlobal(QPoint(2, 2)));
