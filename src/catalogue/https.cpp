@@ -21,6 +21,10 @@
 #include <algorithm>
 #include <optional>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 Q_LOGGING_CATEGORY(lcHttps, "tallowmere.https")
 
 namespace {
@@ -34,6 +38,8 @@ constexpr qsizetype MinPictureBytes = 401;
 constexpr qint64 MaxTextReplyBytes = 64 * 1024 * 1024;
 constexpr qint64 MaxPictureReplyBytes = 32 * 1024 * 1024;
 constexpr qint64 LargeReplyBytes = 1024 * 1024;
+// What Qt hands over of a reply at a time.
+constexpr qint64 ReadBufferBytes = 64 * 1024;
 
 enum class ImageType { Other, Jpeg, Png };
 
@@ -102,6 +108,12 @@ public:
 QNetworkAccessManager& manager() {
     static QPointer<QNetworkAccessManager> shared;
     if (!shared) {
+#ifdef __GLIBC__
+        // Qt's network thread reads a reply in pieces of up to the read buffer size, which this thread
+        // frees. Kept in the network thread's heap, the freed pieces would stay resident beside the body
+        // as it grows; mapped one by one, each goes back to the system when freed.
+        mallopt(M_MMAP_THRESHOLD, ReadBufferBytes);
+#endif
         shared = new QNetworkAccessManager(QCoreApplication::instance());
         shared->setProxyFactory(new ProxyFactory);
         shared->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
@@ -287,7 +299,7 @@ QString HttpsRequest(const QString& url, const QString& body, const QString& lan
         data.resize(held + std::max<qint64>(reply->read(data.data() + held, count), 0));
     };
     // Taken as it arrives, so that no more than the limit is ever held.
-    reply->setReadBufferSize(64 * 1024);
+    reply->setReadBufferSize(ReadBufferBytes);
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
         const QString unclear = unclearContentLength(*reply);
         if (!unclear.isEmpty())
