@@ -37,7 +37,6 @@ constexpr qsizetype MinPictureBytes = 401;
 // The most a reply may hold: a larger one fails as soon as it passes this.
 constexpr qint64 MaxTextReplyBytes = 64 * 1024 * 1024;
 constexpr qint64 MaxPictureReplyBytes = 32 * 1024 * 1024;
-constexpr qint64 LargeReplyBytes = 1024 * 1024;
 // What Qt hands over of a reply at a time.
 constexpr qint64 ReadBufferBytes = 64 * 1024;
 
@@ -291,10 +290,6 @@ QString HttpsRequest(const QString& url, const QString& body, const QString& lan
         const qint64 count = std::min(reply->bytesAvailable(), maxBytes + 1 - held);
         if (count <= 0)
             return;
-        // A large body gets its whole room at once: growing it step by step would hold the old copy
-        // beside the new one. Only the pages the body fills take memory.
-        if (held + count > data.capacity() && held + count > LargeReplyBytes)
-            data.reserve(maxBytes + 1);
         data.resize(held + count);
         data.resize(held + std::max<qint64>(reply->read(data.data() + held, count), 0));
     };

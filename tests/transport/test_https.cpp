@@ -576,8 +576,7 @@ void TestHttps::oversizedReplyFails() {
 
 // A reply without an end fails as soon as it passes the size kept, and the memory of the process that
 // asked grows by no more than that size and 4 MB. Each request runs in a process of its own that reports
-// its peak resident memory before and after; twelve of them, six at a time, all stay within. (Before the
-// network thread's freed read pieces went back to the system, 4 to 10 MB more stayed resident.)
+// its peak resident memory before and after; twelve of them, six at a time, all stay within.
 void TestHttps::endlessReplyMemoryBounded_data() {
     QTest::addColumn<bool>("fileMode");
     QTest::addColumn<qint64>("cap");
