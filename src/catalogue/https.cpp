@@ -21,6 +21,10 @@
 #include <algorithm>
 #include <optional>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 Q_LOGGING_CATEGORY(lcHttps, "tallowmere.https")
 
 namespace {
@@ -33,7 +37,8 @@ constexpr qsizetype MinPictureBytes = 401;
 // The most a reply may hold: a larger one fails as soon as it passes this.
 constexpr qint64 MaxTextReplyBytes = 64 * 1024 * 1024;
 constexpr qint64 MaxPictureReplyBytes = 32 * 1024 * 1024;
-constexpr qint64 LargeReplyBytes = 1024 * 1024;
+// What Qt hands over of a reply at a time.
+constexpr qint64 ReadBufferBytes = 64 * 1024;
 
 enum class ImageType { Other, Jpeg, Png };
 
@@ -102,6 +107,12 @@ public:
 QNetworkAccessManager& manager() {
     static QPointer<QNetworkAccessManager> shared;
     if (!shared) {
+#ifdef __GLIBC__
+        // Qt's network thread reads a reply in pieces of up to the read buffer size, which this thread
+        // frees. Kept in the network thread's heap, the freed pieces would stay resident beside the body
+        // as it grows; mapped one by one, each goes back to the system when freed.
+        mallopt(M_MMAP_THRESHOLD, ReadBufferBytes);
+#endif
         shared = new QNetworkAccessManager(QCoreApplication::instance());
         shared->setProxyFactory(new ProxyFactory);
         shared->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
@@ -279,15 +290,11 @@ QString HttpsRequest(const QString& url, const QString& body, const QString& lan
         const qint64 count = std::min(reply->bytesAvailable(), maxBytes + 1 - held);
         if (count <= 0)
             return;
-        // A large body gets its whole room at once: growing it step by step would hold the old copy
-        // beside the new one. Only the pages the body fills take memory.
-        if (held + count > data.capacity() && held + count > LargeReplyBytes)
-            data.reserve(maxBytes + 1);
         data.resize(held + count);
         data.resize(held + std::max<qint64>(reply->read(data.data() + held, count), 0));
     };
     // Taken as it arrives, so that no more than the limit is ever held.
-    reply->setReadBufferSize(64 * 1024);
+    reply->setReadBufferSize(ReadBufferBytes);
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
         const QString unclear = unclearContentLength(*reply);
         if (!unclear.isEmpty())

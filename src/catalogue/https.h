@@ -30,7 +30,9 @@ QString RedactSecrets(QString text, const QStringList& secrets = {});
 // temporary file, and the result is saveToFile; otherwise no file is written and the result is empty.
 // A reply fails when it grows beyond 64 MB of text or 32 MB of picture (given up as soon as it does),
 // when Qt ends the transfer with an error other than the one for its HTTP status (a body that cannot
-// be decompressed, say), and when its Content-Length is repeated or no plain number.
+// be decompressed, say), and when its Content-Length is repeated or no plain number. The first request
+// has the C library map allocations of 64 KB or more one by one, so that the pieces of a reply freed
+// while it arrives do not stay resident.
 // language is sent as Accept-Language; without one the line is sent empty, so no locale reaches the
 // server. error, when given, receives why a request failed, with secrets redacted; httpStatus, when given,
 // the reply's HTTP status (0 when none arrived).

@@ -190,14 +190,18 @@ void FakeHttpServer::answer(QTcpSocket* socket, const RecordedRequest& request) 
     if (reply.mode == FakeReply::Mode::Endless) {
         // Written as the client takes it, so that the server's own buffer stays small.
         const QByteArray chunk = reply.body;
+        const qint64 limit = reply.limit;
         socket->write(out);
-        connect(socket, &QTcpSocket::bytesWritten, this, [this, socket, chunk] {
-            if (socket->state() == QAbstractSocket::ConnectedState &&
-                socket->bytesToWrite() < 4 * chunk.size()) {
-                socket->write(chunk);
-                m_endlessBytes += chunk.size();
-            }
-        });
+        connect(socket, &QTcpSocket::bytesWritten, this,
+                [this, socket, chunk, limit, sent = qint64(0)]() mutable {
+                    if (socket->state() == QAbstractSocket::ConnectedState &&
+                        socket->bytesToWrite() < 4 * chunk.size() && (limit == 0 || sent < limit)) {
+                        const QByteArray piece = limit == 0 ? chunk : chunk.left(limit - sent);
+                        socket->write(piece);
+                        sent += piece.size();
+                        m_endlessBytes += piece.size();
+                    }
+                });
         return;
     }
     if (reply.mode == FakeReply::Mode::StallAfterHeaders) {

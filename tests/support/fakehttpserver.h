@@ -21,7 +21,8 @@ struct FakeReply {
         Stall,             // read the request, never answer
         StallAfterHeaders, // send the status line, the headers and half the body, then nothing
         Close,             // close the connection without an answer
-        Endless,           // status line and headers, then the body over and over until the client goes
+        Endless,           // status line and headers, then the body over and over until the client goes or
+                           // the limit is reached, after which nothing more is sent
     };
 
     int status = 200;
@@ -29,13 +30,15 @@ struct FakeReply {
     QByteArray body;
     Mode mode = Mode::Answer;
     bool rawHeaders = false; // send the headers exactly as given, none added
+    qint64 limit = 0;        // Endless: the most bytes of body sent, 0 for no end
 
     static FakeReply text(int status, const QByteArray& body,
                           const QByteArray& contentType = "application/json; charset=utf-8");
     static FakeReply stall() { return FakeReply{200, {}, {}, Mode::Stall}; }
-    // chunk repeated for ever, after the given headers alone.
-    static FakeReply endless(const HeaderList& headers, const QByteArray& chunk) {
-        return FakeReply{200, headers, chunk, Mode::Endless, true};
+    // chunk repeated for ever (or until limit bytes have gone, the connection then left open), after the
+    // given headers alone.
+    static FakeReply endless(const HeaderList& headers, const QByteArray& chunk, qint64 limit = 0) {
+        return FakeReply{200, headers, chunk, Mode::Endless, true, limit};
     }
     FakeReply withHeader(const QByteArray& name, const QByteArray& value) const {
         FakeReply copy = *this;

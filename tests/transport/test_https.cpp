@@ -574,9 +574,9 @@ void TestHttps::oversizedReplyFails() {
     QVERIFY(filesIn(temp.path()).isEmpty());
 }
 
-// An endless reply fails as soon as it passes the size kept, and the memory of the process that asked
-// grows by no more than that size and a small margin. Each request runs in a process of its own that
-// reports its peak resident memory before and after; twelve of them, six at a time, all stay within.
+// A reply without an end fails as soon as it passes the size kept, and the memory of the process that
+// asked grows by no more than that size and 4 MB. Each request runs in a process of its own that reports
+// its peak resident memory before and after; twelve of them, six at a time, all stay within.
 void TestHttps::endlessReplyMemoryBounded_data() {
     QTest::addColumn<bool>("fileMode");
     QTest::addColumn<qint64>("cap");
@@ -588,10 +588,14 @@ void TestHttps::endlessReplyMemoryBounded_data() {
 void TestHttps::endlessReplyMemoryBounded() {
     QFETCH(bool, fileMode);
     QFETCH(qint64, cap);
-    const qint64 margin = 8 * 1024 * 1024;
+    const qint64 margin = 4 * 1024 * 1024;
     const testsupport::HeaderList headers{{"Content-Type", fileMode ? "image/jpeg" : "application/json"}};
+    // The server stops 1 MB past the size kept and leaves the connection open: the client gives up at the
+    // size either way, and what it has not taken yet of the reply, in the kernel and in Qt's network
+    // thread, stays under that 1 MB whatever the scheduling.
     m_server->setReply("GET", "/big",
-                       FakeReply::endless(headers, fileMode ? jpegSignature(65536) : QByteArray(65536, ' ')));
+                       FakeReply::endless(headers, fileMode ? jpegSignature(65536) : QByteArray(65536, ' '),
+                                          cap + 1024 * 1024));
     m_server->setReply("GET", "/small",
                        fileMode ? FakeReply::text(200, picture("JPG"), "image/jpeg")
                                 : FakeReply::text(200, "{\"small\": true}"));
