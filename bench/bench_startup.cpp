@@ -1,9 +1,9 @@
 // The start of the program as a process, from its start to the first paint of the main window, on a
 // portable copy whose store holds 20 shows and 10,000 cached episodes, against a bare main window of
-// the same size started the same way; the two alternate. Both run on the platform of this process
-// (offscreen unless QT_QPA_PLATFORM says otherwise; under xvfb-run "xcb" measures an X server). The
-// first-paint probe (libfirstpaint.so, preloaded) reports the time of the first flush and ends the
-// process, so quitting is not measured.
+// the same size with a line of text in it, started the same way; the two alternate. Both run on the
+// platform of this process (offscreen unless QT_QPA_PLATFORM says otherwise; under xvfb-run "xcb"
+// measures an X server). The first-paint probe (libfirstpaint.so, preloaded) reports the time of the
+// first flush and ends the process, so quitting is not measured.
 
 #include "catalogue/store.h"
 #include "catalogue/storelifecycle.h"

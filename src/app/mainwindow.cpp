@@ -8,6 +8,7 @@
 #include "catalogue/cache.h"
 #include "catalogue/identities.h"
 #include "catalogue/prefs.h"
+#include "catalogue/prefseditors.h"
 #include "catalogue/storelifecycle.h"
 #include "services/datafolder.h"
 #include "services/ffmpeg.h"
@@ -351,6 +352,59 @@ void TfmTLMR::CompactDatabase() {
 
 void TfmTLMR::SetNotificationBeep(bool Enabled) {
     NotifySettings.Beep = Enabled;
+}
+
+void TfmTLMR::LoadSettings() {
+    QString error;
+    if (!LoadPreferences(m_store, Prefs, &error))
+        ShowMessageBox(QStringLiteral("Cannot read the settings:\n") + error, mkError);
+    QList<ReplaceCharRow> rows;
+    LoadReplaceCharRows(m_store, rows);
+    QList<std::pair<QString, QString>> pairs;
+    for (const ReplaceCharRow& row : rows)
+        pairs.append({row.original, row.replacement});
+    Prefs.ReplaceChars = BuildReplaceCharsArray(pairs);
+    BuildLanguageMenus();
+    ApplySettings(true);
+}
+
+void TfmTLMR::ApplySettings(bool StartUp) {
+    const TPrefs& p = Prefs;
+    lblAutoDetectEnabled->setText(QStringLiteral("AutoDetect") +
+                                  (p.AutoDetectCurrentShowOnly ? QStringLiteral("*") : QString()));
+    SetHintsEnabled(p.EnableHints);
+    SetNotificationBeep(p.ShowNotifications);
+    if (StartUp) {
+        if (p.SaveWindowsSizePosition) {
+            move(p.WindowLeft, p.WindowTop);
+            resize(p.WindowWidth, p.WindowHeight);
+        }
+        SplitterSelectedEpisodesResize();
+    }
+    const int language = FindLanguageIndex(p.DefaultLanguage);
+    if (language != -1)
+        SetLanguageButton(language);
+    MediaFileMask = MediaFileMaskFor(p.AllowAudioFiles);
+    SetAddFilesFilter(p.AllowAudioFiles);
+    ApplyInlineEditing();
+    SetCacheExpiration(m_store, p.DateExpirationDays);
+    ::SetDataProviders(Prefs, p.DataProviders);
+    recheckSearchOptions();
+    UseTVDBArtworkFallback = p.GrabMissingFromTVDB;
+    BuildHistoryMenus();
+}
+
+void TfmTLMR::ApplyInlineEditing() {
+    const bool editing = Prefs.DisplayEpisodeInListAs == 0 && Prefs.EnableInlineFilenameEditing;
+    sgSelectedEpisodes->setEditTriggers(editing ? QAbstractItemView::DoubleClicked |
+                                                      QAbstractItemView::EditKeyPressed
+                                                : QAbstractItemView::NoEditTriggers);
+}
+
+void TfmTLMR::SaveSettings() {
+    QString error;
+    if (!SavePreferences(m_store, Prefs, &error))
+        ShowMessageBox(QStringLiteral("Cannot save the settings:\n") + error, mkError);
 }
 
 void TfmTLMR::SaveWindowGeometry() {

@@ -70,14 +70,14 @@ public:
     // The program's error box; uses nothing of the window.
     static void ShowMessageBox(const QString& text, TMessageKind kind) { ::ShowMessageBox(text, kind); }
 
-    // The program's settings, owned at application level; not read before the preferences window
-    // has loaded them.
+    // The program's settings, owned at application level; not read before LoadSettings.
     TPrefs& Prefs;
-    // The preferences window while it exists (it is created after this window and destroyed before).
+    // The preferences window once it is built (on first use, after this window; destroyed before it).
     TfmPreferences* fmPreferences = nullptr;
-    // The episode details pop-up and the auto-detection log window, likewise.
-    TfmEpisodeDetails* fmEpisodeDetails = nullptr;
-    TfmAutoDetectLog* fmAutoDetectLog = nullptr;
+    // The episode details pop-up and the auto-detection log window, built on first use by the
+    // program's window set (null functions: no such window).
+    std::function<TfmEpisodeDetails*()> episodeDetailsWindow;
+    std::function<TfmAutoDetectLog*()> autoDetectLogWindow;
 
     // State of the window shared by the workbench's handlers.
     QString ShowPageURL;
@@ -276,6 +276,17 @@ public:
     void SetHintsEnabled(bool Enabled);
     // The add-files dialog's filter from MediaFileMask.
     void SetAddFilesFilter(bool AllowAudioFiles);
+    // At start: reads the settings record from the store and applies it, without the preferences
+    // window, which is built on first use.
+    void LoadSettings();
+    // The record onto this window and the program: the hints, the language button, the media file
+    // mask, the menus that show settings, inline editing; at start also the saved place and size.
+    void ApplySettings(bool StartUp);
+    // Inline editing of the Selected Episodes names, as the record says.
+    void ApplyInlineEditing();
+    // The record into the store (at exit when the preferences window, which saves its own, was never
+    // built).
+    void SaveSettings();
 
     // Layout.
     void ScaleFontsAndHeaders();

@@ -405,13 +405,14 @@ void TfmTLMR::lbEpisodesFoundRightClick(Qt::MouseButton Button, const QPoint& Po
 void TfmTLMR::ShowEpisodeDetails() {
     const QListWidgetItem* item = lbEpisodesFound->currentItem();
     const qint64 id = itemID(item);
-    if (!fmEpisodeDetails || lbEpisodesFound->selectedItems().size() != 1 || !item || id == SeasonHeaderID ||
-        id < 0)
+    if (!episodeDetailsWindow || lbEpisodesFound->selectedItems().size() != 1 || !item ||
+        id == SeasonHeaderID || id < 0)
         return;
     const std::optional<EpisodeDetailsTexts> details = LoadEpisodeDetails(m_store, id);
-    if (!details)
+    TfmEpisodeDetails* window = details ? episodeDetailsWindow() : nullptr;
+    if (!window)
         return;
-    TfmEpisodeDetails& popup = *fmEpisodeDetails;
+    TfmEpisodeDetails& popup = *window;
     popup.lblTitle->setText(IsolatedText(details->Title));
     QPalette title = popup.lblTitle->palette();
     title.setColor(QPalette::WindowText, AccentColor);
@@ -436,12 +437,11 @@ void TfmTLMR::ShowEpisodeDetails() {
 }
 
 void TfmTLMR::AddAutoDetectLog(const QString& Line) {
-    if (fmAutoDetectLog)
-        fmAutoDetectLog->AddLine(Line);
+    if (TfmAutoDetectLog* log = autoDetectLogWindow ? autoDetectLogWindow() : nullptr)
+        log->AddLine(Line);
 }
 
 void TfmTLMR::ShowAutoDetectLog() {
-    if (!fmAutoDetectLog)
-        return;
-    ShowWindowActivated(*fmAutoDetectLog);
+    if (TfmAutoDetectLog* log = autoDetectLogWindow ? autoDetectLogWindow() : nullptr)
+        ShowWindowActivated(*log);
 }

@@ -22,22 +22,51 @@ ProgramWindows::ProgramWindows(const StartupEnvironment& startup) {
     m_fmTLMR = std::make_unique<TfmTLMR>(startup, m_prefs);
     if (!m_fmTLMR->startedOk())
         return;
-    m_fmAbout = std::make_unique<TfmAbout>(*m_fmTLMR);
-    m_fmPreferences = std::make_unique<TfmPreferences>(m_prefs, *m_fmTLMR);
-    m_fmTLMR->fmPreferences = m_fmPreferences.get();
-    m_fmTLMR->HeaderMetadataoptions =
-        m_fmPreferences->findChild<GradientLabel*>(QStringLiteral("HeaderMetadataoptions"));
-    QObject::connect(m_fmTLMR.get(), &TfmTLMR::settingsRequested, m_fmPreferences.get(),
-                     [this] { ShowWindowActivated(*m_fmPreferences); });
-    QObject::connect(m_fmTLMR.get(), &TfmTLMR::aboutRequested, m_fmAbout.get(),
-                     [this] { ShowWindowActivated(*m_fmAbout); });
-    m_fmFormatHelp = std::make_unique<TfmFormatHelp>(*m_fmTLMR);
-    m_fmPreferences->fmFormatHelp = m_fmFormatHelp.get();
-    m_fmEpisodeDetails = std::make_unique<TfmEpisodeDetails>();
-    m_fmAutoDetectLog = std::make_unique<TfmAutoDetectLog>();
-    m_fmTLMR->fmEpisodeDetails = m_fmEpisodeDetails.get();
-    m_fmTLMR->fmAutoDetectLog = m_fmAutoDetectLog.get();
+    // The settings apply to the main window now; the other windows are built on first use.
+    m_fmTLMR->LoadSettings();
+    QObject::connect(m_fmTLMR.get(), &TfmTLMR::settingsRequested, m_fmTLMR.get(),
+                     [this] { ShowWindowActivated(*fmPreferences()); });
+    QObject::connect(m_fmTLMR.get(), &TfmTLMR::aboutRequested, m_fmTLMR.get(),
+                     [this] { ShowWindowActivated(*fmAbout()); });
+    m_fmTLMR->episodeDetailsWindow = [this] { return fmEpisodeDetails(); };
+    m_fmTLMR->autoDetectLogWindow = [this] { return fmAutoDetectLog(); };
     QObject::connect(m_fmTLMR.get(), &TfmTLMR::closing, m_fmTLMR.get(), [this] { endWithMainWindow(); });
+}
+
+TfmAbout* ProgramWindows::fmAbout() {
+    if (!m_fmAbout && startedOk())
+        m_fmAbout = std::make_unique<TfmAbout>(*m_fmTLMR);
+    return m_fmAbout.get();
+}
+
+TfmPreferences* ProgramWindows::fmPreferences() {
+    if (!m_fmPreferences && startedOk()) {
+        m_fmPreferences = std::make_unique<TfmPreferences>(m_prefs, *m_fmTLMR);
+        m_fmTLMR->fmPreferences = m_fmPreferences.get();
+        m_fmTLMR->HeaderMetadataoptions =
+            m_fmPreferences->findChild<GradientLabel*>(QStringLiteral("HeaderMetadataoptions"));
+        // The format-codes help opens only from the preferences window.
+        m_fmFormatHelp = std::make_unique<TfmFormatHelp>(*m_fmTLMR);
+        m_fmPreferences->fmFormatHelp = m_fmFormatHelp.get();
+    }
+    return m_fmPreferences.get();
+}
+
+TfmFormatHelp* ProgramWindows::fmFormatHelp() {
+    fmPreferences();
+    return m_fmFormatHelp.get();
+}
+
+TfmEpisodeDetails* ProgramWindows::fmEpisodeDetails() {
+    if (!m_fmEpisodeDetails && startedOk())
+        m_fmEpisodeDetails = std::make_unique<TfmEpisodeDetails>();
+    return m_fmEpisodeDetails.get();
+}
+
+TfmAutoDetectLog* ProgramWindows::fmAutoDetectLog() {
+    if (!m_fmAutoDetectLog && startedOk())
+        m_fmAutoDetectLog = std::make_unique<TfmAutoDetectLog>();
+    return m_fmAutoDetectLog.get();
 }
 
 void ProgramWindows::endWithMainWindow() {
@@ -46,7 +75,8 @@ void ProgramWindows::endWithMainWindow() {
     for (QWidget* window :
          std::initializer_list<QWidget*>{m_fmAutoDetectLog.get(), m_fmEpisodeDetails.get(),
                                          m_fmFormatHelp.get(), m_fmPreferences.get(), m_fmAbout.get()})
-        window->hide();
+        if (window)
+            window->hide();
     // Ends the event loop when it runs (no-op otherwise); windows of their own, such as a
     // notification pop-up, close with it.
     QCoreApplication::quit();
@@ -54,15 +84,19 @@ void ProgramWindows::endWithMainWindow() {
 
 ProgramWindows::~ProgramWindows() {
     if (m_fmTLMR) {
-        m_fmTLMR->fmAutoDetectLog = nullptr;
-        m_fmTLMR->fmEpisodeDetails = nullptr;
+        m_fmTLMR->autoDetectLogWindow = nullptr;
+        m_fmTLMR->episodeDetailsWindow = nullptr;
     }
     m_fmAutoDetectLog.reset();
     m_fmEpisodeDetails.reset();
     if (m_fmPreferences)
         m_fmPreferences->fmFormatHelp = nullptr;
     m_fmFormatHelp.reset();
-    m_fmPreferences.reset();
+    // A preferences window saves the record when it is destroyed; without one the main window does.
+    if (m_fmPreferences)
+        m_fmPreferences.reset();
+    else if (startedOk())
+        m_fmTLMR->SaveSettings();
     if (m_fmTLMR)
         m_fmTLMR->fmPreferences = nullptr;
     m_fmAbout.reset();
@@ -70,7 +104,7 @@ ProgramWindows::~ProgramWindows() {
 }
 
 bool ProgramWindows::startedOk() const {
-    return m_fmTLMR && m_fmTLMR->startedOk() && m_fmAutoDetectLog;
+    return m_fmTLMR && m_fmTLMR->startedOk();
 }
 
 int ProgramMain(int argc, char** argv) {

@@ -12,7 +12,8 @@ class TfmFormatHelp;
 class TfmEpisodeDetails;
 class TfmAutoDetectLog;
 
-// The program's six windows: created main window first, destroyed explicitly in reverse order.
+// The program's six windows: the main window at start, the others on first use; destroyed
+// explicitly, the main window last.
 // Holds the program's one settings record, which outlives every window.
 class ProgramWindows {
 public:
@@ -26,11 +27,12 @@ public:
     TPrefs& prefs() { return m_prefs; }
 
     TfmTLMR* fmTLMR() const { return m_fmTLMR.get(); }
-    TfmAbout* fmAbout() const { return m_fmAbout.get(); }
-    TfmPreferences* fmPreferences() const { return m_fmPreferences.get(); }
-    TfmFormatHelp* fmFormatHelp() const { return m_fmFormatHelp.get(); }
-    TfmEpisodeDetails* fmEpisodeDetails() const { return m_fmEpisodeDetails.get(); }
-    TfmAutoDetectLog* fmAutoDetectLog() const { return m_fmAutoDetectLog.get(); }
+    // The other windows, each built on first use (null when the start failed).
+    TfmAbout* fmAbout();
+    TfmPreferences* fmPreferences();
+    TfmFormatHelp* fmFormatHelp();
+    TfmEpisodeDetails* fmEpisodeDetails();
+    TfmAutoDetectLog* fmAutoDetectLog();
 
 private:
     // The main window has closed: the program ends.

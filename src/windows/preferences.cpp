@@ -94,13 +94,10 @@ void TfmPreferences::FormCreate() {
     ApplyTheme();
     step("FormCreate: ApplyTheme");
 
-    QString error;
-    if (!LoadPreferences(fmTLMR.store(), Prefs, &error))
-        ShowMessageBox(QStringLiteral("Cannot read the settings:\n") + error, mkError);
-    step("FormCreate: LoadPreferences");
+    // The record was loaded and applied to the main window at start.
     FillLanguageCombo();
     step("FormCreate: FillLanguageCombo");
-    ApplyPreferences(true);
+    ApplyPreferences();
     step("FormCreate: ApplyPreferences");
     LoadReplaceChars();
     step("FormCreate: LoadReplaceChars");
@@ -187,14 +184,7 @@ void TfmPreferences::showPathLabel(QLabel* label, const QString& path) {
                                                        label->property("Tag").toInt() == 0));
 }
 
-void TfmPreferences::setGridEditing() {
-    const bool editing = Prefs.DisplayEpisodeInListAs == 0 && Prefs.EnableInlineFilenameEditing;
-    fmTLMR.sgSelectedEpisodes->setEditTriggers(editing ? QAbstractItemView::DoubleClicked |
-                                                             QAbstractItemView::EditKeyPressed
-                                                       : QAbstractItemView::NoEditTriggers);
-}
-
-void TfmPreferences::ApplyPreferences(bool StartUp) {
+void TfmPreferences::ApplyPreferences() {
     m_applying = true;
     const TPrefs& p = Prefs;
     cbEnableffProbe->setChecked(p.EnableFFprobe);
@@ -202,37 +192,21 @@ void TfmPreferences::ApplyPreferences(bool StartUp) {
     cbAutodetectAddToHistory->setChecked(p.AutodetectAddToHistory);
     cbAutodetectAddToHardLinks->setChecked(p.AutodetectAddToHardLinks);
     cbAutoDetectCurrentShowOnly->setChecked(p.AutoDetectCurrentShowOnly);
-    fmTLMR.lblAutoDetectEnabled->setText(QStringLiteral("AutoDetect") +
-                                         (p.AutoDetectCurrentShowOnly ? QStringLiteral("*") : QString()));
     cbAllwaysOverwrite->setChecked(p.AllwaysOverwrite);
     cbNeverOverwriteNFOandIMG->setChecked(p.NeverOverwriteNFOandIMG);
     cbAutoSortFiles->setChecked(p.AutoSortAddedFiles);
     cbClearListsOnNewShow->setChecked(p.ClearListsOnNewShow);
     cbEnableHints->setChecked(p.EnableHints);
-    fmTLMR.SetHintsEnabled(p.EnableHints);
     cbShowNotifications->setChecked(p.ShowNotifications);
-    fmTLMR.SetNotificationBeep(p.ShowNotifications);
     cbEnhancedSearch->setChecked(p.EnhancedSearch);
-    fmTLMR.menuHistory_OptionEnhancedSearch->setChecked(p.EnhancedSearch);
-    fmTLMR.menuMain_OptionEnhancedSearch->setChecked(p.EnhancedSearch);
     cbSaveWindowPosition->setChecked(p.SaveWindowsSizePosition);
-    if (StartUp) {
-        if (p.SaveWindowsSizePosition) {
-            fmTLMR.move(p.WindowLeft, p.WindowTop);
-            fmTLMR.resize(p.WindowWidth, p.WindowHeight);
-        }
-        fmTLMR.SplitterSelectedEpisodesResize();
-    }
     edMetaDataTitleFormatString->setText(p.MetaDataTitleFormatString);
     cbMetaDataTitleIsFilename->setChecked(p.MetaDataTitleIsFilename);
     cbMetaDataTitleIsFormatString->setChecked(!p.MetaDataTitleIsFilename);
     cbAddMetaData->setChecked(p.AddMetaData);
     cbAddMetaDataChange();
 
-    const int language = fmTLMR.FindLanguageIndex(p.DefaultLanguage);
-    cbDefaultLanguage->setCurrentIndex(language);
-    if (language != -1)
-        fmTLMR.SetLanguageButton(language);
+    cbDefaultLanguage->setCurrentIndex(fmTLMR.FindLanguageIndex(p.DefaultLanguage));
 
     cbAutoDownloadEpisodes->setChecked(p.AutoDownloadEpisodes);
     rbDefaultDVDOrder->setChecked(p.DefaultDVDSort);
@@ -240,14 +214,11 @@ void TfmPreferences::ApplyPreferences(bool StartUp) {
     rbDefaultContEpisodeNumbering->setChecked(p.DefaultContinousNumbering);
     rbNumberingBySeason->setChecked(!p.DefaultContinousNumbering);
     cbAllowAudioFiles->setChecked(p.AllowAudioFiles);
-    MediaFileMask = MediaFileMaskFor(p.AllowAudioFiles);
-    fmTLMR.SetAddFilesFilter(p.AllowAudioFiles);
 
     cbDisplayNewFilename->setCurrentIndex(p.DisplayEpisodeInListAs);
     cbOpenSettingsWith->setCurrentIndex(p.OpenSettingsWith);
     cbEnableInlineFilenameEditing->setChecked(p.EnableInlineFilenameEditing);
     cbEnableInlineFilenameEditing->setEnabled(p.DisplayEpisodeInListAs == 0);
-    setGridEditing();
 
     cbDisplayRenameWarning->setChecked(p.ShowRenameWarning);
     cbShowRenameSummary->setChecked(p.ShowRenameSummary);
@@ -281,13 +252,11 @@ void TfmPreferences::ApplyPreferences(bool StartUp) {
     cbSaveEpisodeNFO->setChecked(p.SaveExtra_EpsiodeNFO);
     cbRemoveColonFromShowName->setChecked(p.ShowNameStripColon);
     seCacheExpiresDays->setValue(p.DateExpirationDays);
-    SetCacheExpiration(fmTLMR.store(), p.DateExpirationDays);
     cbCompactDB->setChecked(p.CompactDBOnClose);
     SetDataProviders(p.DataProviders);
     cbAfterFileMove->setCurrentIndex(p.AfterFileMove);
     cbGrabMissingFromTVDB->setChecked(p.GrabMissingFromTVDB);
-    UseTVDBArtworkFallback = p.GrabMissingFromTVDB;
-    fmTLMR.BuildHistoryMenus();
+    fmTLMR.ApplySettings(false);
     m_applying = false;
     edFilenameFormat->setText(p.FileNameFormatString);
     RedoFileAndFoldername();
@@ -325,7 +294,7 @@ void TfmPreferences::CollectPreferences() {
     p.DisplayEpisodeInListAs = cbDisplayNewFilename->currentIndex();
     p.OpenSettingsWith = cbOpenSettingsWith->currentIndex();
     p.EnableInlineFilenameEditing = cbEnableInlineFilenameEditing->isChecked();
-    setGridEditing();
+    fmTLMR.ApplyInlineEditing();
     if (cbAddMetaData->isEnabled())
         p.AddMetaData = cbAddMetaData->isChecked();
     p.MetaDataTitleIsFilename = cbMetaDataTitleIsFilename->isChecked();
@@ -429,7 +398,7 @@ void TfmPreferences::FormShow() {
     move(pos() + fmTLMR.frameGeometry().center() - frameGeometry().center());
     FormActivate();
     step("FormShow: FormActivate");
-    ApplyPreferences(false);
+    ApplyPreferences();
     step("FormShow: ApplyPreferences");
     LoadHistoryList();
     step("FormShow: LoadHistoryList");

@@ -24,8 +24,8 @@ class QWidget;
 class TfmFormatHelp;
 class TfmTLMR;
 
-// The preferences window: edits the program's one settings record and the editors' tables. It
-// lives from start to exit; closing it hides it and saves.
+// The preferences window: edits the program's one settings record and the editors' tables. Built on
+// first use, it lives until exit; closing it hides it and saves.
 class TfmPreferences : public QDialog {
     Q_OBJECT
 public:
@@ -50,7 +50,8 @@ public:
                                                       "lblTVMaze"};
 
     // Record and controls.
-    void ApplyPreferences(bool StartUp);
+    // The record into the controls (and onto the main window).
+    void ApplyPreferences();
     void CollectPreferences();
     // The record into the store, with the replacement rows, as one transaction.
     bool SavePreferences();
@@ -244,7 +245,6 @@ private:
     void connectFormats();
     void showPathLabel(QLabel* label, const QString& path);
     void showBasePathLabels();
-    void setGridEditing();
     bool insideReplaceGrid(const QWidget* widget) const;
     // The replacement rows added or changed in the grid since they were loaded.
     QList<ReplaceCharRow> replaceCharEdits() const;

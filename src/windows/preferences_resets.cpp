@@ -54,7 +54,7 @@ void TfmPreferences::btnResetToDefaultClick() {
     QString error;
     if (!LoadPreferences(store, Prefs, &error))
         ShowMessageBox(QStringLiteral("Cannot read the settings:\n") + error, mkError);
-    ApplyPreferences(false);
+    ApplyPreferences();
 }
 
 void TfmPreferences::btnResetWindowPositionClick() {

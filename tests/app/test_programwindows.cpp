@@ -29,7 +29,9 @@ class TestProgramWindows : public QObject {
             .arg(QDate::currentDate().year());
     }
 private slots:
-    void createdAndDestroyedInOrder() {
+    // Only the main window is built at start; each other window on first use, the format-codes help
+    // with the preferences window. They go in a fixed order, the main window last.
+    void createdOnFirstUseAndDestroyedInOrder() {
         testsupport::TempFolder tmp;
         QStringList events;
         SetWindowLifecycleObserver(
@@ -37,16 +39,49 @@ private slots:
         {
             ProgramWindows windows(testsupport::portableStartup(tmp));
             QVERIFY(windows.startedOk());
-            QCOMPARE(&windows.fmPreferences()->Prefs, &windows.prefs());
+            QCOMPARE(events, QStringList{"+TfmTLMR"});
             QCOMPARE(windows.fmTLMR()->windowTitle(), mainCaption() + " - Running in Portable mode");
             QCOMPARE(windows.fmTLMR()->dataPath(), tmp.path("build/data/"));
+            QVERIFY(windows.fmAutoDetectLog());
+            QCOMPARE(&windows.fmPreferences()->Prefs, &windows.prefs());
+            QCOMPARE(windows.fmPreferences()->fmFormatHelp, windows.fmFormatHelp());
+            QVERIFY(windows.fmEpisodeDetails());
+            QVERIFY(windows.fmAbout());
         }
         SetWindowLifecycleObserver({});
-        const QStringList expected{"+TfmTLMR",          "+TfmAbout",          "+TfmPreferences",
-                                   "+TfmFormatHelp",    "+TfmEpisodeDetails", "+TfmAutoDetectLog",
+        const QStringList expected{"+TfmTLMR",          "+TfmAutoDetectLog",  "+TfmPreferences",
+                                   "+TfmFormatHelp",    "+TfmEpisodeDetails", "+TfmAbout",
                                    "-TfmAutoDetectLog", "-TfmEpisodeDetails", "-TfmFormatHelp",
                                    "-TfmPreferences",   "-TfmAbout",          "-TfmTLMR"};
         QCOMPARE(events, expected);
+    }
+
+    // Without a preferences window the saved settings still apply at start (place and size, the
+    // search options) and a setting switched in the main window's menu is saved at exit.
+    void settingsWithoutPreferencesWindow() {
+        testsupport::TempFolder tmp;
+        QStringList events;
+        SetWindowLifecycleObserver(
+            [&](const QString& cls, bool created) { events << (created ? "+" : "-") + cls; });
+        bool enhanced = false;
+        {
+            ProgramWindows windows(testsupport::portableStartup(tmp));
+            QVERIFY(windows.startedOk());
+            windows.prefs().SaveWindowsSizePosition = true;
+            windows.fmTLMR()->resize(1301, 702);
+            enhanced = windows.prefs().EnhancedSearch;
+            windows.fmTLMR()->menuMain_OptionEnhancedSearch->trigger();
+            QCOMPARE(windows.prefs().EnhancedSearch, !enhanced);
+        }
+        {
+            ProgramWindows again(testsupport::portableStartup(tmp));
+            QVERIFY(again.startedOk());
+            QCOMPARE(again.prefs().EnhancedSearch, !enhanced);
+            QCOMPARE(again.fmTLMR()->menuMain_OptionEnhancedSearch->isChecked(), !enhanced);
+            QCOMPARE(again.fmTLMR()->size(), QSize(1301, 702));
+        }
+        SetWindowLifecycleObserver({});
+        QVERIFY(!events.contains("+TfmPreferences"));
     }
 
     // The program's icon from its resources is every window's icon and the notifications' picture; the

@@ -539,6 +539,9 @@ private slots:
             QStringLiteral("UPDATE rename_files SET videocodec='H264' WHERE cleanfilename='two'")));
         QVERIFY(w->store().commit());
 
+        // The preferences window's header shows the scan too, once that window is built.
+        QVERIFY(!w->HeaderMetadataoptions);
+        QVERIFY(m_windows->fmPreferences());
         QVERIFY(w->HeaderMetadataoptions);
         QVERIFY(!w->HeaderMetadataoptions->window()->isVisible());
         const QString idleHeader = w->HeaderMetadataoptions->text();

@@ -94,7 +94,7 @@ private slots:
         QVERIFY(windows.startedOk());
         TfmPreferences* p = windows.fmPreferences();
         windows.prefs().EnableFFprobe = true;
-        p->ApplyPreferences(false);
+        p->ApplyPreferences();
         SetFFprobePath(tmp.path("nowhere/ffprobe"));
         p->FormActivate();
         QVERIFY(!p->cbEnableffProbe->isEnabled());

@@ -69,8 +69,8 @@ private slots:
             typeKey(Qt::Key_F3);
             shown = f.windows->fmAutoDetectLog();
         } else {
-            w.fmEpisodeDetails->show();
-            shown = w.fmEpisodeDetails;
+            shown = f.windows->fmEpisodeDetails();
+            shown->show();
         }
         QVERIFY(QTest::qWaitForWindowExposed(shown));
         if (shown->windowType() == Qt::Popup) {
