@@ -586,6 +586,9 @@ void TestHttps::endlessReplyMemoryBounded_data() {
 }
 
 void TestHttps::endlessReplyMemoryBounded() {
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer keeps freed memory in quarantine, so resident memory is not the program's.");
+#endif
     QFETCH(bool, fileMode);
     QFETCH(qint64, cap);
     const qint64 margin = 4 * 1024 * 1024;
