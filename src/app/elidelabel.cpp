@@ -16,8 +16,9 @@ TElideLabel::TElideLabel(QWidget* parent) : QLabel(parent) {
 void TElideLabel::setText(const QString& text) {
     m_full = text;
     updateGeometry();
-    // The row gives the label its new width at once, so text() tells at once what is shown.
-    if (QLayout* layout = parentWidget() ? parentWidget()->layout() : nullptr)
+    // Not shown, the text is whole and showing lays the row out. Shown, the row gives the label its
+    // new width at once, so text() tells at once what is shown.
+    if (QLayout* layout = isVisible() && parentWidget() ? parentWidget()->layout() : nullptr)
         layout->activate();
     fit();
 }

@@ -95,13 +95,11 @@ public:
     QMenu* CommonMenu_Files = nullptr;
     QMenu* CommonMenu_Episodes = nullptr;
     QMenu* CommonMenu_History = nullptr;
-    QMenu* CommonMenu_SearchLanguage = nullptr;
     QMenu* NotApple_Help = nullptr;
     QMenu* AppleMenu = nullptr;
     QMenu* menuMain_SearchOptions = nullptr;
     QMenu* menuHistoryList = nullptr;
     QMenu* menuHistory_SearchOptions = nullptr;
-    QMenu* menuLanguages = nullptr;
     QMenu* menuSelectedFiles = nullptr;
     QMenu* menuMergeEpisodes = nullptr;
     QMenu* menuEpisodes = nullptr;
@@ -308,7 +306,12 @@ public:
 
     // Data languages.
     void LoadLanguages();
+    // Marks both language menus for a rebuild from Languages, the default language checked; each is
+    // filled when first shown or asked for.
     void BuildLanguageMenus();
+    // The language button's menu and the main menu's "Search Language", filled.
+    QMenu* LanguagesMenu();
+    QMenu* SearchLanguageMenu();
     int FindLanguageIndex(const QString& Abbreviation) const;
     // The code of the chosen data language ("en" when none is chosen).
     QString DataLanguage() const;
@@ -507,8 +510,13 @@ private:
     QObject* m_busyFilter = nullptr;
     int m_languageTag = 0; // the language button's Tag
     MenuKeyFilter* MenuKeyHook = nullptr;
+    QMenu* menuLanguages = nullptr;
+    QMenu* CommonMenu_SearchLanguage = nullptr;
     QActionGroup* m_languageGroupPopup = nullptr;
     QActionGroup* m_languageGroupMain = nullptr;
+    bool m_languageMenusBuilt = true; // until BuildLanguageMenus, the placeholder entries stay
+    int m_checkedLanguage = -1;       // the entry of Languages the language menus check
+    void fillLanguageMenus();
     void connectSelectedLists();
     void connectSearch();
     void connectShowDetails();

@@ -26,20 +26,38 @@ QString TfmTLMR::DataLanguage() const {
 }
 
 void TfmTLMR::BuildLanguageMenus() {
+    // Hundreds of entries: filled when a menu is first shown, not at start.
+    m_languageMenusBuilt = false;
+    m_checkedLanguage = FindLanguageIndex(Prefs.DefaultLanguage);
+}
+
+QMenu* TfmTLMR::LanguagesMenu() {
+    fillLanguageMenus();
+    return menuLanguages;
+}
+
+QMenu* TfmTLMR::SearchLanguageMenu() {
+    fillLanguageMenus();
+    return CommonMenu_SearchLanguage;
+}
+
+void TfmTLMR::fillLanguageMenus() {
+    if (m_languageMenusBuilt)
+        return;
+    m_languageMenusBuilt = true;
     menuLanguages->clear();
     CommonMenu_SearchLanguage->clear();
     delete m_languageGroupPopup;
     delete m_languageGroupMain;
     m_languageGroupPopup = new QActionGroup(this);
     m_languageGroupMain = new QActionGroup(this);
-    const QString chosen = Prefs.DefaultLanguage;
     for (int i = 0; i < Languages.size(); ++i) {
         for (auto [menu, group] : {std::pair{menuLanguages, m_languageGroupPopup},
                                    std::pair{CommonMenu_SearchLanguage, m_languageGroupMain}}) {
             QAction* item = menu->addAction(Languages[i].English);
             item->setCheckable(true);
             item->setData(i);
-            item->setChecked(Languages[i].Abbreviation == chosen);
+            item->setChecked(i == m_checkedLanguage);
             group->addAction(item);
             connect(item, &QAction::triggered, this, [this, item] { menuItemsLanguageClick(item); });
         }
@@ -56,9 +74,11 @@ void TfmTLMR::menuItemsLanguageClick(QAction* Sender) {
         if (CurrentShowID >= 0)
             btnSearchSeriesClick();
     }
-    for (QMenu* menu : {menuLanguages, CommonMenu_SearchLanguage})
-        for (QAction* item : menu->actions())
-            item->setChecked(item->data().toInt() == m_languageTag);
+    m_checkedLanguage = m_languageTag;
+    if (m_languageMenusBuilt)
+        for (QMenu* menu : {menuLanguages, CommonMenu_SearchLanguage})
+            for (QAction* item : menu->actions())
+                item->setChecked(item->data().toInt() == m_languageTag);
 }
 
 void TfmTLMR::SetLanguageButton(int Tag) {

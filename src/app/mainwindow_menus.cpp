@@ -114,6 +114,9 @@ void TfmTLMR::createMenus() {
     CommonMenu_History->setObjectName(QStringLiteral("CommonMenu_History"));
     CommonMenu_SearchLanguage = MainMenu->addMenu(QStringLiteral("Search Language"));
     CommonMenu_SearchLanguage->setObjectName(QStringLiteral("CommonMenu_SearchLanguage"));
+    // Until first shown (BuildLanguageMenus): an entry, so that the menu opens.
+    CommonMenu_SearchLanguage->addAction(QStringLiteral("English"));
+    connect(CommonMenu_SearchLanguage, &QMenu::aboutToShow, this, &TfmTLMR::fillLanguageMenus);
 
     NotApple_Help = MainMenu->addMenu(QStringLiteral("Help"));
     NotApple_Help->setObjectName(QStringLiteral("NotApple_Help"));
@@ -140,6 +143,7 @@ void TfmTLMR::createMenus() {
     menuLanguages->setObjectName(QStringLiteral("menuLanguages"));
     menuLanguages->addAction(QStringLiteral("English"))
         ->setObjectName(QStringLiteral("menuLanguagesPlaceholder"));
+    connect(menuLanguages, &QMenu::aboutToShow, this, &TfmTLMR::fillLanguageMenus);
     menuSelectedFiles = new QMenu(this);
     menuSelectedFiles->setObjectName(QStringLiteral("menuSelectedFiles"));
     menuMergeEpisodes = new QMenu(this);

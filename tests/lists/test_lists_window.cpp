@@ -227,7 +227,7 @@ void TestListsWindow::languageChangeClearsLists() {
     QCOMPARE(m_window->selectedLists().AddEpisodes({1}, false, false), 1);
     m_prefs.ClearListsOnNewShow = true;
     QAction* other = nullptr;
-    for (QAction* item : m_window->menuLanguages->actions())
+    for (QAction* item : m_window->LanguagesMenu()->actions())
         if (!item->isChecked())
             other = item;
     QVERIFY(other);

@@ -1,4 +1,5 @@
 #include "app/bclabel.h"
+#include "app/fontscale.h"
 #include "app/listgrid.h"
 #include "app/mainwindow.h"
 #include "app/programmain.h"
@@ -13,6 +14,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFontInfo>
+#include <QFrame>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -67,6 +70,38 @@ private slots:
         QCOMPARE(ScaledFontHeight(13), 17);
         QCOMPARE(ScaledFontHeight(12), 14);
         QCOMPARE(ScaledFontHeight(0), 2);
+    }
+
+    // Each control ends at the scaled height of its own font, whether it inherits it, carries one
+    // of its own or sits under a parent that does; the rest of each font stays as it was.
+    void controlFontsScaleOnce() {
+        QWidget window;
+        auto* frame = new QFrame(&window);
+        auto* inherited = new QLabel("plain", frame);
+        auto* deep = new QLabel("deeper", new QFrame(frame));
+        auto* own = new QPushButton("bold", frame);
+        QFont bold = own->font();
+        bold.setBold(true);
+        bold.setPixelSize(11);
+        own->setFont(bold);
+        auto* underOwn = new QLabel("under", own);
+        auto* big = new QFrame(&window);
+        QFont bigFont = big->font();
+        bigFont.setPixelSize(13);
+        big->setFont(bigFont);
+        auto* underBig = new QLabel("under big", big);
+        QList<std::pair<QWidget*, int>> before;
+        for (QWidget* w : window.findChildren<QWidget*>())
+            before.append({w, QFontInfo(w->font()).pixelSize()});
+        ScaleControlFonts(window);
+        for (const auto& [w, height] : before)
+            QCOMPARE(QFontInfo(w->font()).pixelSize(), ScaledFontHeight(height));
+        QCOMPARE(own->font().pixelSize(), 13);
+        QVERIFY(own->font().bold());
+        QVERIFY(underOwn->font().bold());
+        QCOMPARE(underBig->font().pixelSize(), 17);
+        QCOMPARE(inherited->font(), frame->font());
+        QCOMPARE(deep->font(), frame->font());
     }
 
     // Centred within the screen's free area; a window larger than that area keeps its top-left on it.
@@ -288,14 +323,14 @@ private slots:
     void languageMenusAreExclusive() {
         w->BuildLanguageMenus();
         w->BuildLanguageMenus();
-        QCOMPARE(w->menuLanguages->actions().size(), w->Languages.size());
-        QCOMPARE(w->CommonMenu_SearchLanguage->actions().size(), w->Languages.size());
+        QCOMPARE(w->LanguagesMenu()->actions().size(), w->Languages.size());
+        QCOMPARE(w->SearchLanguageMenu()->actions().size(), w->Languages.size());
         const int dutch = w->FindLanguageIndex("nl");
-        w->CommonMenu_SearchLanguage->actions().at(dutch)->trigger();
+        w->SearchLanguageMenu()->actions().at(dutch)->trigger();
         QCOMPARE(w->btnChangeLanguageTag(), dutch);
         QCOMPARE(w->btnChangeLanguage->text(), w->Languages[dutch].English);
         QCOMPARE(w->DataLanguage(), QString("nl"));
-        for (QMenu* menu : {w->menuLanguages, w->CommonMenu_SearchLanguage}) {
+        for (QMenu* menu : {w->LanguagesMenu(), w->SearchLanguageMenu()}) {
             int checked = 0;
             for (QAction* a : menu->actions())
                 checked += a->isChecked();
@@ -305,7 +340,24 @@ private slots:
         // Without a sender: English.
         w->menuItemsLanguageClick(nullptr);
         QCOMPARE(w->DataLanguage(), QString("en"));
-        QVERIFY(w->menuLanguages->actions().at(w->FindLanguageIndex("en"))->isChecked());
+        QVERIFY(w->LanguagesMenu()->actions().at(w->FindLanguageIndex("en"))->isChecked());
+    }
+
+    // Opened by the user, each menu lists every language, the chosen one checked.
+    void languageMenusFillWhenShown() {
+        const QString defaultLanguage = w->Prefs.DefaultLanguage;
+        w->Prefs.DefaultLanguage = "de";
+        w->BuildLanguageMenus();
+        w->Prefs.DefaultLanguage = defaultLanguage;
+        w->menuItemsLanguageClick(nullptr); // English, after the rebuild
+        for (const char* name : {"menuLanguages", "CommonMenu_SearchLanguage"}) {
+            QMenu* menu = w->findChild<QMenu*>(name);
+            QVERIFY(menu);
+            menu->popup(QPoint(0, 0));
+            QCOMPARE(menu->actions().size(), w->Languages.size());
+            QVERIFY(menu->actions().at(w->FindLanguageIndex("en"))->isChecked());
+            menu->hide();
+        }
     }
 
     void changingTheLanguageEmptiesTheEpisodeList() {
@@ -313,9 +365,9 @@ private slots:
         w->lbEpisodesFound->addItems({"Season 1", "1x01 Pilot"});
         const int english = w->FindLanguageIndex("en");
         // The language already chosen: nothing but the check marks.
-        w->menuLanguages->actions().at(english)->trigger();
+        w->LanguagesMenu()->actions().at(english)->trigger();
         QCOMPARE(w->lbEpisodesFound->count(), 2);
-        w->menuLanguages->actions().at(w->FindLanguageIndex("de"))->trigger();
+        w->LanguagesMenu()->actions().at(w->FindLanguageIndex("de"))->trigger();
         QCOMPARE(w->lbEpisodesFound->count(), 0);
         QCOMPARE(w->DataLanguage(), QString("de"));
         // Without a sender (the preferences' reset), English is chosen and the list is left alone.

@@ -83,7 +83,7 @@ private slots:
         QCOMPARE(windows.fmTLMR()->DataLanguage(), QString("nl"));
         QCOMPARE(windows.fmTLMR()->btnChangeLanguage->text(), QString("Dutch"));
         const int checked = windows.fmTLMR()->FindLanguageIndex("nl");
-        QVERIFY(windows.fmTLMR()->menuLanguages->actions().at(checked)->isChecked());
+        QVERIFY(windows.fmTLMR()->LanguagesMenu()->actions().at(checked)->isChecked());
     }
 
     // A box disabled because its tool is missing is not collected as "off".

@@ -446,7 +446,7 @@ private slots:
         QCOMPARE(p->cbDefaultLanguage->count(), 2);
         QCOMPARE(p->cbDefaultLanguage->currentText(), QString("English"));
         QCOMPARE(f.main().DataLanguage(), QString("en"));
-        QCOMPARE(f.main().menuLanguages->actions().size(), 2);
+        QCOMPARE(f.main().LanguagesMenu()->actions().size(), 2);
         p->CollectPreferences();
         QCOMPARE(f.windows->prefs().DefaultLanguage, QString("en"));
         QCOMPARE(f.committed("SELECT COUNT(*) FROM languages").toInt(), 2);
