@@ -194,6 +194,16 @@ StoreStatus migrateOlderLine(Store& store, const QString& folder, const QRect& w
     return StoreStatus::Ok;
 }
 
+// Whether the rename tables hold no rows and no used ids.
+bool RenameTablesClear(Store& store) {
+    QSqlQuery q = store.newQuery();
+    return q.exec(QStringLiteral(
+               "SELECT EXISTS (SELECT 1 FROM rename_episodes) OR EXISTS (SELECT 1 FROM rename_files) OR "
+               "EXISTS (SELECT 1 FROM rename_linked) OR "
+               "EXISTS (SELECT 1 FROM sqlite_sequence WHERE name IN ('rename_episodes', 'rename_files'))")) &&
+           q.next() && !q.value(0).toBool();
+}
+
 } // namespace
 
 qint64 ReadDatabaseUserVersion(const QString& fileName) {
@@ -297,7 +307,8 @@ StoreStatus OpenDatabase(Store& store, const QString& DataFolder, const QRect& D
 
     for (const QString& sql : RenameLookupIndexSQL())
         store.exec(sql);
-    if (!ClearRenameTables(store))
+    // Clearing writes (and syncs) even empty tables; left clear by the last run, they are kept.
+    if (!(RenameTablesClear(store) ? store.commit() : ClearRenameTables(store)))
         return fatal(store, CannotConnectDatabaseText, file);
     store.setDefaultQueryTexts();
     return StoreStatus::Ok;

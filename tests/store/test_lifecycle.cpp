@@ -12,6 +12,7 @@
 #include "support/testmain.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QSqlError>
@@ -640,6 +641,57 @@ private slots:
         QSqlQuery q = store.newQuery();
         QVERIFY(q.exec("SELECT fileid FROM rename_files") && q.next());
         QCOMPARE(q.value(0).toInt(), 1);
+    }
+
+    // A start on a store whose rename tables were left clear writes nothing (no disk sync); one left
+    // with rows or used ids clears them, and file ids start at 1 again.
+    void startClearsRenameTablesOnlyWhenUsed_data() {
+        QTest::addColumn<QString>("leftover");
+        QTest::addColumn<bool>("writes");
+        QTest::newRow("clear") << QString() << false;
+        QTest::newRow("file row")
+            << "INSERT INTO rename_files (cleanfilename, fullfilename) VALUES ('a', '/a')" << true;
+        QTest::newRow("episode row") << "INSERT INTO rename_episodes (title) VALUES ('t')" << true;
+        QTest::newRow("link row") << "INSERT INTO rename_linked VALUES (1, 2)" << true;
+        QTest::newRow("used file ids") << "INSERT INTO rename_files (cleanfilename, fullfilename) VALUES "
+                                          "('a', '/a'); DELETE FROM rename_files"
+                                       << true;
+    }
+
+    void startClearsRenameTablesOnlyWhenUsed() {
+        QFETCH(QString, leftover);
+        QFETCH(bool, writes);
+        TempFolder tmp;
+        Recorder quiet;
+        const QString file = tmp.path("data/LocalData.sqlite3");
+        {
+            Store store;
+            QCOMPARE(OpenDatabase(store, tmp.path("data"), Window), StoreStatus::Ok);
+            for (const QString& sql : leftover.split("; ", Qt::SkipEmptyParts))
+                QVERIFY(store.exec(sql));
+            QVERIFY(store.commit());
+        }
+        // The file change counter of the header: one more for each transaction that wrote.
+        const auto changeCounter = [&file] {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? f.read(28).mid(24) : QByteArray();
+        };
+        const QByteArray before = changeCounter();
+        QCOMPARE(before.size(), 4);
+        {
+            Store store;
+            QCOMPARE(OpenDatabase(store, tmp.path("data"), Window), StoreStatus::Ok);
+            QVERIFY(store.exec("INSERT INTO rename_files (cleanfilename, fullfilename) VALUES ('b', '/b')"));
+            QSqlQuery q = store.newQuery();
+            QVERIFY(q.exec("SELECT fileid FROM rename_files") && q.next());
+            QCOMPARE(q.value(0).toInt(), 1);
+            QVERIFY(!q.next());
+            QVERIFY(q.exec("SELECT COUNT(*) FROM rename_episodes") && q.next());
+            QCOMPARE(q.value(0).toInt(), 0);
+            QVERIFY(q.exec("SELECT COUNT(*) FROM rename_linked") && q.next());
+            QCOMPARE(q.value(0).toInt(), 0);
+            QCOMPARE(changeCounter() != before, writes);
+        }
     }
 
     // The main window opens the store in its data folder; a fatal store status fails the start-up,
