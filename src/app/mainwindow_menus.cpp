@@ -114,7 +114,7 @@ void TfmTLMR::createMenus() {
     CommonMenu_History->setObjectName(QStringLiteral("CommonMenu_History"));
     CommonMenu_SearchLanguage = MainMenu->addMenu(QStringLiteral("Search Language"));
     CommonMenu_SearchLanguage->setObjectName(QStringLiteral("CommonMenu_SearchLanguage"));
-    // Until first shown (BuildLanguageMenus): an entry, so that the menu opens.
+    // An entry until the languages fill the menu when first shown, so that it opens.
     CommonMenu_SearchLanguage->addAction(QStringLiteral("English"));
     connect(CommonMenu_SearchLanguage, &QMenu::aboutToShow, this, &TfmTLMR::fillLanguageMenus);
 
