@@ -43,7 +43,8 @@ QString listTextExpression(int mode, const QString& season, const QString& episo
 
 } // namespace
 
-int RebuildEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoices& choices) {
+int RebuildEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoices& choices,
+                        QHash<qint64, QString>* written) {
     const int mode = prefs.DisplayEpisodeInListAs;
     const bool listTextIsName = mode != 1 && mode != 2;
     // An entry the user named keeps both texts.
@@ -109,6 +110,8 @@ int RebuildEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoi
         update.bindValue(QStringLiteral(":rowid"), entry.rowId);
         if (!update.exec())
             return -1;
+        if (written)
+            written->insert(entry.rowId, text.toString());
     }
     update.finish();
     // One commit for the whole refresh: one disk sync instead of one per entry.
@@ -119,8 +122,10 @@ int RebuildEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoi
 
 bool UpdateEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoices& choices,
                         SelectedLists& lists) {
-    const int count = RebuildEpisodeNames(store, prefs, choices);
+    const qint64 changesBefore = store.totalChanges();
+    QHash<qint64, QString> written;
+    const int count = RebuildEpisodeNames(store, prefs, choices, &written);
     if (count <= 0)
         return count == 0;
-    return lists.SyncRowsFromGrids(true);
+    return lists.SyncRowsAfterNames(changesBefore, written);
 }

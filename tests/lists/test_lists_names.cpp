@@ -15,6 +15,8 @@ private slots:
     void mergedEntry();
     void emptyListChangesNothing();
     void refreshIsCommitted();
+    void refreshShowsTheStore_data();
+    void refreshShowsTheStore();
     void providerTextInNames();
 };
 
@@ -151,6 +153,82 @@ void TestListsNames::refreshIsCommitted() {
         QCOMPARE(names, QStringList({"Message in a bottle", "Family", "Secrets"}));
     }
     QSqlDatabase::removeDatabase("reader");
+}
+
+namespace {
+
+// Text, id and hint of every row of view.
+QStringList shownRows(const SelectedListView& view) {
+    QStringList rows;
+    for (int i = 0; i < view.RowCount(); ++i)
+        rows << view.RowText(i) + '|' + QString::number(view.RowID(i)) + '|' + view.RowHint(i);
+    return rows;
+}
+
+} // namespace
+
+// After a refresh both grids show what a reload from the store shows, whatever changed since the
+// last reload: only the names, other stored values, the grids themselves, the store reopened.
+void TestListsNames::refreshShowsTheStore_data() {
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<int>("change");
+
+    const QStringList none;
+    QTest::newRow("names only") << none << 0;
+    QTest::newRow("file error stored")
+        << QStringList{"UPDATE rename_files SET error='Access denied' WHERE row=1"} << 0;
+    QTest::newRow("file name stored")
+        << QStringList{"UPDATE rename_files SET cleanfilename='x' WHERE row=0"} << 0;
+    QTest::newRow("merge count stored")
+        << QStringList{"INSERT INTO rename_linked VALUES (1, 4)",
+                       "UPDATE rename_episodes SET linked_episode_count=1 WHERE episodeid=1"}
+        << 0;
+    QTest::newRow("row stored") << QStringList{"UPDATE rename_episodes SET row=5 WHERE episodeid=3"} << 0;
+    QTest::newRow("file added")
+        << QStringList{"INSERT INTO rename_files (fileid, cleanfilename, fullfilename, "
+                       "row) VALUES (99, 'new', '/v/new.mkv', 3)"}
+        << 0;
+    QTest::newRow("grid text changed") << none << 1;
+    QTest::newRow("grid row moved") << none << 2;
+    QTest::newRow("store reopened") << none << 3;
+}
+
+void TestListsNames::refreshShowsTheStore() {
+    QFETCH(QStringList, statements);
+    QFETCH(int, change);
+    ListsFixture f;
+    QVERIFY(f.ok());
+    f.addFile("/v/a.mkv");
+    f.addFile("/v/b.mkv");
+    QCOMPARE(f.lists.AddEpisodes({1, 2, 3}, false, false), 3);
+    QVERIFY(f.lists.ReloadSelectedLists());
+
+    QVERIFY(f.run(statements));
+    if (change == 1)
+        f.episodesView.SetRow(1, "typed", 2, QString());
+    if (change == 2) {
+        f.episodesGrid.SetSelected(0, true);
+        f.episodesGrid.MoveSelectedRows(2, false);
+    }
+    if (change == 3) {
+        // A stored change after reopening, with as many changes counted as before.
+        const qint64 changes = f.store.totalChanges();
+        f.store.close();
+        QVERIFY(f.store.open());
+        while (f.store.totalChanges() < changes)
+            QVERIFY(f.run({"UPDATE rename_files SET error='elsewhere' WHERE row=0"}));
+        QCOMPARE(f.store.totalChanges(), changes);
+    }
+
+    f.prefs.FileNameFormatString = QStringLiteral("%T (%SZx%EZ)");
+    QVERIFY(UpdateEpisodeNames(f.store, f.prefs, f.choices, f.lists));
+    const QStringList episodes = shownRows(f.episodesView);
+    const QStringList files = shownRows(f.filesView);
+    QVERIFY(episodes.join('\n').contains("Family (02x08)|2|"));
+
+    QVERIFY(f.lists.ReloadSelectedLists());
+    QCOMPARE(episodes, shownRows(f.episodesView));
+    QCOMPARE(files, shownRows(f.filesView));
 }
 
 // A title with line breaks, controls and a code: the name gets it cleaned and unexpanded, while
