@@ -30,13 +30,18 @@ QString listTextExpression(int mode, const QString& season, const QString& episo
     const QString numbers =
         QStringLiteral("'S ' || episodes.%1 || ', E ' || episodes.%2 || ' - ' || episodes.title")
             .arg(season, episode);
-    if (mode == 1)
-        return QStringLiteral("(SELECT tvshows.nameyear || ' - ' || %1 FROM episodes "
-                              "LEFT OUTER JOIN tvshows ON tvshows.provider=episodes.provider "
-                              "AND tvshows.providerid=episodes.providerid "
-                              "WHERE episodes.episodeid=main.episodeid "
-                              "ORDER BY tvshows.language=episodes.language DESC LIMIT 1)")
-            .arg(numbers);
+    if (mode == 1) {
+        // The show row in the episode's language, else the first by language: looked up directly
+        // (provider, providerid and language are the key) instead of sorting the show's rows.
+        const QString show =
+            QStringLiteral("tvshows.provider=episodes.provider AND tvshows.providerid=episodes.providerid");
+        const QString same = show + QStringLiteral(" AND tvshows.language=episodes.language");
+        return QStringLiteral("(SELECT (CASE WHEN EXISTS (SELECT 1 FROM tvshows WHERE %2) "
+                              "THEN (SELECT tvshows.nameyear FROM tvshows WHERE %2) "
+                              "ELSE (SELECT tvshows.nameyear FROM tvshows WHERE %3 LIMIT 1) END) "
+                              "|| ' - ' || %1 FROM episodes WHERE episodes.episodeid=main.episodeid LIMIT 1)")
+            .arg(numbers, same, show);
+    }
     return QStringLiteral("(SELECT %1 FROM episodes WHERE episodes.episodeid=main.episodeid LIMIT 1)")
         .arg(numbers);
 }

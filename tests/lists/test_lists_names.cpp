@@ -10,6 +10,8 @@ class TestListsNames : public QObject {
 private slots:
     void displayModes_data();
     void displayModes();
+    void showRowOfListText_data();
+    void showRowOfListText();
     void manualEdit_data();
     void manualEdit();
     void mergedEntry();
@@ -55,6 +57,43 @@ void TestListsNames::displayModes() {
     QCOMPARE(f.value("SELECT cleanfilename FROM rename_episodes").toString(),
              "Stargate SG-1 (1997) - 02x07 - Message in a bottle");
     QTEST(f.episodesGrid.Cells(0, 0), "gridtext");
+}
+
+// Display mode 1 takes the show row in the episode's language, else the first by language; no show
+// row or no title leaves the text empty.
+void TestListsNames::showRowOfListText_data() {
+    QTest::addColumn<qint64>("episode");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("English") << qint64(1) << ""
+                             << "Stargate SG-1 (1997) - S 2, E 7 - Message in a bottle";
+    QTest::newRow("German") << qint64(6) << ""
+                            << "Stargate Kommando SG-1 (1997) - S 2, E 7 - Die Flaschenpost";
+    QTest::newRow("no row in its language")
+        << qint64(1) << "UPDATE episodes SET language='fr' WHERE episodeid=1"
+        << "Stargate Kommando SG-1 (1997) - S 2, E 7 - Message in a bottle";
+    QTest::newRow("its language's name missing")
+        << qint64(1) << "UPDATE tvshows SET nameyear=NULL WHERE language='en'"
+        << "";
+    QTest::newRow("no show row") << qint64(1) << "DELETE FROM tvshows WHERE provider='TVDB'"
+                                 << "";
+    QTest::newRow("no title") << qint64(13) << ""
+                              << "";
+}
+
+void TestListsNames::showRowOfListText() {
+    QFETCH(qint64, episode);
+    QFETCH(QString, change);
+    ListsFixture f;
+    QVERIFY(f.ok());
+    QCOMPARE(f.lists.AddEpisodes({episode}, false, false), 1);
+    if (!change.isEmpty())
+        QVERIFY(f.run({change}));
+    f.prefs.DisplayEpisodeInListAs = 1;
+    QVERIFY(UpdateEpisodeNames(f.store, f.prefs, f.choices, f.lists));
+    QTEST(f.value("SELECT COALESCE(gridtext, '') FROM rename_episodes").toString(), "text");
+    QTEST(f.episodesGrid.Cells(0, 0), "text");
 }
 
 void TestListsNames::manualEdit_data() {
