@@ -223,26 +223,23 @@ bool SelectedLists::renumber(const SelectedListView& view, const QString& table,
     return true;
 }
 
+bool SelectedLists::renumberAndRePair() {
+    // Each entry's grid position becomes its row.
+    return renumber(m_episodes, QStringLiteral("rename_episodes"), QStringLiteral("episodeid")) &&
+           renumber(m_files, QStringLiteral("rename_files"), QStringLiteral("fileid")) && m_store.commit() &&
+           RePair();
+}
+
 bool SelectedLists::SyncRowsFromGrids(bool Renumber) {
-    if (!m_store.commit())
+    if (!m_store.commit() || (Renumber && !renumberAndRePair()))
         return false;
-    if (Renumber) {
-        // Each entry's grid position becomes its row.
-        if (!renumber(m_episodes, QStringLiteral("rename_episodes"), QStringLiteral("episodeid")) ||
-            !renumber(m_files, QStringLiteral("rename_files"), QStringLiteral("fileid")) ||
-            !m_store.commit() || !RePair())
-            return false;
-    }
     return ReloadSelectedLists();
 }
 
 bool SelectedLists::SyncRowsAfterNames(qint64 changesBefore, const QHash<qint64, QString>& written) {
     const bool shown =
         changesBefore >= 0 && changesBefore == m_shownChanges && m_shownOpenCount == m_store.openCount();
-    if (!m_store.commit() ||
-        !renumber(m_episodes, QStringLiteral("rename_episodes"), QStringLiteral("episodeid")) ||
-        !renumber(m_files, QStringLiteral("rename_files"), QStringLiteral("fileid")) || !m_store.commit() ||
-        !RePair())
+    if (!m_store.commit() || !renumberAndRePair())
         return false;
     // The refresh writes one row per text: any other change (a row moved, a pairing, a write
     // elsewhere since the reload) makes the shown rows stale.

@@ -1,7 +1,8 @@
 #pragma once
 
 // The Selected Episodes and Selected Files lists. The tables rename_episodes and rename_files are the
-// lists; the two grids only show them and are refilled after every change. An episode and a file
+// lists; the two grids only show them and are refilled after every change (after a name refresh that
+// alone changed the store, only the renamed rows get their new texts). An episode and a file
 // belong together when their row values are equal. Window-free: the grids are reached through
 // SelectedListView and the window's labels through SelectedListsHost.
 
@@ -148,6 +149,7 @@ public:
 private:
     bool execute(const QString& sql);
     bool renumber(const SelectedListView& view, const QString& table, const QString& idColumn);
+    bool renumberAndRePair();
     int addEpisodes(const QList<qint64>& episodeIds, bool dvdOrder, bool continuous, QString& why);
     void refreshNames();
 
