@@ -45,7 +45,15 @@ bool Store::open() {
         m_db.close();
         return false;
     }
+    ++m_openCount;
     return true;
+}
+
+qint64 Store::totalChanges() {
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("SELECT total_changes()")) || !q.next())
+        return -1;
+    return q.value(0).toLongLong();
 }
 
 void Store::close() {

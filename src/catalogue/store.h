@@ -111,6 +111,11 @@ public:
     QSqlQuery newQuery() const;
     // Text of the last failure of this object's own statements (exec, open, commit).
     QString lastError() const { return m_lastError; }
+    // Rows inserted, changed or deleted on this connection since it opened (SQLite's total_changes,
+    // which also counts rolled back work); -1 when it cannot be read.
+    qint64 totalChanges();
+    // Successful opens so far: the change count starts again at each one.
+    int openCount() const { return m_openCount; }
 
     // The prepared query id, prepared with its current text; unprepared (exec fails) when the text is
     // empty or does not compile.
@@ -147,6 +152,7 @@ private:
     std::optional<QSqlQuery> m_helperQuery;
     int m_savepointDepth = 0;
     int m_commitHolds = 0;
+    int m_openCount = 0;
 };
 
 // A long batch of small writers (the file intake): while a hold lives, commit() keeps the work

@@ -56,8 +56,9 @@ QString DefaultStoreQueryText(StoreQuery id) {
                               "WHERE rename_linked.episodeid=rename_episodes.episodeid)");
 
     case StoreQuery::SQLGetAllRenameEpisodes:
-        return QStringLiteral("SELECT episodeid, gridtext, linked_episode_count, row FROM rename_episodes "
-                              "ORDER BY row");
+        return QStringLiteral(
+            "SELECT rowid, episodeid, gridtext, linked_episode_count, row FROM rename_episodes "
+            "ORDER BY row");
 
     case StoreQuery::SQLGridCounters:
         return QStringLiteral(

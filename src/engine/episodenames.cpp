@@ -30,20 +30,26 @@ QString listTextExpression(int mode, const QString& season, const QString& episo
     const QString numbers =
         QStringLiteral("'S ' || episodes.%1 || ', E ' || episodes.%2 || ' - ' || episodes.title")
             .arg(season, episode);
-    if (mode == 1)
-        return QStringLiteral("(SELECT tvshows.nameyear || ' - ' || %1 FROM episodes "
-                              "LEFT OUTER JOIN tvshows ON tvshows.provider=episodes.provider "
-                              "AND tvshows.providerid=episodes.providerid "
-                              "WHERE episodes.episodeid=main.episodeid "
-                              "ORDER BY tvshows.language=episodes.language DESC LIMIT 1)")
-            .arg(numbers);
+    if (mode == 1) {
+        // The show row in the episode's language, else the first by language: looked up directly
+        // (provider, providerid and language are the key) instead of sorting the show's rows.
+        const QString show =
+            QStringLiteral("tvshows.provider=episodes.provider AND tvshows.providerid=episodes.providerid");
+        const QString same = show + QStringLiteral(" AND tvshows.language=episodes.language");
+        return QStringLiteral("(SELECT (CASE WHEN EXISTS (SELECT 1 FROM tvshows WHERE %2) "
+                              "THEN (SELECT tvshows.nameyear FROM tvshows WHERE %2) "
+                              "ELSE (SELECT tvshows.nameyear FROM tvshows WHERE %3 LIMIT 1) END) "
+                              "|| ' - ' || %1 FROM episodes WHERE episodes.episodeid=main.episodeid LIMIT 1)")
+            .arg(numbers, same, show);
+    }
     return QStringLiteral("(SELECT %1 FROM episodes WHERE episodes.episodeid=main.episodeid LIMIT 1)")
         .arg(numbers);
 }
 
 } // namespace
 
-int RebuildEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoices& choices) {
+int RebuildEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoices& choices,
+                        QHash<qint64, QString>* written) {
     const int mode = prefs.DisplayEpisodeInListAs;
     const bool listTextIsName = mode != 1 && mode != 2;
     // An entry the user named keeps both texts.
@@ -109,6 +115,8 @@ int RebuildEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoi
         update.bindValue(QStringLiteral(":rowid"), entry.rowId);
         if (!update.exec())
             return -1;
+        if (written)
+            written->insert(entry.rowId, text.toString());
     }
     update.finish();
     // One commit for the whole refresh: one disk sync instead of one per entry.
@@ -119,8 +127,10 @@ int RebuildEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoi
 
 bool UpdateEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoices& choices,
                         SelectedLists& lists) {
-    const int count = RebuildEpisodeNames(store, prefs, choices);
+    const qint64 changesBefore = store.totalChanges();
+    QHash<qint64, QString> written;
+    const int count = RebuildEpisodeNames(store, prefs, choices, &written);
     if (count <= 0)
         return count == 0;
-    return lists.SyncRowsFromGrids(true);
+    return lists.SyncRowsAfterNames(changesBefore, written);
 }

@@ -3,6 +3,7 @@
 // The name refresh of the Selected Episodes list: rebuilds every entry's file name (cleanfilename)
 // and list text (gridtext) from the current settings.
 
+#include <QHash>
 #include <QString>
 
 class SelectedLists;
@@ -23,8 +24,10 @@ QString EpisodeNumberColumn(bool dvdOrder, bool continuous);
 // Rebuilds both texts of every entry and commits once for all of them. In display mode 0 with inline
 // editing on, an entry whose text the user edited (titleManual set, text not empty) keeps both texts.
 // Returns the number of entries, -1 when the store fails (the rows already done stay uncommitted).
-int RebuildEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoices& choices);
+// written (when given) receives the list text of each entry written, by its rowid.
+int RebuildEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoices& choices,
+                        QHash<qint64, QString>* written = nullptr);
 
-// RebuildEpisodeNames, then, when there was an entry, renumbering and reloading of both lists.
+// RebuildEpisodeNames, then, when there was an entry, renumbering and the update of both lists.
 bool UpdateEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoices& choices,
                         SelectedLists& lists);

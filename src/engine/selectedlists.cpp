@@ -96,11 +96,7 @@ const QString RePairSQL =
                    "WHERE rename_files.row=rename_episodes.row),0) WHERE fileid IS NOT COALESCE( "
                    "(SELECT fileid FROM rename_files WHERE rename_files.row=rename_episodes.row),0);");
 
-struct GridRow {
-    QString text;
-    qint64 id = FillerRowID;
-    QString hint;
-};
+using GridRow = SelectedGridRow;
 
 // Each entry of q (ordered by row) at the position its row names, filler rows in the gaps; rowOf
 // gets the positions of the named columns.
@@ -170,21 +166,31 @@ bool SelectedLists::ReloadSelectedLists() {
                      files,
                      [](const QSqlQuery& q, const QList<int>& c) {
                          return GridRow{q.value(c[0]).toString(), q.value(c[1]).toLongLong(),
-                                        SelectedFileHint(q.value(c[2]).toString(), q.value(c[3]).toString())};
+                                        SelectedFileHint(q.value(c[2]).toString(), q.value(c[3]).toString()),
+                                        0, QString()};
                      }) &&
-        readGridRows(
-            m_store.query(StoreQuery::SQLGetAllRenameEpisodes),
-            {QStringLiteral("linked_episode_count"), QStringLiteral("gridtext"), QStringLiteral("episodeid")},
-            episodes, [](const QSqlQuery& q, const QList<int>& c) {
-                return GridRow{MergeMark(q.value(c[0]).toInt()) + q.value(c[1]).toString(),
-                               q.value(c[2]).toLongLong(), QString()};
-            });
+        readGridRows(m_store.query(StoreQuery::SQLGetAllRenameEpisodes),
+                     {QStringLiteral("linked_episode_count"), QStringLiteral("gridtext"),
+                      QStringLiteral("episodeid"), QStringLiteral("rowid")},
+                     episodes, [](const QSqlQuery& q, const QList<int>& c) {
+                         QString mark = MergeMark(q.value(c[0]).toInt());
+                         return GridRow{mark + q.value(c[1]).toString(), q.value(c[2]).toLongLong(),
+                                        QString(), q.value(c[3]).toLongLong(), mark};
+                     });
     // Both grids as long as the longer list, as UpdateListCounters leaves them.
     const qsizetype count = std::max(files.size(), episodes.size());
     files.resize(count);
     episodes.resize(count);
     showRows(m_files, files);
     showRows(m_episodes, episodes);
+    m_shownFiles = std::move(files);
+    m_shownEpisodes = std::move(episodes);
+    m_shownEntryRow.clear();
+    for (qsizetype i = 0; i < m_shownEpisodes.size(); ++i)
+        if (m_shownEpisodes[i].id != FillerRowID)
+            m_shownEntryRow.insert(m_shownEpisodes[i].entry, i);
+    m_shownOpenCount = m_store.openCount();
+    m_shownChanges = ok ? m_store.totalChanges() : -1;
     return UpdateListCounters() && ok;
 }
 
@@ -217,17 +223,38 @@ bool SelectedLists::renumber(const SelectedListView& view, const QString& table,
     return true;
 }
 
+bool SelectedLists::renumberAndRePair() {
+    // Each entry's grid position becomes its row.
+    return renumber(m_episodes, QStringLiteral("rename_episodes"), QStringLiteral("episodeid")) &&
+           renumber(m_files, QStringLiteral("rename_files"), QStringLiteral("fileid")) && m_store.commit() &&
+           RePair();
+}
+
 bool SelectedLists::SyncRowsFromGrids(bool Renumber) {
-    if (!m_store.commit())
+    if (!m_store.commit() || (Renumber && !renumberAndRePair()))
         return false;
-    if (Renumber) {
-        // Each entry's grid position becomes its row.
-        if (!renumber(m_episodes, QStringLiteral("rename_episodes"), QStringLiteral("episodeid")) ||
-            !renumber(m_files, QStringLiteral("rename_files"), QStringLiteral("fileid")) ||
-            !m_store.commit() || !RePair())
-            return false;
-    }
     return ReloadSelectedLists();
+}
+
+bool SelectedLists::SyncRowsAfterNames(qint64 changesBefore, const QHash<qint64, QString>& written) {
+    const bool shown =
+        changesBefore >= 0 && changesBefore == m_shownChanges && m_shownOpenCount == m_store.openCount();
+    if (!m_store.commit() || !renumberAndRePair())
+        return false;
+    // The refresh writes one row per text: any other change (a row moved, a pairing, a write
+    // elsewhere since the reload) makes the shown rows stale.
+    if (!shown || m_store.totalChanges() != changesBefore + written.size())
+        return ReloadSelectedLists();
+    for (auto it = written.cbegin(); it != written.cend(); ++it) {
+        const qsizetype row = m_shownEntryRow.value(it.key(), -1);
+        if (row < 0)
+            return ReloadSelectedLists();
+        m_shownEpisodes[row].text = m_shownEpisodes[row].mark + it.value();
+    }
+    showRows(m_files, m_shownFiles);
+    showRows(m_episodes, m_shownEpisodes);
+    m_shownChanges = changesBefore + written.size();
+    return UpdateListCounters();
 }
 
 bool SelectedLists::ReadListCounts(ListCounts& counts) {

@@ -1,10 +1,12 @@
 #pragma once
 
 // The Selected Episodes and Selected Files lists. The tables rename_episodes and rename_files are the
-// lists; the two grids only show them and are refilled after every change. An episode and a file
+// lists; the two grids only show them and are refilled after every change (after a name refresh that
+// alone changed the store, only the renamed rows get their new texts). An episode and a file
 // belong together when their row values are equal. Window-free: the grids are reached through
 // SelectedListView and the window's labels through SelectedListsHost.
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -90,6 +92,15 @@ struct EpisodeInLists {
     bool Ok = false;
 };
 
+// One grid row as a reload shows it.
+struct SelectedGridRow {
+    QString text;
+    qint64 id = FillerRowID;
+    QString hint;
+    qint64 entry = 0; // the rowid of an episode entry
+    QString mark;     // the merge mark before an episode entry's gridtext
+};
+
 enum class SelectedListsClear { Episodes, Files, Both };
 
 class SelectedLists {
@@ -107,6 +118,10 @@ public:
     // reloads.
     bool SyncRowsFromGrids(bool Renumber);
     bool SelectedGridRowsMoved() { return SyncRowsFromGrids(true); }
+    // SyncRowsFromGrids(true) after a name refresh that began at the store's change count
+    // changesBefore and wrote the list texts written (by entry rowid). When the store changed in
+    // nothing else since the last reload, the grids get the written texts without a new reading.
+    bool SyncRowsAfterNames(qint64 changesBefore, const QHash<qint64, QString>& written);
     // Counts, texts and filler rows. False (and nothing shown) when the counts cannot be read.
     bool UpdateListCounters();
     bool ReadListCounts(ListCounts& counts);
@@ -134,10 +149,18 @@ public:
 private:
     bool execute(const QString& sql);
     bool renumber(const SelectedListView& view, const QString& table, const QString& idColumn);
+    bool renumberAndRePair();
     int addEpisodes(const QList<qint64>& episodeIds, bool dvdOrder, bool continuous, QString& why);
     void refreshNames();
 
     Store& m_store;
     SelectedListView& m_episodes;
     SelectedListView& m_files;
+
+    // What the last reload showed, and the store's open count and change count after it (-1: none).
+    QList<SelectedGridRow> m_shownEpisodes;
+    QList<SelectedGridRow> m_shownFiles;
+    QHash<qint64, qsizetype> m_shownEntryRow;
+    int m_shownOpenCount = 0;
+    qint64 m_shownChanges = -1;
 };

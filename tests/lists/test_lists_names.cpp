@@ -10,11 +10,15 @@ class TestListsNames : public QObject {
 private slots:
     void displayModes_data();
     void displayModes();
+    void showRowOfListText_data();
+    void showRowOfListText();
     void manualEdit_data();
     void manualEdit();
     void mergedEntry();
     void emptyListChangesNothing();
     void refreshIsCommitted();
+    void refreshShowsTheStore_data();
+    void refreshShowsTheStore();
     void providerTextInNames();
 };
 
@@ -53,6 +57,43 @@ void TestListsNames::displayModes() {
     QCOMPARE(f.value("SELECT cleanfilename FROM rename_episodes").toString(),
              "Stargate SG-1 (1997) - 02x07 - Message in a bottle");
     QTEST(f.episodesGrid.Cells(0, 0), "gridtext");
+}
+
+// Display mode 1 takes the show row in the episode's language, else the first by language; no show
+// row or no title leaves the text empty.
+void TestListsNames::showRowOfListText_data() {
+    QTest::addColumn<qint64>("episode");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("English") << qint64(1) << ""
+                             << "Stargate SG-1 (1997) - S 2, E 7 - Message in a bottle";
+    QTest::newRow("German") << qint64(6) << ""
+                            << "Stargate Kommando SG-1 (1997) - S 2, E 7 - Die Flaschenpost";
+    QTest::newRow("no row in its language")
+        << qint64(1) << "UPDATE episodes SET language='fr' WHERE episodeid=1"
+        << "Stargate Kommando SG-1 (1997) - S 2, E 7 - Message in a bottle";
+    QTest::newRow("its language's name missing")
+        << qint64(1) << "UPDATE tvshows SET nameyear=NULL WHERE language='en'"
+        << "";
+    QTest::newRow("no show row") << qint64(1) << "DELETE FROM tvshows WHERE provider='TVDB'"
+                                 << "";
+    QTest::newRow("no title") << qint64(13) << ""
+                              << "";
+}
+
+void TestListsNames::showRowOfListText() {
+    QFETCH(qint64, episode);
+    QFETCH(QString, change);
+    ListsFixture f;
+    QVERIFY(f.ok());
+    QCOMPARE(f.lists.AddEpisodes({episode}, false, false), 1);
+    if (!change.isEmpty())
+        QVERIFY(f.run({change}));
+    f.prefs.DisplayEpisodeInListAs = 1;
+    QVERIFY(UpdateEpisodeNames(f.store, f.prefs, f.choices, f.lists));
+    QTEST(f.value("SELECT COALESCE(gridtext, '') FROM rename_episodes").toString(), "text");
+    QTEST(f.episodesGrid.Cells(0, 0), "text");
 }
 
 void TestListsNames::manualEdit_data() {
@@ -151,6 +192,82 @@ void TestListsNames::refreshIsCommitted() {
         QCOMPARE(names, QStringList({"Message in a bottle", "Family", "Secrets"}));
     }
     QSqlDatabase::removeDatabase("reader");
+}
+
+namespace {
+
+// Text, id and hint of every row of view.
+QStringList shownRows(const SelectedListView& view) {
+    QStringList rows;
+    for (int i = 0; i < view.RowCount(); ++i)
+        rows << view.RowText(i) + '|' + QString::number(view.RowID(i)) + '|' + view.RowHint(i);
+    return rows;
+}
+
+} // namespace
+
+// After a refresh both grids show what a reload from the store shows, whatever changed since the
+// last reload: only the names, other stored values, the grids themselves, the store reopened.
+void TestListsNames::refreshShowsTheStore_data() {
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<int>("change");
+
+    const QStringList none;
+    QTest::newRow("names only") << none << 0;
+    QTest::newRow("file error stored")
+        << QStringList{"UPDATE rename_files SET error='Access denied' WHERE row=1"} << 0;
+    QTest::newRow("file name stored")
+        << QStringList{"UPDATE rename_files SET cleanfilename='x' WHERE row=0"} << 0;
+    QTest::newRow("merge count stored")
+        << QStringList{"INSERT INTO rename_linked VALUES (1, 4)",
+                       "UPDATE rename_episodes SET linked_episode_count=1 WHERE episodeid=1"}
+        << 0;
+    QTest::newRow("row stored") << QStringList{"UPDATE rename_episodes SET row=5 WHERE episodeid=3"} << 0;
+    QTest::newRow("file added")
+        << QStringList{"INSERT INTO rename_files (fileid, cleanfilename, fullfilename, "
+                       "row) VALUES (99, 'new', '/v/new.mkv', 3)"}
+        << 0;
+    QTest::newRow("grid text changed") << none << 1;
+    QTest::newRow("grid row moved") << none << 2;
+    QTest::newRow("store reopened") << none << 3;
+}
+
+void TestListsNames::refreshShowsTheStore() {
+    QFETCH(QStringList, statements);
+    QFETCH(int, change);
+    ListsFixture f;
+    QVERIFY(f.ok());
+    f.addFile("/v/a.mkv");
+    f.addFile("/v/b.mkv");
+    QCOMPARE(f.lists.AddEpisodes({1, 2, 3}, false, false), 3);
+    QVERIFY(f.lists.ReloadSelectedLists());
+
+    QVERIFY(f.run(statements));
+    if (change == 1)
+        f.episodesView.SetRow(1, "typed", 2, QString());
+    if (change == 2) {
+        f.episodesGrid.SetSelected(0, true);
+        f.episodesGrid.MoveSelectedRows(2, false);
+    }
+    if (change == 3) {
+        // A stored change after reopening, with as many changes counted as before.
+        const qint64 changes = f.store.totalChanges();
+        f.store.close();
+        QVERIFY(f.store.open());
+        while (f.store.totalChanges() < changes)
+            QVERIFY(f.run({"UPDATE rename_files SET error='elsewhere' WHERE row=0"}));
+        QCOMPARE(f.store.totalChanges(), changes);
+    }
+
+    f.prefs.FileNameFormatString = QStringLiteral("%T (%SZx%EZ)");
+    QVERIFY(UpdateEpisodeNames(f.store, f.prefs, f.choices, f.lists));
+    const QStringList episodes = shownRows(f.episodesView);
+    const QStringList files = shownRows(f.filesView);
+    QVERIFY(episodes.join('\n').contains("Family (02x08)|2|"));
+
+    QVERIFY(f.lists.ReloadSelectedLists());
+    QCOMPARE(episodes, shownRows(f.episodesView));
+    QCOMPARE(files, shownRows(f.filesView));
 }
 
 // A title with line breaks, controls and a code: the name gets it cleaned and unexpanded, while
