@@ -39,15 +39,29 @@ bool fillStore(Store& store, int n) {
            store.commit();
 }
 
+// A filled store of n entries in a temporary folder and both lists shown in their grids.
+struct Lists {
+    explicit Lists(int n) {
+        ok = dir.isValid() && OpenDatabase(store, dir.path(), QRect(0, 0, 1247, 628)) == StoreStatus::Ok &&
+             fillStore(store, n) && lists.ReloadSelectedLists();
+    }
+    QTemporaryDir dir;
+    Store store;
+    TStringGrid episodesGrid;
+    TStringGrid filesGrid;
+    TStringGridListView episodes{episodesGrid};
+    TStringGridListView files{filesGrid};
+    SelectedLists lists{store, episodes, files};
+    bool ok = false;
+};
+
 } // namespace
 
 static void BM_UpdateEpisodeNames(benchmark::State& state) {
     const int n = int(state.range(0));
-    QTemporaryDir dir;
-    Store store;
-    if (!dir.isValid() || OpenDatabase(store, dir.path(), QRect(0, 0, 1247, 628)) != StoreStatus::Ok ||
-        !fillStore(store, n)) {
-        state.SkipWithError("store set-up failed");
+    Lists f(n);
+    if (!f.ok) {
+        state.SkipWithError("set-up failed");
         return;
     }
     TPrefs prefs;
@@ -58,21 +72,11 @@ static void BM_UpdateEpisodeNames(benchmark::State& state) {
     const QString formats[2] = {prefs.FileNameFormatString, QStringLiteral("%N - S%SZE%EZ - %T")};
     const EpisodeNameChoices choices{QStringLiteral("en"), false, false};
 
-    TStringGrid episodesGrid;
-    TStringGrid filesGrid;
-    TStringGridListView episodes(episodesGrid);
-    TStringGridListView files(filesGrid);
-    SelectedLists lists(store, episodes, files);
-    if (!lists.ReloadSelectedLists()) {
-        state.SkipWithError("reload failed");
-        return;
-    }
-
     int round = 0;
     for (auto _ : state) {
         if (changed)
             prefs.FileNameFormatString = formats[++round % 2];
-        if (!UpdateEpisodeNames(store, prefs, choices, lists)) {
+        if (!UpdateEpisodeNames(f.store, prefs, choices, f.lists)) {
             state.SkipWithError("refresh failed");
             return;
         }
@@ -88,18 +92,16 @@ BENCHMARK(BM_UpdateEpisodeNames)
 // The names alone: building, updating and the one commit, without renumbering and reloading.
 static void BM_RebuildEpisodeNames(benchmark::State& state) {
     const int n = int(state.range(0));
-    QTemporaryDir dir;
-    Store store;
-    if (!dir.isValid() || OpenDatabase(store, dir.path(), QRect(0, 0, 1247, 628)) != StoreStatus::Ok ||
-        !fillStore(store, n)) {
-        state.SkipWithError("store set-up failed");
+    Lists f(n);
+    if (!f.ok) {
+        state.SkipWithError("set-up failed");
         return;
     }
     TPrefs prefs;
     prefs.FileNameFormatString = QStringLiteral("%NFY - %SZx%EZ[x%EZ] - %T");
     const EpisodeNameChoices choices{QStringLiteral("en"), false, false};
     for (auto _ : state) {
-        if (RebuildEpisodeNames(store, prefs, choices) != n) {
+        if (RebuildEpisodeNames(f.store, prefs, choices) != n) {
             state.SkipWithError("refresh failed");
             return;
         }
@@ -120,29 +122,18 @@ BENCHMARK(BM_RebuildEpisodeNames)
 static void BM_MoveOneRow(benchmark::State& state) {
     const int n = int(state.range(0));
     const bool far = state.range(1) != 0;
-    QTemporaryDir dir;
-    Store store;
-    if (!dir.isValid() || OpenDatabase(store, dir.path(), QRect(0, 0, 1247, 628)) != StoreStatus::Ok ||
-        !fillStore(store, n)) {
-        state.SkipWithError("store set-up failed");
-        return;
-    }
-    TStringGrid episodesGrid;
-    TStringGrid filesGrid;
-    TStringGridListView episodes(episodesGrid);
-    TStringGridListView files(filesGrid);
-    SelectedLists lists(store, episodes, files);
-    if (!lists.ReloadSelectedLists()) {
-        state.SkipWithError("reload failed");
+    Lists f(n);
+    if (!f.ok) {
+        state.SkipWithError("set-up failed");
         return;
     }
     bool down = true;
     for (auto _ : state) {
         const int from = down ? 0 : (far ? n - 1 : 1);
         const int to = down ? (far ? n - 1 : 1) : 0;
-        episodesGrid.SetSelected(from, true);
-        episodesGrid.MoveSelectedRows(to, false);
-        if (!lists.SelectedGridRowsMoved()) {
+        f.episodesGrid.SetSelected(from, true);
+        f.episodesGrid.MoveSelectedRows(to, false);
+        if (!f.lists.SelectedGridRowsMoved()) {
             state.SkipWithError("move failed");
             return;
         }
