@@ -57,7 +57,7 @@ QString DefaultStoreQueryText(StoreQuery id) {
 
     case StoreQuery::SQLGetAllRenameEpisodes:
         return QStringLiteral(
-            "SELECT rowid, episodeid, gridtext, linked_episode_count, row FROM rename_episodes "
+            "SELECT rowid, episodeid, gridtext, linked_episode_count, row, fileid FROM rename_episodes "
             "ORDER BY row");
 
     case StoreQuery::SQLGridCounters:

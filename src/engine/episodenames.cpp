@@ -5,7 +5,6 @@
 #include "engine/namingdata.h"
 #include "engine/selectedlists.h"
 
-#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -61,62 +60,49 @@ int RebuildEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoi
             ? QStringLiteral("NULL")
             : listTextExpression(mode, EpisodeSeasonColumn(choices.DVDOrder),
                                  EpisodeNumberColumn(choices.DVDOrder, choices.ContinuousNumbering));
-    struct Entry {
+    const NamingSettings settings = NamingSettingsFrom(prefs);
+    struct Change {
         qint64 rowId;
-        qint64 episodeId;
         QString name;
         QVariant text;
-        QVariant listText;
     };
-    QList<Entry> entries;
+    QList<Change> changes;
     int count = 0;
-    {
-        // Every entry with its present texts and, in display modes 1 and 2, its list text.
-        const QString sql =
-            QStringLiteral("SELECT main.rowid, main.episodeid, main.cleanfilename, main.gridtext, %1, %2 "
-                           "FROM rename_episodes AS main")
-                .arg(refreshed, listText);
-        if (store.queryText(StoreQuery::SQLUpdateEpisodeNames) != sql)
-            store.setQueryText(StoreQuery::SQLUpdateEpisodeNames, sql);
-        QSqlQuery& q = store.query(StoreQuery::SQLUpdateEpisodeNames);
-        q.setForwardOnly(true);
-        const auto finish = qScopeGuard([&q] { q.finish(); });
-        if (!q.exec())
-            return -1;
-        for (; q.next(); ++count)
-            if (q.value(4).toBool())
-                entries.append({q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString(),
-                                q.value(3), q.value(5)});
-        if (q.lastError().isValid())
-            return -1;
-    }
+    // Every entry with its present texts, whether it is refreshed and, in display modes 1 and 2, its
+    // list text, beside its naming rows.
+    const bool read = ForEachEntryRenameData(
+        store, StoreQuery::SQLUpdateEpisodeNames, choices.Language,
+        QStringLiteral("main.rowid, main.episodeid, main.cleanfilename, main.gridtext, %1, %2")
+            .arg(refreshed, listText),
+        [&](const QList<NamingRow>& rows, const QSqlQuery& entry) {
+            ++count;
+            if (!entry.value(4).toBool())
+                return;
+            QString name = BuildFileNameFromRows(prefs.FileNameFormatString, entry.value(1).toLongLong(),
+                                                 rows, true, false, false, settings);
+            QVariant text = listTextIsName ? QVariant(name) : entry.value(5);
+            const QVariant oldText = entry.value(3);
+            // Only what changed is written.
+            if (name != entry.value(2).toString() || text.isNull() != oldText.isNull() ||
+                text.toString() != oldText.toString())
+                changes.append({entry.value(0).toLongLong(), std::move(name), std::move(text)});
+        });
+    if (!read)
+        return -1;
     if (count == 0)
         return 0;
-
-    const std::optional<QHash<qint64, QList<NamingRow>>> rows = LoadAllRenameData(store, choices.Language);
-    if (!rows)
-        return -1;
     QSqlQuery update = store.newQuery();
-    if (!update.prepare(QStringLiteral("UPDATE rename_episodes SET cleanfilename=:name, gridtext=:text "
-                                       "WHERE rowid=:rowid")))
+    if (!update.prepare(
+            QStringLiteral("UPDATE rename_episodes SET cleanfilename=?, gridtext=? WHERE rowid=?")))
         return -1;
-    const NamingSettings settings = NamingSettingsFrom(prefs);
-    for (const Entry& entry : entries) {
-        const QString name =
-            BuildFileNameFromRows(prefs.FileNameFormatString, entry.episodeId, rows->value(entry.episodeId),
-                                  true, false, false, settings);
-        const QVariant text = listTextIsName ? QVariant(name) : entry.listText;
-        // Only what changed is written.
-        if (name == entry.name && text.isNull() == entry.text.isNull() &&
-            text.toString() == entry.text.toString())
-            continue;
-        update.bindValue(QStringLiteral(":name"), name);
-        update.bindValue(QStringLiteral(":text"), text);
-        update.bindValue(QStringLiteral(":rowid"), entry.rowId);
+    for (const Change& change : changes) {
+        update.bindValue(0, change.name);
+        update.bindValue(1, change.text);
+        update.bindValue(2, change.rowId);
         if (!update.exec())
             return -1;
         if (written)
-            written->insert(entry.rowId, text.toString());
+            written->insert(change.rowId, change.text.toString());
     }
     update.finish();
     // One commit for the whole refresh: one disk sync instead of one per entry.

@@ -31,9 +31,10 @@ const QString ShowColumns = QStringLiteral(
 // the numbering stored with the entry. An episode cached in another language keeps its row, with
 // empty values. No DISTINCT or ORDER BY here: they cost temporary b-trees on every call, and the
 // few rows are made unique and ordered in LoadRenameData.
-QString renameSelect(const QString& member, const QString& join, const QString& where) {
+QString renameSelect(const QString& member, const QString& join, const QString& where,
+                     const QString& entryColumns = QString()) {
     return QStringLiteral(
-               "SELECT main.episodeid AS entryid, %1, %2, rename_files.audiocodec AS audiocodec, "
+               "SELECT %6main.episodeid AS entryid, %1, %2, rename_files.audiocodec AS audiocodec, "
                "rename_files.audiochannels AS audiochannels, rename_files.audiolayout AS audiolayout, "
                "rename_files.videocodec AS videocodec, rename_files.videoresolution AS videoresolution, "
                "rename_files.videoformat AS videoformat, rename_files.fullfilename AS fullfilename "
@@ -42,8 +43,8 @@ QString renameSelect(const QString& member, const QString& join, const QString& 
                "LEFT JOIN tvshows ON tvshows.provider = episodes.provider "
                "AND tvshows.providerid = episodes.providerid AND tvshows.language = :language "
                "LEFT JOIN rename_files ON rename_files.fileid = main.fileid %5")
-        .arg(ShowColumns, NumberColumns.arg("main.dvdorder", "main.continiousnumbering"), join, member,
-             where);
+        .arg(ShowColumns, NumberColumns.arg("main.dvdorder", "main.continiousnumbering"), join, member, where,
+             entryColumns.isEmpty() ? QString() : entryColumns + QStringLiteral(", "));
 }
 
 QString renameDataSQL(const QString& where) {
@@ -54,8 +55,10 @@ QString renameDataSQL(const QString& where) {
 }
 
 const QString RenameDataSQL = renameDataSQL(QStringLiteral("WHERE main.episodeid = :episodeid"));
-// Every entry's rows in one query (entryid tells them apart).
-const QString AllRenameDataSQL = renameDataSQL(QString());
+// The rows of the episodes merged into any entry (entryid tells them apart).
+const QString AllLinkedRenameDataSQL =
+    renameSelect("rename_linked.linked_episodeid",
+                 QStringLiteral("JOIN rename_linked ON rename_linked.episodeid = main.episodeid"), QString());
 
 // One row per language the show is cached in; LoadPreviewData prefers the data language.
 const QString PreviewDataSQL =
@@ -161,24 +164,44 @@ std::optional<QList<NamingRow>> LoadRenameData(Store& store, const QString& lang
     return rows;
 }
 
-std::optional<QHash<qint64, QList<NamingRow>>> LoadAllRenameData(Store& store, const QString& language) {
-    QSqlQuery q = store.newQuery();
-    q.setForwardOnly(true);
-    if (!q.prepare(AllRenameDataSQL))
-        return std::nullopt;
+bool ForEachEntryRenameData(Store& store, StoreQuery id, const QString& language, const QString& entryColumns,
+                            const std::function<void(const QList<NamingRow>&, const QSqlQuery&)>& each) {
+    // The merged episodes first, by entry: most lists have few or none.
+    QHash<qint64, QList<NamingRow>> linked;
+    {
+        QSqlQuery q = store.newQuery();
+        q.setForwardOnly(true);
+        if (!q.prepare(AllLinkedRenameDataSQL))
+            return false;
+        q.bindValue(":language", language);
+        int entryId = -1;
+        const bool ok = readRows(q, true, [&](NamingRow&& r, const QSqlQuery& at) {
+            if (entryId < 0)
+                entryId = at.record().indexOf("entryid");
+            linked[at.value(entryId).toLongLong()].append(std::move(r));
+        });
+        if (!ok)
+            return false;
+    }
+    QSqlQuery& q =
+        preparedQuery(store, id, renameSelect("main.episodeid", QString(), QString(), entryColumns));
     q.bindValue(":language", language);
-    QHash<qint64, QList<NamingRow>> byEntry;
     int entryId = -1;
-    const bool ok = readRows(q, true, [&](NamingRow&& r, const QSqlQuery& at) {
+    QList<NamingRow> rows;
+    return readRows(q, true, [&](NamingRow&& r, const QSqlQuery& at) {
         if (entryId < 0)
             entryId = at.record().indexOf("entryid");
-        byEntry[at.value(entryId).toLongLong()].append(std::move(r));
+        rows.clear();
+        rows.append(std::move(r));
+        if (!linked.isEmpty()) {
+            const auto merged = linked.constFind(at.value(entryId).toLongLong());
+            if (merged != linked.cend()) {
+                rows.append(*merged);
+                uniqueInEpisodeOrder(rows);
+            }
+        }
+        each(rows, at);
     });
-    if (!ok)
-        return std::nullopt;
-    for (QList<NamingRow>& entryRows : byEntry)
-        uniqueInEpisodeOrder(entryRows);
-    return byEntry;
 }
 
 std::optional<QList<NamingRow>> LoadPreviewData(Store& store, const QString& language, qint64 episodeId,

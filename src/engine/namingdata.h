@@ -6,18 +6,24 @@
 
 #include <QHash>
 
+#include <functional>
 #include <optional>
 
+class QSqlQuery;
 class Store;
+enum class StoreQuery;
 
 // The rename data query: the Selected Episodes entry episodeId and the episodes merged into its
 // file, numbered as stored with the entry, earliest first. Empty when the entry does not exist;
 // nullopt when the store fails.
 std::optional<QList<NamingRow>> LoadRenameData(Store& store, const QString& language, qint64 episodeId);
 
-// The rename data query for every entry at once, by entry (episode id); the same rows as
-// LoadRenameData gives for each.
-std::optional<QHash<qint64, QList<NamingRow>>> LoadAllRenameData(Store& store, const QString& language);
+// The rename data query for every entry in one read: each entry's rows, the same as LoadRenameData
+// gives for it, handed to each with the query on the entry's own row. entryColumns (SQL over the
+// entry, "main") are selected first, as values 0, 1, ... of that row. The query is kept in the
+// store's slot id. False when the store fails.
+bool ForEachEntryRenameData(Store& store, StoreQuery id, const QString& language, const QString& entryColumns,
+                            const std::function<void(const QList<NamingRow>&, const QSqlQuery&)>& each);
 
 // The preview data query: the cached episode in language (at most one row), numbered by the two
 // order choices; media values and file stay empty.

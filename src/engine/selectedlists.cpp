@@ -12,6 +12,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <optional>
 
 const std::array<QString, 21> MergedEpisodePrefixes = [] {
     std::array<QString, 21> marks;
@@ -99,8 +100,9 @@ const QString RePairSQL =
 using GridRow = SelectedGridRow;
 
 // Each entry of q (ordered by row) at the position its row names, filler rows in the gaps; rowOf
-// gets the positions of the named columns.
-bool readGridRows(QSqlQuery& q, const QStringList& columns, QList<GridRow>& rows,
+// gets the positions of the named columns. inPlace turns false when an entry cannot be shown at its
+// row (a row shared by two entries, a negative one).
+bool readGridRows(QSqlQuery& q, const QStringList& columns, QList<GridRow>& rows, bool& inPlace,
                   const std::function<GridRow(const QSqlQuery&, const QList<int>&)>& rowOf) {
     q.setForwardOnly(true);
     const bool ok = q.exec();
@@ -111,6 +113,7 @@ bool readGridRows(QSqlQuery& q, const QStringList& columns, QList<GridRow>& rows
         positions.append(record.indexOf(column));
     while (ok && q.next()) {
         const int row = q.value(rowColumn).toInt();
+        inPlace = inPlace && row >= rows.size();
         while (rows.size() < row)
             rows.append(GridRow{});
         rows.append(rowOf(q, positions));
@@ -159,23 +162,31 @@ bool SelectedLists::ReloadSelectedLists() {
     // Each entry goes to the position its row names, so that the grids show the stored pairing
     // even where a moved filler row left a gap.
     QList<GridRow> files, episodes;
+    bool inPlace = true;
     const bool ok =
         readGridRows(m_store.query(StoreQuery::SQLGetMediaFiles),
                      {QStringLiteral("cleanfilename"), QStringLiteral("fileid"),
                       QStringLiteral("fullfilename"), QStringLiteral("error")},
-                     files,
+                     files, inPlace,
                      [](const QSqlQuery& q, const QList<int>& c) {
-                         return GridRow{q.value(c[0]).toString(), q.value(c[1]).toLongLong(),
+                         return GridRow{q.value(c[0]).toString(),
+                                        q.value(c[1]).toLongLong(),
                                         SelectedFileHint(q.value(c[2]).toString(), q.value(c[3]).toString()),
-                                        0, QString()};
+                                        0,
+                                        QString(),
+                                        0};
                      }) &&
         readGridRows(m_store.query(StoreQuery::SQLGetAllRenameEpisodes),
                      {QStringLiteral("linked_episode_count"), QStringLiteral("gridtext"),
-                      QStringLiteral("episodeid"), QStringLiteral("rowid")},
-                     episodes, [](const QSqlQuery& q, const QList<int>& c) {
+                      QStringLiteral("episodeid"), QStringLiteral("rowid"), QStringLiteral("fileid")},
+                     episodes, inPlace, [](const QSqlQuery& q, const QList<int>& c) {
                          QString mark = MergeMark(q.value(c[0]).toInt());
-                         return GridRow{mark + q.value(c[1]).toString(), q.value(c[2]).toLongLong(),
-                                        QString(), q.value(c[3]).toLongLong(), mark};
+                         return GridRow{mark + q.value(c[1]).toString(),
+                                        q.value(c[2]).toLongLong(),
+                                        QString(),
+                                        q.value(c[3]).toLongLong(),
+                                        mark,
+                                        q.value(c[4]).toLongLong()};
                      });
     // Both grids as long as the longer list, as UpdateListCounters leaves them.
     const qsizetype count = std::max(files.size(), episodes.size());
@@ -186,13 +197,80 @@ bool SelectedLists::ReloadSelectedLists() {
     m_shownFiles = std::move(files);
     m_shownEpisodes = std::move(episodes);
     m_shownEntryRow.clear();
-    for (qsizetype i = 0; i < m_shownEpisodes.size(); ++i)
-        if (m_shownEpisodes[i].id != FillerRowID)
-            m_shownEntryRow.insert(m_shownEpisodes[i].entry, i);
+    std::vector<qint64> ids;
+    for (qsizetype i = 0; i < m_shownEpisodes.size(); ++i) {
+        const GridRow& row = m_shownEpisodes[i];
+        if (row.id == FillerRowID)
+            continue;
+        m_shownEntryRow.insert(row.entry, i);
+        ids.push_back(row.id);
+        // Paired as re-pairing would pair it.
+        const qint64 file = m_shownFiles[i].id == FillerRowID ? 0 : m_shownFiles[i].id;
+        inPlace = inPlace && row.file == file;
+    }
+    std::sort(ids.begin(), ids.end());
+    m_shownInPlace = ok && inPlace && std::adjacent_find(ids.begin(), ids.end()) == ids.end();
     m_shownOpenCount = m_store.openCount();
     m_shownChanges = ok ? m_store.totalChanges() : -1;
     return UpdateListCounters() && ok;
 }
+
+bool SelectedLists::shownIsCurrent() {
+    return m_shownChanges >= 0 && m_shownOpenCount == m_store.openCount() &&
+           m_shownChanges == m_store.totalChanges();
+}
+
+namespace {
+
+QList<qint64> rowIds(const SelectedListView& view) {
+    QList<qint64> ids(view.RowCount());
+    for (int i = 0; i < view.RowCount(); ++i)
+        ids[i] = view.RowID(i);
+    return ids;
+}
+
+bool sameIds(const QList<qint64>& ids, const QList<SelectedGridRow>& rows) {
+    return ids.size() == rows.size() &&
+           std::equal(ids.cbegin(), ids.cend(), rows.cbegin(),
+                      [](qint64 id, const SelectedGridRow& row) { return id == row.id; });
+}
+
+// rows in the order of ids, when ids holds the same ids in another order.
+std::optional<QList<SelectedGridRow>> reordered(const QList<SelectedGridRow>& rows,
+                                                const QList<qint64>& ids) {
+    if (ids.size() != rows.size())
+        return std::nullopt;
+    QHash<qint64, qsizetype> at;
+    at.reserve(rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        if (rows[i].id != FillerRowID)
+            at.insert(rows[i].id, i);
+    QList<SelectedGridRow> result(ids.size());
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        if (ids[i] == FillerRowID)
+            continue;
+        const qsizetype from = at.value(ids[i], -1);
+        if (from < 0)
+            return std::nullopt;
+        result[i] = rows[from];
+        at.remove(ids[i]);
+    }
+    if (!at.isEmpty())
+        return std::nullopt;
+    return result;
+}
+
+// The positions whose entry differs from before, with the entry now there.
+QList<std::pair<int, qint64>> movedRows(const QList<SelectedGridRow>& now,
+                                        const QList<SelectedGridRow>& before) {
+    QList<std::pair<int, qint64>> moved;
+    for (qsizetype i = 0; i < now.size(); ++i)
+        if (now[i].id != FillerRowID && now[i].id != before[i].id)
+            moved.append({int(i), now[i].id});
+    return moved;
+}
+
+} // namespace
 
 // Writes the grid position of each entry whose stored row differs.
 bool SelectedLists::renumber(const SelectedListView& view, const QString& table, const QString& idColumn) {
@@ -207,16 +285,28 @@ bool SelectedLists::renumber(const SelectedListView& view, const QString& table,
         // Entries sharing an id with different rows are always written.
         stored.insert(id, stored.contains(id) && stored.value(id) != row ? -2 : row);
     }
-    if (q.lastError().isValid() ||
-        !q.prepare(QStringLiteral("UPDATE %1 SET row=:row WHERE %2=:id").arg(table, idColumn)))
+    if (q.lastError().isValid())
         return false;
+    QList<std::pair<int, qint64>> moved;
     for (int i = 0; i < view.RowCount(); ++i) {
         const qint64 id = view.RowID(i);
         // Filler rows have no entry.
-        if (id == FillerRowID || stored.value(id, -3) == i)
-            continue;
-        q.bindValue(QStringLiteral(":row"), i);
-        q.bindValue(QStringLiteral(":id"), id);
+        if (id != FillerRowID && stored.value(id, -3) != i)
+            moved.append({i, id});
+    }
+    return writeRows(moved, table, idColumn);
+}
+
+bool SelectedLists::writeRows(const QList<std::pair<int, qint64>>& rows, const QString& table,
+                              const QString& idColumn) {
+    if (rows.isEmpty())
+        return true;
+    QSqlQuery q = m_store.newQuery();
+    if (!q.prepare(QStringLiteral("UPDATE %1 SET row=? WHERE %2=?").arg(table, idColumn)))
+        return false;
+    for (const auto& [row, id] : rows) {
+        q.bindValue(0, row);
+        q.bindValue(1, id);
         if (!q.exec())
             return false;
     }
@@ -231,29 +321,78 @@ bool SelectedLists::renumberAndRePair() {
 }
 
 bool SelectedLists::SyncRowsFromGrids(bool Renumber) {
-    if (!m_store.commit() || (Renumber && !renumberAndRePair()))
+    if (!m_store.commit())
+        return false;
+    if (Renumber && m_shownInPlace && shownIsCurrent()) {
+        // The store still holds what the grids showed before rows moved in them: only the moved
+        // rows are written, and the grids already show the result.
+        const QList<qint64> episodeIds = rowIds(m_episodes), fileIds = rowIds(m_files);
+        auto episodes = reordered(m_shownEpisodes, episodeIds);
+        auto files = reordered(m_shownFiles, fileIds);
+        // A position left empty in both grids at the end would be dropped by a reload.
+        const bool emptyEnd = !episodeIds.isEmpty() && episodeIds.size() == fileIds.size() &&
+                              episodeIds.last() == FillerRowID && fileIds.last() == FillerRowID;
+        if (episodes && files && !emptyEnd)
+            return followMovedRows(std::move(*episodes), std::move(*files));
+    }
+    if (Renumber && !renumberAndRePair())
         return false;
     return ReloadSelectedLists();
+}
+
+bool SelectedLists::followMovedRows(QList<SelectedGridRow> episodes, QList<SelectedGridRow> files) {
+    if (!writeRows(movedRows(episodes, m_shownEpisodes), QStringLiteral("rename_episodes"),
+                   QStringLiteral("episodeid")) ||
+        !writeRows(movedRows(files, m_shownFiles), QStringLiteral("rename_files"),
+                   QStringLiteral("fileid")) ||
+        !m_store.commit() || !RePair())
+        return false;
+    m_shownEntryRow.clear();
+    for (qsizetype i = 0; i < episodes.size(); ++i) {
+        if (episodes[i].id == FillerRowID)
+            continue;
+        episodes[i].file = files[i].id == FillerRowID ? 0 : files[i].id;
+        m_shownEntryRow.insert(episodes[i].entry, i);
+    }
+    m_shownEpisodes = std::move(episodes);
+    m_shownFiles = std::move(files);
+    m_episodes.ClearSelection();
+    m_files.ClearSelection();
+    m_shownChanges = m_store.totalChanges();
+    return UpdateListCounters();
 }
 
 bool SelectedLists::SyncRowsAfterNames(qint64 changesBefore, const QHash<qint64, QString>& written) {
     const bool shown =
         changesBefore >= 0 && changesBefore == m_shownChanges && m_shownOpenCount == m_store.openCount();
-    if (!m_store.commit() || !renumberAndRePair())
+    if (!m_store.commit())
         return false;
-    // The refresh writes one row per text: any other change (a row moved, a pairing, a write
-    // elsewhere since the reload) makes the shown rows stale.
-    if (!shown || m_store.totalChanges() != changesBefore + written.size())
+    // The refresh writes one row per text and leaves rows and pairings alone: grids that still show
+    // every row where it is stored, paired, leave renumbering and re-pairing nothing to do.
+    const qint64 changesAfter = changesBefore + written.size();
+    const bool onlyNames = shown && m_store.totalChanges() == changesAfter;
+    const bool inPlace = onlyNames && m_shownInPlace && sameIds(rowIds(m_episodes), m_shownEpisodes) &&
+                         sameIds(rowIds(m_files), m_shownFiles);
+    if (!inPlace && !renumberAndRePair())
+        return false;
+    // Any other change (a row moved, a pairing, a write elsewhere since the reload) makes the shown
+    // rows stale.
+    if (!onlyNames || m_store.totalChanges() != changesAfter)
         return ReloadSelectedLists();
-    for (auto it = written.cbegin(); it != written.cend(); ++it) {
-        const qsizetype row = m_shownEntryRow.value(it.key(), -1);
-        if (row < 0)
+    for (auto it = written.cbegin(); it != written.cend(); ++it)
+        if (!m_shownEntryRow.contains(it.key()))
             return ReloadSelectedLists();
-        m_shownEpisodes[row].text = m_shownEpisodes[row].mark + it.value();
+    m_episodes.BeginUpdate();
+    m_episodes.ClearSelection();
+    m_files.ClearSelection();
+    for (auto it = written.cbegin(); it != written.cend(); ++it) {
+        const qsizetype row = m_shownEntryRow.value(it.key());
+        SelectedGridRow& shownRow = m_shownEpisodes[row];
+        shownRow.text = shownRow.mark + it.value();
+        m_episodes.SetRow(int(row), shownRow.text, shownRow.id, shownRow.hint);
     }
-    showRows(m_files, m_shownFiles);
-    showRows(m_episodes, m_shownEpisodes);
-    m_shownChanges = changesBefore + written.size();
+    m_episodes.EndUpdate();
+    m_shownChanges = changesAfter;
     return UpdateListCounters();
 }
 

@@ -99,6 +99,7 @@ struct SelectedGridRow {
     QString hint;
     qint64 entry = 0; // the rowid of an episode entry
     QString mark;     // the merge mark before an episode entry's gridtext
+    qint64 file = 0;  // the file an episode entry is stored as paired with (0: none)
 };
 
 enum class SelectedListsClear { Episodes, Files, Both };
@@ -149,7 +150,14 @@ public:
 private:
     bool execute(const QString& sql);
     bool renumber(const SelectedListView& view, const QString& table, const QString& idColumn);
+    // Stores each (row, id) pair of table as the row of the entries with that id.
+    bool writeRows(const QList<std::pair<int, qint64>>& rows, const QString& table, const QString& idColumn);
     bool renumberAndRePair();
+    // Whether the store has not changed since the grids last showed it.
+    bool shownIsCurrent();
+    // Stores the rows of entries moved in the grids since they showed the store in place, re-pairs,
+    // and takes the grids' rows (episodes, files: the shown rows in their new order) as shown.
+    bool followMovedRows(QList<SelectedGridRow> episodes, QList<SelectedGridRow> files);
     int addEpisodes(const QList<qint64>& episodeIds, bool dvdOrder, bool continuous, QString& why);
     void refreshNames();
 
@@ -163,4 +171,7 @@ private:
     QHash<qint64, qsizetype> m_shownEntryRow;
     int m_shownOpenCount = 0;
     qint64 m_shownChanges = -1;
+    // Whether the shown rows are the stored ones in place: every entry and file at the position its
+    // row names, no episode id twice, and each entry paired with the file at its row.
+    bool m_shownInPlace = false;
 };

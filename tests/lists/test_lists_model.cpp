@@ -1,6 +1,7 @@
 #include "listsfixture.h"
 #include "support/testmain.h"
 
+#include <QRandomGenerator>
 #include <QTableWidgetItem>
 #include <QTest>
 
@@ -32,6 +33,8 @@ private slots:
     void reloadShowsStoredPairing();
     void rowsMovedRenumbers();
     void movesAndRefreshesWriteOnlyWhatChanged();
+    void gridsFollowingMovesMatchAReload_data();
+    void gridsFollowingMovesMatchAReload();
     void sortEpisodes();
 };
 
@@ -353,6 +356,69 @@ void TestListsModel::movesAndRefreshesWriteOnlyWhatChanged() {
     QCOMPARE(ListsFixture::gridRows(f.episodesGrid),
              QStringList({"Stargate SG-1 02x07|1", "Stargate SG-1 02x09|3", "Stargate SG-1 02x08|2",
                           "Stargate SG-1 02x10|4"}));
+}
+
+void TestListsModel::gridsFollowingMovesMatchAReload_data() {
+    QTest::addColumn<QStringList>("setUp");
+    QTest::newRow("rows in place") << QStringList();
+    // The grids cannot show these rows where they are stored: every sync reads the store again.
+    QTest::newRow("two entries on one row")
+        << QStringList{"UPDATE rename_episodes SET row=1 WHERE episodeid=3"};
+    QTest::newRow("pairing out of step")
+        << QStringList{"UPDATE rename_episodes SET fileid=0 WHERE episodeid=2"};
+}
+
+// Blocks of rows moved in either grid and name refreshes, in a seeded random order: after each,
+// both grids show what a reload shows, every row is stored at its position and every entry is
+// paired with the file beside it.
+void TestListsModel::gridsFollowingMovesMatchAReload() {
+    QFETCH(QStringList, setUp);
+    ListsFixture f;
+    QVERIFY(f.ok());
+    for (int i = 1; i <= 7; ++i)
+        f.addFile(QStringLiteral("/v/%1.mkv").arg(i));
+    QCOMPARE(f.lists.AddEpisodes({1, 2, 3, 4, 5}, false, false), 5);
+    QVERIFY(f.run(setUp));
+    QVERIFY(f.lists.ReloadSelectedLists());
+
+    TStringGrid episodesGrid, filesGrid;
+    TStringGridListView episodesView{episodesGrid}, filesView{filesGrid};
+    SelectedLists reloaded{f.store, episodesView, filesView};
+    QRandomGenerator random(20261213);
+    for (int step = 0; step < 80; ++step) {
+        if (step == 0 || random.bounded(4) == 0) {
+            f.prefs.FileNameFormatString = step % 2 ? QStringLiteral("%N %SZx%EZ") : QStringLiteral("%T");
+            QVERIFY(UpdateEpisodeNames(f.store, f.prefs, f.choices, f.lists));
+        } else {
+            TStringGrid& grid = random.bounded(2) ? f.episodesGrid : f.filesGrid;
+            const int rows = grid.rowCount();
+            const int first = random.bounded(rows);
+            const int count = 1 + random.bounded(std::min(3, rows - first));
+            for (int row = 0; row < rows; ++row)
+                grid.SetSelected(row, row >= first && row < first + count);
+            grid.MoveSelectedRows(random.bounded(rows), false);
+            QVERIFY(f.lists.SelectedGridRowsMoved());
+        }
+        QVERIFY(reloaded.ReloadSelectedLists());
+        QCOMPARE(ListsFixture::gridRows(f.episodesGrid), ListsFixture::gridRows(episodesGrid));
+        QCOMPARE(ListsFixture::gridRows(f.filesGrid), ListsFixture::gridRows(filesGrid));
+        QCOMPARE(f.value("SELECT COUNT(*) FROM rename_episodes WHERE fileid IS NOT COALESCE((SELECT fileid "
+                         "FROM rename_files WHERE rename_files.row=rename_episodes.row), 0)")
+                     .toInt(),
+                 0);
+        for (int row = 0; row < f.episodesGrid.rowCount(); ++row) {
+            const qint64 episode = f.episodesView.RowID(row), file = f.filesView.RowID(row);
+            if (episode != FillerRowID)
+                QCOMPARE(
+                    f.value(QStringLiteral("SELECT row FROM rename_episodes WHERE episodeid=%1").arg(episode))
+                        .toInt(),
+                    row);
+            if (file != FillerRowID)
+                QCOMPARE(
+                    f.value(QStringLiteral("SELECT row FROM rename_files WHERE fileid=%1").arg(file)).toInt(),
+                    row);
+        }
+    }
 }
 
 void TestListsModel::sortEpisodes() {

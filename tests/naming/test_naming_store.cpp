@@ -189,11 +189,14 @@ void TestNamingStore::loadsRowsByColumn() {
     QVERIFY(missing);
     QVERIFY(missing->isEmpty());
     // Every entry in one read: the same rows, merged episodes and order included.
-    const auto all = LoadAllRenameData(*m_store, "en");
-    QVERIFY(all);
-    QVERIFY(all->value(8) == *rows);
-    QVERIFY(all->value(30) == *orphan);
-    QVERIFY(!all->contains(999));
+    QHash<qint64, QList<NamingRow>> all;
+    QVERIFY(ForEachEntryRenameData(*m_store, StoreQuery::SQLUpdateEpisodeNames, "en", "main.episodeid",
+                                   [&](const QList<NamingRow>& entryRows, const QSqlQuery& entry) {
+                                       all.insert(entry.value(0).toLongLong(), entryRows);
+                                   }));
+    QVERIFY(all.value(8) == *rows);
+    QVERIFY(all.value(30) == *orphan);
+    QVERIFY(!all.contains(999));
     const auto preview = LoadPreviewData(*m_store, "en", 8, false, false);
     QVERIFY(preview);
     QCOMPARE(preview->size(), 1);
@@ -234,7 +237,8 @@ void TestNamingStore::storeFailureIsReported() {
              "NAME BUILDING FAILED");
     QVERIFY(!ok);
     QVERIFY(!LoadRenameData(*m_store, "en", 8));
-    QVERIFY(!LoadAllRenameData(*m_store, "en"));
+    QVERIFY(!ForEachEntryRenameData(*m_store, StoreQuery::SQLUpdateEpisodeNames, "en", "main.rowid",
+                                    [](const QList<NamingRow>&, const QSqlQuery&) {}));
     // The preview query does not read the dropped table.
     QCOMPARE(BuildFileName(*m_store, "en", settings(), "%T", 8, false, false, false, false, false, &ok),
              "Eight");
