@@ -72,6 +72,11 @@ static void BM_UpdateEpisodeNames(benchmark::State& state) {
     const QString formats[2] = {prefs.FileNameFormatString, QStringLiteral("%N - S%SZE%EZ - %T")};
     const EpisodeNameChoices choices{QStringLiteral("en"), false, false};
 
+    // The rounds without changes find the names of this format already stored.
+    if (!UpdateEpisodeNames(f.store, prefs, choices, f.lists)) {
+        state.SkipWithError("refresh failed");
+        return;
+    }
     int round = 0;
     for (auto _ : state) {
         if (changed)

@@ -199,3 +199,44 @@ void StoreSavepoint::rollback() {
     m_store.exec(QStringLiteral("ROLLBACK TO ") + m_name);
     m_store.exec(QStringLiteral("RELEASE ") + m_name);
 }
+
+JsonRows& JsonRows::row() {
+    m_text += m_text.isEmpty() ? QStringLiteral("[[") : QStringLiteral("],[");
+    m_rowEmpty = true;
+    return *this;
+}
+
+void JsonRows::separate() {
+    if (!m_rowEmpty)
+        m_text += u',';
+    m_rowEmpty = false;
+}
+
+JsonRows& JsonRows::operator<<(qint64 value) {
+    separate();
+    m_text += QString::number(value);
+    return *this;
+}
+
+JsonRows& JsonRows::operator<<(const QString& value) {
+    separate();
+    if (value.isNull()) {
+        m_text += QStringLiteral("null");
+        return *this;
+    }
+    m_text += u'"';
+    const QStringView text(value);
+    qsizetype done = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c != u'"' && c != u'\\' && c >= 0x20)
+            continue;
+        m_text += text.mid(done, i - done);
+        m_text += c < 0x20 ? QStringLiteral("\\u%1").arg(int(c), 4, 16, QLatin1Char('0'))
+                           : QString{u'\\', QChar(c)};
+        done = i + 1;
+    }
+    m_text += text.mid(done);
+    m_text += u'"';
+    return *this;
+}

@@ -74,6 +74,24 @@ inline QString NonNullText(const QString& text) {
     return text.isNull() ? QStringLiteral("") : text;
 }
 
+// The values of many rows as one JSON array of arrays, for one statement that reads them through
+// json_each(?) (json_extract(value, '$[0]'), '$[1]', ...) instead of one statement per row.
+class JsonRows {
+public:
+    // Starts the next row.
+    JsonRows& row();
+    JsonRows& operator<<(qint64 value);
+    // A null string is stored as null.
+    JsonRows& operator<<(const QString& value);
+    bool isEmpty() const { return m_text.isEmpty(); }
+    QString text() const { return m_text.isEmpty() ? QStringLiteral("[]") : m_text + QStringLiteral("]]"); }
+
+private:
+    void separate();
+    QString m_text;
+    bool m_rowEmpty = true;
+};
+
 class Store {
 public:
     static inline const QString DefaultConnectionName = QStringLiteral("TallowmereStore");

@@ -61,12 +61,8 @@ int RebuildEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoi
             : listTextExpression(mode, EpisodeSeasonColumn(choices.DVDOrder),
                                  EpisodeNumberColumn(choices.DVDOrder, choices.ContinuousNumbering));
     const NamingSettings settings = NamingSettingsFrom(prefs);
-    struct Change {
-        qint64 rowId;
-        QString name;
-        QVariant text;
-    };
-    QList<Change> changes;
+    // The texts that changed, by entry rowid.
+    JsonRows changes;
     int count = 0;
     // Every entry with its present texts, whether it is refreshed and, in display modes 1 and 2, its
     // list text, beside its naming rows.
@@ -78,33 +74,29 @@ int RebuildEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoi
             ++count;
             if (!entry.value(4).toBool())
                 return;
-            QString name = BuildFileNameFromRows(prefs.FileNameFormatString, entry.value(1).toLongLong(),
-                                                 rows, true, false, false, settings);
-            QVariant text = listTextIsName ? QVariant(name) : entry.value(5);
+            const QString name = BuildFileNameFromRows(
+                prefs.FileNameFormatString, entry.value(1).toLongLong(), rows, true, false, false, settings);
+            const QVariant text = listTextIsName ? QVariant(name) : entry.value(5);
             const QVariant oldText = entry.value(3);
             // Only what changed is written.
-            if (name != entry.value(2).toString() || text.isNull() != oldText.isNull() ||
-                text.toString() != oldText.toString())
-                changes.append({entry.value(0).toLongLong(), std::move(name), std::move(text)});
+            if (name == entry.value(2).toString() && text.isNull() == oldText.isNull() &&
+                text.toString() == oldText.toString())
+                return;
+            const qint64 rowId = entry.value(0).toLongLong();
+            changes.row() << rowId << name << text.toString();
+            if (written)
+                written->insert(rowId, text.toString());
         });
     if (!read)
         return -1;
     if (count == 0)
         return 0;
-    QSqlQuery update = store.newQuery();
-    if (!update.prepare(
-            QStringLiteral("UPDATE rename_episodes SET cleanfilename=?, gridtext=? WHERE rowid=?")))
+    if (!changes.isEmpty() &&
+        !store.exec(QStringLiteral("UPDATE rename_episodes SET cleanfilename=json_extract(j.value, '$[1]'), "
+                                   "gridtext=json_extract(j.value, '$[2]') FROM json_each(?) AS j "
+                                   "WHERE rename_episodes.rowid=json_extract(j.value, '$[0]')"),
+                    {changes.text()}))
         return -1;
-    for (const Change& change : changes) {
-        update.bindValue(0, change.name);
-        update.bindValue(1, change.text);
-        update.bindValue(2, change.rowId);
-        if (!update.exec())
-            return -1;
-        if (written)
-            written->insert(change.rowId, change.text.toString());
-    }
-    update.finish();
     // One commit for the whole refresh: one disk sync instead of one per entry.
     if (!store.commit())
         return -1;

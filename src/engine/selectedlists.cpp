@@ -260,16 +260,6 @@ std::optional<QList<SelectedGridRow>> reordered(const QList<SelectedGridRow>& ro
     return result;
 }
 
-// The positions whose entry differs from before, with the entry now there.
-QList<std::pair<int, qint64>> movedRows(const QList<SelectedGridRow>& now,
-                                        const QList<SelectedGridRow>& before) {
-    QList<std::pair<int, qint64>> moved;
-    for (qsizetype i = 0; i < now.size(); ++i)
-        if (now[i].id != FillerRowID && now[i].id != before[i].id)
-            moved.append({int(i), now[i].id});
-    return moved;
-}
-
 } // namespace
 
 // Writes the grid position of each entry whose stored row differs.
@@ -288,11 +278,20 @@ bool SelectedLists::renumber(const SelectedListView& view, const QString& table,
     if (q.lastError().isValid())
         return false;
     QList<std::pair<int, qint64>> moved;
+    // Of entries sharing an id, the last position written is the one they keep.
+    QHash<qint64, qsizetype> at;
     for (int i = 0; i < view.RowCount(); ++i) {
         const qint64 id = view.RowID(i);
         // Filler rows have no entry.
-        if (id != FillerRowID && stored.value(id, -3) != i)
+        if (id == FillerRowID || stored.value(id, -3) == i)
+            continue;
+        const auto seen = at.constFind(id);
+        if (seen != at.cend()) {
+            moved[*seen].first = i;
+        } else {
+            at.insert(id, moved.size());
             moved.append({i, id});
+        }
     }
     return writeRows(moved, table, idColumn);
 }
@@ -301,16 +300,14 @@ bool SelectedLists::writeRows(const QList<std::pair<int, qint64>>& rows, const Q
                               const QString& idColumn) {
     if (rows.isEmpty())
         return true;
-    QSqlQuery q = m_store.newQuery();
-    if (!q.prepare(QStringLiteral("UPDATE %1 SET row=? WHERE %2=?").arg(table, idColumn)))
-        return false;
-    for (const auto& [row, id] : rows) {
-        q.bindValue(0, row);
-        q.bindValue(1, id);
-        if (!q.exec())
-            return false;
-    }
-    return true;
+    JsonRows values;
+    for (const auto& [row, id] : rows)
+        values.row() << row << id;
+    return m_store.exec(
+        QStringLiteral("UPDATE %1 SET row=json_extract(j.value, '$[0]') FROM json_each(?) AS j "
+                       "WHERE %1.%2=json_extract(j.value, '$[1]')")
+            .arg(table, idColumn),
+        {values.text()});
 }
 
 bool SelectedLists::renumberAndRePair() {
@@ -332,7 +329,7 @@ bool SelectedLists::SyncRowsFromGrids(bool Renumber) {
         // A position left empty in both grids at the end would be dropped by a reload.
         const bool emptyEnd = !episodeIds.isEmpty() && episodeIds.size() == fileIds.size() &&
                               episodeIds.last() == FillerRowID && fileIds.last() == FillerRowID;
-        if (episodes && files && !emptyEnd)
+        if (episodes && files && episodes->size() == files->size() && !emptyEnd)
             return followMovedRows(std::move(*episodes), std::move(*files));
     }
     if (Renumber && !renumberAndRePair())
@@ -341,18 +338,44 @@ bool SelectedLists::SyncRowsFromGrids(bool Renumber) {
 }
 
 bool SelectedLists::followMovedRows(QList<SelectedGridRow> episodes, QList<SelectedGridRow> files) {
-    if (!writeRows(movedRows(episodes, m_shownEpisodes), QStringLiteral("rename_episodes"),
-                   QStringLiteral("episodeid")) ||
-        !writeRows(movedRows(files, m_shownFiles), QStringLiteral("rename_files"),
-                   QStringLiteral("fileid")) ||
-        !m_store.commit() || !RePair())
-        return false;
+    // Every entry and file is stored at its grid position and every entry paired with the file
+    // beside it, as renumbering and re-pairing would store them; only what changed is written.
+    JsonRows movedEntries, pairedEntries, movedFiles;
     m_shownEntryRow.clear();
     for (qsizetype i = 0; i < episodes.size(); ++i) {
-        if (episodes[i].id == FillerRowID)
+        const qint64 fileId = files[i].id;
+        if (fileId != FillerRowID && fileId != m_shownFiles[i].id)
+            movedFiles.row() << i << fileId;
+        SelectedGridRow& entry = episodes[i];
+        if (entry.id == FillerRowID)
             continue;
-        episodes[i].file = files[i].id == FillerRowID ? 0 : files[i].id;
-        m_shownEntryRow.insert(episodes[i].entry, i);
+        const qint64 file = fileId == FillerRowID ? 0 : fileId;
+        if (entry.id != m_shownEpisodes[i].id)
+            movedEntries.row() << i << file << entry.id;
+        else if (entry.file != file)
+            pairedEntries.row() << file << entry.id;
+        entry.file = file;
+        m_shownEntryRow.insert(entry.entry, i);
+    }
+    const auto update = [this](const QString& sql, const JsonRows& rows) {
+        return rows.isEmpty() || m_store.exec(sql, {rows.text()});
+    };
+    if (!update(QStringLiteral("UPDATE rename_episodes SET row=json_extract(j.value, '$[0]'), "
+                               "fileid=json_extract(j.value, '$[1]') FROM json_each(?) AS j "
+                               "WHERE rename_episodes.episodeid=json_extract(j.value, '$[2]')"),
+                movedEntries) ||
+        !update(QStringLiteral(
+                    "UPDATE rename_episodes SET fileid=json_extract(j.value, '$[0]') "
+                    "FROM json_each(?) AS j WHERE rename_episodes.episodeid=json_extract(j.value, '$[1]')"),
+                pairedEntries) ||
+        !update(
+            QStringLiteral("UPDATE rename_files SET row=json_extract(j.value, '$[0]') FROM json_each(?) AS j "
+                           "WHERE rename_files.fileid=json_extract(j.value, '$[1]')"),
+            movedFiles) ||
+        !m_store.commit()) {
+        // What the grids show is no longer known to be stored: the next sync reads the store.
+        m_shownChanges = -1;
+        return false;
     }
     m_shownEpisodes = std::move(episodes);
     m_shownFiles = std::move(files);

@@ -150,7 +150,7 @@ public:
 private:
     bool execute(const QString& sql);
     bool renumber(const SelectedListView& view, const QString& table, const QString& idColumn);
-    // Stores each (row, id) pair of table as the row of the entries with that id.
+    // Stores each (row, id) pair of table as the row of the entries with that id (each id once).
     bool writeRows(const QList<std::pair<int, qint64>>& rows, const QString& table, const QString& idColumn);
     bool renumberAndRePair();
     // Whether the store has not changed since the grids last showed it.

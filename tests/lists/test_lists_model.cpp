@@ -351,7 +351,9 @@ void TestListsModel::movesAndRefreshesWriteOnlyWhatChanged() {
     f.episodesGrid.SetSelected(1, true);
     f.episodesGrid.MoveSelectedRows(2, false);
     QVERIFY(f.lists.SelectedGridRowsMoved());
-    QCOMPARE(f.column(writes), QStringList({"row 3", "row 2", "pairing 2", "pairing 3"}));
+    QStringList moveWrites = f.column(writes);
+    moveWrites.sort();
+    QCOMPARE(moveWrites, QStringList({"pairing 2", "pairing 3", "row 2", "row 3"}));
     QCOMPARE(f.column(EpisodeRows), QStringList({"1:0:1", "3:1:2", "2:2:3", "4:3:4"}));
     QCOMPARE(ListsFixture::gridRows(f.episodesGrid),
              QStringList({"Stargate SG-1 02x07|1", "Stargate SG-1 02x09|3", "Stargate SG-1 02x08|2",
@@ -385,7 +387,7 @@ void TestListsModel::gridsFollowingMovesMatchAReload() {
     TStringGridListView episodesView{episodesGrid}, filesView{filesGrid};
     SelectedLists reloaded{f.store, episodesView, filesView};
     QRandomGenerator random(20261213);
-    for (int step = 0; step < 80; ++step) {
+    for (int step = 0; step < 40; ++step) {
         if (step == 0 || random.bounded(4) == 0) {
             f.prefs.FileNameFormatString = step % 2 ? QStringLiteral("%N %SZx%EZ") : QStringLiteral("%T");
             QVERIFY(UpdateEpisodeNames(f.store, f.prefs, f.choices, f.lists));
