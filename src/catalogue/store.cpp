@@ -232,8 +232,12 @@ JsonRows& JsonRows::operator<<(const QString& value) {
         if (c != u'"' && c != u'\\' && c >= 0x20)
             continue;
         m_text += text.mid(done, i - done);
-        m_text += c < 0x20 ? QStringLiteral("\\u%1").arg(int(c), 4, 16, QLatin1Char('0'))
-                           : QString{u'\\', QChar(c)};
+        if (c < 0x20) {
+            m_text += QStringLiteral("\\u%1").arg(int(c), 4, 16, QLatin1Char('0'));
+        } else {
+            m_text += u'\\';
+            m_text += QChar(c);
+        }
         done = i + 1;
     }
     m_text += text.mid(done);

@@ -283,6 +283,19 @@ void TestListsNames::providerTextInNames() {
     QCOMPARE(f.value("SELECT cleanfilename FROM rename_episodes").toString(),
              "Stargate SG-1 (1997) - 02x07 - Line one Line two %S9");
     QCOMPARE(f.value("SELECT title FROM episodes WHERE episodeid=1").toString(), title);
+
+    // The list text keeps the title as stored, quotes, backslashes and controls included.
+    f.prefs.DisplayEpisodeInListAs = 2;
+    f.prefs.ReplaceChars.clear();
+    const QString stored = title + QString::fromUtf8("\"quoted\" back\\slash \U0001F600 end\\");
+    QVERIFY(f.store.exec("UPDATE episodes SET title=? WHERE episodeid=1", {stored}));
+    QVERIFY(f.store.commit());
+    QVERIFY(UpdateEpisodeNames(f.store, f.prefs, f.choices, f.lists));
+    QCOMPARE(f.value("SELECT gridtext FROM rename_episodes").toString(), "S 2, E 7 - " + stored);
+    QCOMPARE(f.episodesGrid.Cells(0, 0), "S 2, E 7 - " + stored);
+    QCOMPARE(f.value("SELECT cleanfilename FROM rename_episodes").toString(),
+             QString::fromUtf8("Stargate SG-1 (1997) - 02x07 - Line one Line two %S9\"quoted\" back_slash "
+                               "\U0001F600 end_"));
 }
 
 TALLOWMERE_TEST_MAIN(TestListsNames)
