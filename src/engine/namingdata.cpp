@@ -6,7 +6,9 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <array>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -14,7 +16,10 @@ namespace {
 const QString NumberColumns = QStringLiteral(
     "CASE WHEN %1 THEN episodes.dvdseason ELSE episodes.airseason END AS season, "
     "CASE WHEN %1 THEN (CASE WHEN %2 THEN episodes.dvdepisode_cont ELSE episodes.dvdepisode END) "
-    "ELSE (CASE WHEN %2 THEN episodes.airepisode_cont ELSE episodes.airepisode END) END AS episode, "
+    "ELSE (CASE WHEN %2 THEN episodes.airepisode_cont ELSE episodes.airepisode END) END AS episode");
+
+// The digit widths of the show for the same two expressions.
+const QString WidthColumns = QStringLiteral(
     "IFNULL(CASE WHEN %1 THEN tvshows.maxlen_dvdseason ELSE tvshows.maxlen_airseason END, 1) AS "
     "maxlen_season, "
     "IFNULL(CASE WHEN %1 THEN (CASE WHEN %2 THEN tvshows.maxlen_dvdepisode_cont ELSE "
@@ -22,29 +27,54 @@ const QString NumberColumns = QStringLiteral(
     "ELSE (CASE WHEN %2 THEN tvshows.maxlen_airepisode_cont ELSE tvshows.maxlen_airepisode END) END, 1) "
     "AS maxlen_episode");
 
-const QString ShowColumns = QStringLiteral(
-    "tvshows.name AS showtitle, tvshows.nameyear AS nameyear, tvshows.NameYearDefault AS NameYearDefault, "
-    "tvshows.firstairedyear AS firstairedyear, tvshows.tvdbid AS tvdbid, episodes.title AS episodetitle, "
-    "episodes.firstaired AS firstaired");
+const QString EpisodeColumns =
+    QStringLiteral("episodes.title AS episodetitle, episodes.firstaired AS firstaired");
+
+const QString ShowColumns =
+    QStringLiteral("tvshows.name AS showtitle, tvshows.nameyear AS nameyear, tvshows.NameYearDefault AS "
+                   "NameYearDefault, "
+                   "tvshows.firstairedyear AS firstairedyear, tvshows.tvdbid AS tvdbid, ") +
+    EpisodeColumns;
+
+const QString MediaColumns = QStringLiteral(
+    "rename_files.audiocodec AS audiocodec, rename_files.audiochannels AS audiochannels, "
+    "rename_files.audiolayout AS audiolayout, rename_files.videocodec AS videocodec, "
+    "rename_files.videoresolution AS videoresolution, rename_files.videoformat AS videoformat");
+
+// The joins of the rename data query: the entries (main) with join, their episodes in :language
+// (episodes.episodeid = member), the shows in :language and the paired files.
+QString renameJoins(const QString& member, const QString& join) {
+    return QStringLiteral("FROM rename_episodes AS main %1 "
+                          "LEFT JOIN episodes ON episodes.episodeid = %2 AND episodes.language = :language "
+                          "LEFT JOIN tvshows ON tvshows.provider = episodes.provider "
+                          "AND tvshows.providerid = episodes.providerid AND tvshows.language = :language "
+                          "LEFT JOIN rename_files ON rename_files.fileid = main.fileid")
+        .arg(join, member);
+}
+
+const QString EntryOrder = QStringLiteral("main.dvdorder");
+const QString EntryContinuous = QStringLiteral("main.continiousnumbering");
 
 // One row per episode of the file: the entry itself, then every episode merged into it, each with
 // the numbering stored with the entry. An episode cached in another language keeps its row, with
 // empty values. No DISTINCT or ORDER BY here: they cost temporary b-trees on every call, and the
 // few rows are made unique and ordered in LoadRenameData.
-QString renameSelect(const QString& member, const QString& join, const QString& where,
-                     const QString& entryColumns = QString()) {
-    return QStringLiteral(
-               "SELECT %6main.episodeid AS entryid, %1, %2, rename_files.audiocodec AS audiocodec, "
-               "rename_files.audiochannels AS audiochannels, rename_files.audiolayout AS audiolayout, "
-               "rename_files.videocodec AS videocodec, rename_files.videoresolution AS videoresolution, "
-               "rename_files.videoformat AS videoformat, rename_files.fullfilename AS fullfilename "
-               "FROM rename_episodes AS main %3 "
-               "LEFT JOIN episodes ON episodes.episodeid = %4 AND episodes.language = :language "
-               "LEFT JOIN tvshows ON tvshows.provider = episodes.provider "
-               "AND tvshows.providerid = episodes.providerid AND tvshows.language = :language "
-               "LEFT JOIN rename_files ON rename_files.fileid = main.fileid %5")
-        .arg(ShowColumns, NumberColumns.arg("main.dvdorder", "main.continiousnumbering"), join, member, where,
-             entryColumns.isEmpty() ? QString() : entryColumns + QStringLiteral(", "));
+QString renameSelect(const QString& member, const QString& join, const QString& where) {
+    return QStringLiteral("SELECT main.episodeid AS entryid, %1, %2, %3, %4, rename_files.fullfilename AS "
+                          "fullfilename %5 %6")
+        .arg(ShowColumns, NumberColumns.arg(EntryOrder, EntryContinuous),
+             WidthColumns.arg(EntryOrder, EntryContinuous), MediaColumns, renameJoins(member, join), where);
+}
+
+// The same rows for many entries, with the show as its rowid (showrow) and the entry's order
+// choices (dvd, continuous), to read the show's values once per show; no file name. entryColumns
+// come first.
+QString entrySelect(const QString& member, const QString& join, const QString& entryColumns) {
+    return QStringLiteral("SELECT %1main.episodeid AS entryid, tvshows.rowid AS showrow, CASE WHEN %2 THEN 1 "
+                          "ELSE 0 END AS dvd, CASE WHEN %3 THEN 1 ELSE 0 END AS continuous, %4, %5, %6 %7")
+        .arg(entryColumns.isEmpty() ? QString() : entryColumns + QStringLiteral(", "), EntryOrder,
+             EntryContinuous, EpisodeColumns, NumberColumns.arg(EntryOrder, EntryContinuous), MediaColumns,
+             renameJoins(member, join));
 }
 
 QString renameDataSQL(const QString& where) {
@@ -57,8 +87,8 @@ QString renameDataSQL(const QString& where) {
 const QString RenameDataSQL = renameDataSQL(QStringLiteral("WHERE main.episodeid = :episodeid"));
 // The rows of the episodes merged into any entry (entryid tells them apart).
 const QString AllLinkedRenameDataSQL =
-    renameSelect("rename_linked.linked_episodeid",
-                 QStringLiteral("JOIN rename_linked ON rename_linked.episodeid = main.episodeid"), QString());
+    entrySelect("rename_linked.linked_episodeid",
+                QStringLiteral("JOIN rename_linked ON rename_linked.episodeid = main.episodeid"), QString());
 
 // One row per language the show is cached in; LoadPreviewData prefers the data language.
 const QString PreviewDataSQL =
@@ -66,7 +96,8 @@ const QString PreviewDataSQL =
                    "LEFT JOIN tvshows ON tvshows.provider = episodes.provider "
                    "AND tvshows.providerid = episodes.providerid "
                    "WHERE episodes.episodeid = :episodeid AND episodes.language = :language")
-        .arg(ShowColumns, NumberColumns.arg(":dvdorder", ":continuous"));
+        .arg(ShowColumns, NumberColumns.arg(":dvdorder", ":continuous") + QStringLiteral(", ") +
+                              WidthColumns.arg(":dvdorder", ":continuous"));
 
 QSqlQuery& preparedQuery(Store& store, StoreQuery id, const QString& sql) {
     if (store.queryText(id) != sql)
@@ -74,8 +105,80 @@ QSqlQuery& preparedQuery(Store& store, StoreQuery id, const QString& sql) {
     return store.query(id);
 }
 
-// Hands every row of q to add, with q still on that row; false when the store fails.
-bool readRows(QSqlQuery& q, bool withFile, const std::function<void(NamingRow&&, const QSqlQuery&)>& add) {
+// The values of the shows that rows name by rowid (showrow), read once per show.
+class ShowValues {
+public:
+    explicit ShowValues(Store& store) : m_query(store.newQuery()) {}
+
+    // Gives r the values of the show, its widths by the order choices; no show (null) gives empty
+    // values and widths 1, as the rename data query does.
+    bool fill(NamingRow& r, const QVariant& showRow, bool dvd, bool continuous) {
+        const Show* show = &m_none;
+        if (!showRow.isNull()) {
+            const qint64 rowId = showRow.toLongLong();
+            auto it = m_shows.constFind(rowId);
+            if (it == m_shows.cend()) {
+                std::optional<Show> read = this->read(rowId);
+                if (!read)
+                    return false;
+                it = m_shows.insert(rowId, std::move(*read));
+            }
+            show = &*it;
+        }
+        r.ShowTitle = show->title;
+        r.NameYear = show->nameYear;
+        r.NameYearDefault = show->nameYearDefault;
+        r.FirstAiredYear = show->firstAiredYear;
+        r.TVDBID = show->tvdbId;
+        r.MaxLenSeason = show->widths[dvd ? DvdSeason : AirSeason];
+        r.MaxLenEpisode = show->widths[dvd ? (continuous ? DvdEpisodeCont : DvdEpisode)
+                                           : (continuous ? AirEpisodeCont : AirEpisode)];
+        return true;
+    }
+
+private:
+    enum Width { DvdSeason, AirSeason, DvdEpisode, DvdEpisodeCont, AirEpisode, AirEpisodeCont };
+    struct Show {
+        QString title, nameYear, firstAiredYear, tvdbId;
+        bool nameYearDefault = false;
+        std::array<int, 6> widths{1, 1, 1, 1, 1, 1};
+    };
+
+    std::optional<Show> read(qint64 rowId) {
+        if (!m_prepared)
+            m_prepared = m_query.prepare(QStringLiteral(
+                "SELECT name, nameyear, NameYearDefault, firstairedyear, tvdbid, maxlen_dvdseason, "
+                "maxlen_airseason, maxlen_dvdepisode, maxlen_dvdepisode_cont, maxlen_airepisode, "
+                "maxlen_airepisode_cont FROM tvshows WHERE rowid=?"));
+        m_query.bindValue(0, rowId);
+        if (!m_prepared || !m_query.exec() || !m_query.next()) {
+            m_query.finish();
+            return std::nullopt;
+        }
+        Show show;
+        show.title = m_query.value(0).toString();
+        show.nameYear = m_query.value(1).toString();
+        show.nameYearDefault = m_query.value(2).toBool();
+        show.firstAiredYear = m_query.value(3).toString();
+        show.tvdbId = m_query.value(4).toString();
+        for (int i = 0; i < 6; ++i) {
+            const QVariant width = m_query.value(5 + i);
+            show.widths[i] = StoredWidth(width.isNull() ? 1 : width.toLongLong());
+        }
+        m_query.finish();
+        return show;
+    }
+
+    QSqlQuery m_query;
+    bool m_prepared = false;
+    QHash<qint64, Show> m_shows;
+    const Show m_none;
+};
+
+// Hands every row of q to add, with q still on that row; false when the store fails. The show's
+// values come from the row itself or, when it names the show by its rowid, from shows.
+bool readRows(QSqlQuery& q, bool withFile, const std::function<void(NamingRow&&, const QSqlQuery&)>& add,
+              ShowValues* shows = nullptr) {
     if (!q.exec()) {
         q.finish();
         return false;
@@ -87,23 +190,30 @@ bool readRows(QSqlQuery& q, bool withFile, const std::function<void(NamingRow&&,
               episodeTitle = rec.indexOf("episodetitle"), firstAired = rec.indexOf("firstaired"),
               season = rec.indexOf("season"), maxLenSeason = rec.indexOf("maxlen_season"),
               episode = rec.indexOf("episode"), maxLenEpisode = rec.indexOf("maxlen_episode");
+    const int showRow = rec.indexOf("showrow"), dvd = rec.indexOf("dvd"),
+              continuous = rec.indexOf("continuous");
     const int audioCodec = rec.indexOf("audiocodec"), audioChannels = rec.indexOf("audiochannels"),
               audioLayout = rec.indexOf("audiolayout"), videoCodec = rec.indexOf("videocodec"),
               videoResolution = rec.indexOf("videoresolution"), videoFormat = rec.indexOf("videoformat"),
               fullFileName = rec.indexOf("fullfilename");
-    while (q.next()) {
+    bool ok = true;
+    while (ok && q.next()) {
         NamingRow r;
-        r.ShowTitle = q.value(showTitle).toString();
-        r.NameYear = q.value(nameYear).toString();
-        r.NameYearDefault = q.value(nameYearDefault).toBool();
-        r.FirstAiredYear = q.value(firstAiredYear).toString();
-        r.TVDBID = q.value(tvdbId).toString();
+        if (shows) {
+            ok = shows->fill(r, q.value(showRow), q.value(dvd).toBool(), q.value(continuous).toBool());
+        } else {
+            r.ShowTitle = q.value(showTitle).toString();
+            r.NameYear = q.value(nameYear).toString();
+            r.NameYearDefault = q.value(nameYearDefault).toBool();
+            r.FirstAiredYear = q.value(firstAiredYear).toString();
+            r.TVDBID = q.value(tvdbId).toString();
+            r.MaxLenSeason = StoredWidth(q.value(maxLenSeason).toLongLong());
+            r.MaxLenEpisode = StoredWidth(q.value(maxLenEpisode).toLongLong());
+        }
         r.EpisodeTitle = q.value(episodeTitle).toString();
         r.FirstAired = q.value(firstAired).toString();
         r.Season = q.value(season).toInt();
-        r.MaxLenSeason = StoredWidth(q.value(maxLenSeason).toLongLong());
         r.Episode = q.value(episode).toInt();
-        r.MaxLenEpisode = StoredWidth(q.value(maxLenEpisode).toLongLong());
         if (withFile) {
             r.AudioCodec = q.value(audioCodec).toString();
             r.AudioChannels = q.value(audioChannels).toString();
@@ -111,11 +221,13 @@ bool readRows(QSqlQuery& q, bool withFile, const std::function<void(NamingRow&&,
             r.VideoCodec = q.value(videoCodec).toString();
             r.VideoResolution = q.value(videoResolution).toString();
             r.VideoFormat = q.value(videoFormat).toString();
-            r.FullFileName = q.value(fullFileName).toString();
+            if (fullFileName >= 0)
+                r.FullFileName = q.value(fullFileName).toString();
         }
-        add(std::move(r), q);
+        if (ok)
+            add(std::move(r), q);
     }
-    const bool failed = q.lastError().isValid();
+    const bool failed = !ok || q.lastError().isValid();
     q.finish();
     return !failed;
 }
@@ -166,6 +278,7 @@ std::optional<QList<NamingRow>> LoadRenameData(Store& store, const QString& lang
 
 bool ForEachEntryRenameData(Store& store, StoreQuery id, const QString& language, const QString& entryColumns,
                             const std::function<void(const QList<NamingRow>&, const QSqlQuery&)>& each) {
+    ShowValues shows(store);
     // The merged episodes first, by entry: most lists have few or none.
     QHash<qint64, QList<NamingRow>> linked;
     {
@@ -175,20 +288,19 @@ bool ForEachEntryRenameData(Store& store, StoreQuery id, const QString& language
             return false;
         q.bindValue(":language", language);
         int entryId = -1;
-        const bool ok = readRows(q, true, [&](NamingRow&& r, const QSqlQuery& at) {
+        const auto add = [&](NamingRow&& r, const QSqlQuery& at) {
             if (entryId < 0)
                 entryId = at.record().indexOf("entryid");
             linked[at.value(entryId).toLongLong()].append(std::move(r));
-        });
-        if (!ok)
+        };
+        if (!readRows(q, true, add, &shows))
             return false;
     }
-    QSqlQuery& q =
-        preparedQuery(store, id, renameSelect("main.episodeid", QString(), QString(), entryColumns));
+    QSqlQuery& q = preparedQuery(store, id, entrySelect("main.episodeid", QString(), entryColumns));
     q.bindValue(":language", language);
     int entryId = -1;
     QList<NamingRow> rows;
-    return readRows(q, true, [&](NamingRow&& r, const QSqlQuery& at) {
+    const auto add = [&](NamingRow&& r, const QSqlQuery& at) {
         if (entryId < 0)
             entryId = at.record().indexOf("entryid");
         rows.clear();
@@ -201,7 +313,8 @@ bool ForEachEntryRenameData(Store& store, StoreQuery id, const QString& language
             }
         }
         each(rows, at);
-    });
+    };
+    return readRows(q, true, add, &shows);
 }
 
 std::optional<QList<NamingRow>> LoadPreviewData(Store& store, const QString& language, qint64 episodeId,

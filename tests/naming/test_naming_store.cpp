@@ -189,14 +189,26 @@ void TestNamingStore::loadsRowsByColumn() {
     QVERIFY(missing);
     QVERIFY(missing->isEmpty());
     // Every entry in one read: the same rows, merged episodes and order included.
-    QHash<qint64, QList<NamingRow>> all;
-    QVERIFY(ForEachEntryRenameData(*m_store, StoreQuery::SQLUpdateEpisodeNames, "en", "main.episodeid",
-                                   [&](const QList<NamingRow>& entryRows, const QSqlQuery& entry) {
-                                       all.insert(entry.value(0).toLongLong(), entryRows);
-                                   }));
-    QVERIFY(all.value(8) == *rows);
-    QVERIFY(all.value(30) == *orphan);
-    QVERIFY(!all.contains(999));
+    // Every entry in one read: the same rows, merged episodes, order and widths included, in the
+    // data language and in another, without the file name.
+    for (const QString language : {"en", "de"}) {
+        QHash<qint64, QList<NamingRow>> all;
+        QVERIFY(ForEachEntryRenameData(*m_store, StoreQuery::SQLUpdateEpisodeNames, language,
+                                       "main.episodeid",
+                                       [&](const QList<NamingRow>& entryRows, const QSqlQuery& entry) {
+                                           all.insert(entry.value(0).toLongLong(), entryRows);
+                                       }));
+        QVERIFY(all.contains(8) && all.contains(30) && all.contains(40) && all.contains(50));
+        QVERIFY(!all.contains(999));
+        for (auto it = all.cbegin(); it != all.cend(); ++it) {
+            auto one = LoadRenameData(*m_store, language, it.key());
+            QVERIFY(one);
+            for (NamingRow& r : *one)
+                r.FullFileName.clear();
+            QVERIFY2(it.value() == *one,
+                     qPrintable(QStringLiteral("entry %1 in %2").arg(it.key()).arg(language)));
+        }
+    }
     const auto preview = LoadPreviewData(*m_store, "en", 8, false, false);
     QVERIFY(preview);
     QCOMPARE(preview->size(), 1);
