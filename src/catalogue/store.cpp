@@ -200,29 +200,23 @@ void StoreSavepoint::rollback() {
     m_store.exec(QStringLiteral("RELEASE ") + m_name);
 }
 
-JsonRows& JsonRows::row() {
-    m_text += m_text.isEmpty() ? QStringLiteral("[[") : QStringLiteral("],[");
-    m_rowEmpty = true;
-    return *this;
+void JsonValues::addKey(qint64 key) {
+    m_text += m_text.isEmpty() ? u'{' : u',';
+    m_text += u'"';
+    m_text += QString::number(key);
+    m_text += QStringLiteral("\":");
 }
 
-void JsonRows::separate() {
-    if (!m_rowEmpty)
-        m_text += u',';
-    m_rowEmpty = false;
-}
-
-JsonRows& JsonRows::operator<<(qint64 value) {
-    separate();
+void JsonValues::insert(qint64 key, qint64 value) {
+    addKey(key);
     m_text += QString::number(value);
-    return *this;
 }
 
-JsonRows& JsonRows::operator<<(const QString& value) {
-    separate();
+void JsonValues::insert(qint64 key, const QString& value) {
+    addKey(key);
     if (value.isNull()) {
         m_text += QStringLiteral("null");
-        return *this;
+        return;
     }
     m_text += u'"';
     const QStringView text(value);
@@ -242,5 +236,4 @@ JsonRows& JsonRows::operator<<(const QString& value) {
     }
     m_text += text.mid(done);
     m_text += u'"';
-    return *this;
 }

@@ -74,22 +74,19 @@ inline QString NonNullText(const QString& text) {
     return text.isNull() ? QStringLiteral("") : text;
 }
 
-// The values of many rows as one JSON array of arrays, for one statement that reads them through
-// json_each(?) (json_extract(value, '$[0]'), '$[1]', ...) instead of one statement per row.
-class JsonRows {
+// Values by integer key as one JSON object, for one statement that reads them all through
+// json_each(?) (CAST(key AS INTEGER), value) instead of one statement per value. Each key once.
+class JsonValues {
 public:
-    // Starts the next row.
-    JsonRows& row();
-    JsonRows& operator<<(qint64 value);
+    void insert(qint64 key, qint64 value);
     // A null string is stored as null.
-    JsonRows& operator<<(const QString& value);
+    void insert(qint64 key, const QString& value);
     bool isEmpty() const { return m_text.isEmpty(); }
-    QString text() const { return m_text.isEmpty() ? QStringLiteral("[]") : m_text + QStringLiteral("]]"); }
+    QString text() const { return m_text.isEmpty() ? QStringLiteral("{}") : m_text + u'}'; }
 
 private:
-    void separate();
+    void addKey(qint64 key);
     QString m_text;
-    bool m_rowEmpty = true;
 };
 
 class Store {

@@ -61,8 +61,8 @@ int RebuildEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoi
             : listTextExpression(mode, EpisodeSeasonColumn(choices.DVDOrder),
                                  EpisodeNumberColumn(choices.DVDOrder, choices.ContinuousNumbering));
     const NamingSettings settings = NamingSettingsFrom(prefs);
-    // The texts that changed, by entry rowid.
-    JsonRows changes;
+    // The names of the entries whose texts changed, by rowid.
+    JsonValues changes;
     int count = 0;
     // Every entry with its present texts, whether it is refreshed and, in display modes 1 and 2, its
     // list text, beside its naming rows.
@@ -83,7 +83,7 @@ int RebuildEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoi
                 text.toString() == oldText.toString())
                 return;
             const qint64 rowId = entry.value(0).toLongLong();
-            changes.row() << rowId << name << text.toString();
+            changes.insert(rowId, name);
             if (written)
                 written->insert(rowId, text.toString());
         });
@@ -91,10 +91,11 @@ int RebuildEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoi
         return -1;
     if (count == 0)
         return 0;
+    // The list text is the name, or the same expression again.
     if (!changes.isEmpty() &&
-        !store.exec(QStringLiteral("UPDATE rename_episodes SET cleanfilename=json_extract(j.value, '$[1]'), "
-                                   "gridtext=json_extract(j.value, '$[2]') FROM json_each(?) AS j "
-                                   "WHERE rename_episodes.rowid=json_extract(j.value, '$[0]')"),
+        !store.exec(QStringLiteral("UPDATE rename_episodes AS main SET cleanfilename=j.value, gridtext=%1 "
+                                   "FROM json_each(?) AS j WHERE main.rowid=CAST(j.key AS INTEGER)")
+                        .arg(listTextIsName ? QStringLiteral("j.value") : listText),
                     {changes.text()}))
         return -1;
     // One commit for the whole refresh: one disk sync instead of one per entry.

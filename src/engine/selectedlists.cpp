@@ -298,16 +298,18 @@ bool SelectedLists::renumber(const SelectedListView& view, const QString& table,
 
 bool SelectedLists::writeRows(const QList<std::pair<int, qint64>>& rows, const QString& table,
                               const QString& idColumn) {
-    if (rows.isEmpty())
-        return true;
-    JsonRows values;
+    JsonValues values;
     for (const auto& [row, id] : rows)
-        values.row() << row << id;
-    return m_store.exec(
-        QStringLiteral("UPDATE %1 SET row=json_extract(j.value, '$[0]') FROM json_each(?) AS j "
-                       "WHERE %1.%2=json_extract(j.value, '$[1]')")
-            .arg(table, idColumn),
-        {values.text()});
+        values.insert(id, row);
+    return setEach(table, QStringLiteral("row"), idColumn, values);
+}
+
+bool SelectedLists::setEach(const QString& table, const QString& column, const QString& idColumn,
+                            const JsonValues& values) {
+    return values.isEmpty() || m_store.exec(QStringLiteral("UPDATE %1 SET %2=j.value FROM json_each(?) AS j "
+                                                           "WHERE %1.%3=CAST(j.key AS INTEGER)")
+                                                .arg(table, column, idColumn),
+                                            {values.text()});
 }
 
 bool SelectedLists::renumberAndRePair() {
@@ -340,38 +342,27 @@ bool SelectedLists::SyncRowsFromGrids(bool Renumber) {
 bool SelectedLists::followMovedRows(QList<SelectedGridRow> episodes, QList<SelectedGridRow> files) {
     // Every entry and file is stored at its grid position and every entry paired with the file
     // beside it, as renumbering and re-pairing would store them; only what changed is written.
-    JsonRows movedEntries, pairedEntries, movedFiles;
+    JsonValues entryRows, entryFiles, fileRows;
     m_shownEntryRow.clear();
     for (qsizetype i = 0; i < episodes.size(); ++i) {
         const qint64 fileId = files[i].id;
         if (fileId != FillerRowID && fileId != m_shownFiles[i].id)
-            movedFiles.row() << i << fileId;
+            fileRows.insert(fileId, i);
         SelectedGridRow& entry = episodes[i];
         if (entry.id == FillerRowID)
             continue;
-        const qint64 file = fileId == FillerRowID ? 0 : fileId;
         if (entry.id != m_shownEpisodes[i].id)
-            movedEntries.row() << i << file << entry.id;
-        else if (entry.file != file)
-            pairedEntries.row() << file << entry.id;
+            entryRows.insert(entry.id, i);
+        const qint64 file = fileId == FillerRowID ? 0 : fileId;
+        if (entry.file != file)
+            entryFiles.insert(entry.id, file);
         entry.file = file;
         m_shownEntryRow.insert(entry.entry, i);
     }
-    const auto update = [this](const QString& sql, const JsonRows& rows) {
-        return rows.isEmpty() || m_store.exec(sql, {rows.text()});
-    };
-    if (!update(QStringLiteral("UPDATE rename_episodes SET row=json_extract(j.value, '$[0]'), "
-                               "fileid=json_extract(j.value, '$[1]') FROM json_each(?) AS j "
-                               "WHERE rename_episodes.episodeid=json_extract(j.value, '$[2]')"),
-                movedEntries) ||
-        !update(QStringLiteral(
-                    "UPDATE rename_episodes SET fileid=json_extract(j.value, '$[0]') "
-                    "FROM json_each(?) AS j WHERE rename_episodes.episodeid=json_extract(j.value, '$[1]')"),
-                pairedEntries) ||
-        !update(
-            QStringLiteral("UPDATE rename_files SET row=json_extract(j.value, '$[0]') FROM json_each(?) AS j "
-                           "WHERE rename_files.fileid=json_extract(j.value, '$[1]')"),
-            movedFiles) ||
+    const QString entries = QStringLiteral("rename_episodes"), episodeId = QStringLiteral("episodeid");
+    if (!setEach(entries, QStringLiteral("row"), episodeId, entryRows) ||
+        !setEach(entries, QStringLiteral("fileid"), episodeId, entryFiles) ||
+        !setEach(QStringLiteral("rename_files"), QStringLiteral("row"), QStringLiteral("fileid"), fileRows) ||
         !m_store.commit()) {
         // What the grids show is no longer known to be stored: the next sync reads the store.
         m_shownChanges = -1;

@@ -13,6 +13,7 @@
 #include <array>
 #include <functional>
 
+class JsonValues;
 class Store;
 
 // One list grid as the lists use it. A filler row has empty text and ID -1.
@@ -152,6 +153,9 @@ private:
     bool renumber(const SelectedListView& view, const QString& table, const QString& idColumn);
     // Stores each (row, id) pair of table as the row of the entries with that id (each id once).
     bool writeRows(const QList<std::pair<int, qint64>>& rows, const QString& table, const QString& idColumn);
+    // Sets column of the rows of table whose idColumn is a key of values to its value.
+    bool setEach(const QString& table, const QString& column, const QString& idColumn,
+                 const JsonValues& values);
     bool renumberAndRePair();
     // Whether the store has not changed since the grids last showed it.
     bool shownIsCurrent();
