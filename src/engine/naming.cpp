@@ -95,19 +95,19 @@ bool codeAt(QStringView text, const char* flags, qsizetype pos, QLatin1StringVie
 
 // flags: those of a Marked text, or null for a text that is all format.
 qsizetype indexOfCode(QStringView text, const char* flags, QLatin1StringView code, qsizetype from = 0) {
-    for (qsizetype i = text.indexOf(u'%', from); i >= 0; i = text.indexOf(u'%', i + 1)) {
-        if (codeAt(text, flags, i, code))
+    // Names are short and hold few codes: a plain scan for the "%" that starts every code.
+    const char16_t* chars = text.utf16();
+    const qsizetype n = text.size();
+    for (qsizetype i = from; i < n; ++i) {
+        if (chars[i] == u'%' && codeAt(text, flags, i, code))
             return i;
     }
     return -1;
 }
 
-// Every occurrence of code in the format's text becomes value (flagged as data).
-void replaceCode(Marked& m, QLatin1StringView code, const QString& value) {
+// Every occurrence of code from the first at hit becomes value.
+void replaceCodeAt(Marked& m, QLatin1StringView code, qsizetype hit, const QString& value) {
     const char* flags = m.fromValue.constData();
-    qsizetype hit = indexOfCode(m.text, flags, code);
-    if (hit < 0)
-        return;
     Marked out;
     out.reserve(m.text.size() + value.size());
     qsizetype done = 0;
@@ -119,6 +119,16 @@ void replaceCode(Marked& m, QLatin1StringView code, const QString& value) {
     }
     out.append(m, done, m.text.size() - done);
     m = std::move(out);
+}
+
+// Every occurrence of code in the format's text becomes value() (flagged as data); value is only
+// asked for when the code is there.
+template <typename Value> void replaceCode(Marked& m, QLatin1StringView code, const Value& value) {
+    const char* flags = m.fromValue.constData();
+    qsizetype hit = indexOfCode(m.text, flags, code);
+    if (hit < 0)
+        return;
+    replaceCodeAt(m, code, hit, value());
 }
 
 // Every occurrence of what (ignoring case), scanning left to right without rescanning inserted
@@ -297,15 +307,16 @@ void replaceNumberCodes(Marked& r, Marked& localFormat, QLatin1StringView code, 
     const int n = parseCodeWidth(localFormat, code);
     if (n > 0) {
         const char withDigit[] = {code[0].toLatin1(), code[1].toLatin1(), char('0' + n)};
-        replaceCode(r, QLatin1StringView(withDigit, 3), PadNumber(number, n));
+        replaceCode(r, QLatin1StringView(withDigit, 3), [&] { return PadNumber(number, n); });
     }
     const int width = (atLeast2 && maxLen < 2) ? 2 : maxLen;
-    replaceCode(r, zCode, PadNumber(number, width));
-    replaceCode(r, code, QString::number(number));
+    replaceCode(r, zCode, [&] { return PadNumber(number, width); });
+    replaceCode(r, code, [&] { return QString::number(number); });
 }
 
 // One left-to-right pass: "%.X" becomes "." + value, "%X" the value; both vanish for an empty value.
-void replaceMediaCode(Marked& m, char16_t letter, const QString& value) {
+// valueOf is only asked for when a code is there.
+template <typename Value> void replaceMediaCode(Marked& m, char16_t letter, const Value& valueOf) {
     const QStringView t = m.text;
     const char* flags = m.fromValue.constData();
     const char16_t lower = AsciiLower(letter);
@@ -321,6 +332,7 @@ void replaceMediaCode(Marked& m, char16_t letter, const QString& value) {
         i = t.indexOf(u'%', i + 1);
     if (i < 0)
         return;
+    const QString value = valueOf();
     Marked out;
     out.reserve(t.size() + value.size() + 1);
     qsizetype done = 0;
@@ -348,36 +360,41 @@ Marked expand(const Marked& format, const EpisodeValues& v, bool pathMode, const
     // Every code starts with "%", and values only enter through codes.
     if (!format.text.contains(u'%'))
         return {};
-    const QString show = recase(CleanProviderText(v.ShowTitle), s.SetCapsTitles);
-    const QString nameYear = recase(CleanProviderText(v.NameYear), s.SetCapsTitles);
-    const QString title = recase(CleanProviderText(v.EpisodeTitle), s.SetCapsTitles);
+    // Each value is made only when its code is there.
+    const auto titled = [&s](const QString& text) {
+        return recase(CleanProviderText(text), s.SetCapsTitles);
+    };
+    const auto clean = [](const QString& text) { return [&text] { return CleanProviderText(text); }; };
 
     Marked r = format;
     Marked localFormat = format;
-    replaceCode(r, QLatin1StringView("%NFY"), nameYear);
-    replaceCode(r, QLatin1StringView("%NY"), v.NameYearDefault ? nameYear : show);
-    replaceCode(r, QLatin1StringView("%N"), show);
-    replaceCode(r, QLatin1StringView("%TVDBID"), CleanProviderText(v.TVDBID));
-    replaceCode(r, QLatin1StringView("%T"), title);
-    replaceCode(r, QLatin1StringView("%D"), CleanProviderText(v.FirstAired));
-    replaceCode(r, QLatin1StringView("%Y"), CleanProviderText(v.FirstAiredYear));
+    replaceCode(r, QLatin1StringView("%NFY"), [&] { return titled(v.NameYear); });
+    replaceCode(r, QLatin1StringView("%NY"),
+                [&] { return titled(v.NameYearDefault ? v.NameYear : v.ShowTitle); });
+    replaceCode(r, QLatin1StringView("%N"), [&] { return titled(v.ShowTitle); });
+    replaceCode(r, QLatin1StringView("%TVDBID"), clean(v.TVDBID));
+    replaceCode(r, QLatin1StringView("%T"), [&] { return titled(v.EpisodeTitle); });
+    replaceCode(r, QLatin1StringView("%D"), clean(v.FirstAired));
+    replaceCode(r, QLatin1StringView("%Y"), clean(v.FirstAiredYear));
     replaceNumberCodes(r, localFormat, QLatin1StringView("%S"), QLatin1StringView("%SZ"), v.Season,
                        v.MaxLenSeason, s.SeasonNrAtLeast2Chars);
     replaceNumberCodes(r, localFormat, QLatin1StringView("%E"), QLatin1StringView("%EZ"), v.Episode,
                        v.MaxLenEpisode, s.SeasonNrAtLeast2Chars);
 
-    QString videoCodec = CleanProviderText(v.VideoCodec);
-    if (s.ReplaceH264 && videoCodec.contains(QLatin1StringView("26"))) {
-        const qsizetype h = videoCodec.indexOf(u'h', 0, Qt::CaseInsensitive);
-        if (h >= 0)
-            videoCodec[h] = u'x';
-    }
-    replaceMediaCode(r, u'A', CleanProviderText(v.AudioCodec));
-    replaceMediaCode(r, u'C', CleanProviderText(v.AudioChannels));
-    replaceMediaCode(r, u'L', CleanProviderText(v.AudioLayout));
-    replaceMediaCode(r, u'V', videoCodec);
-    replaceMediaCode(r, u'R', CleanProviderText(v.VideoResolution));
-    replaceMediaCode(r, u'F', CleanProviderText(v.VideoFormat));
+    replaceMediaCode(r, u'A', clean(v.AudioCodec));
+    replaceMediaCode(r, u'C', clean(v.AudioChannels));
+    replaceMediaCode(r, u'L', clean(v.AudioLayout));
+    replaceMediaCode(r, u'V', [&] {
+        QString videoCodec = CleanProviderText(v.VideoCodec);
+        if (s.ReplaceH264 && videoCodec.contains(QLatin1StringView("26"))) {
+            const qsizetype h = videoCodec.indexOf(u'h', 0, Qt::CaseInsensitive);
+            if (h >= 0)
+                videoCodec[h] = u'x';
+        }
+        return videoCodec;
+    });
+    replaceMediaCode(r, u'R', clean(v.VideoResolution));
+    replaceMediaCode(r, u'F', clean(v.VideoFormat));
 
     if (r.text == localFormat.text)
         return {};
