@@ -66,10 +66,14 @@ int RebuildEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoi
     int count = 0;
     // Every entry with its present texts, whether it is refreshed and, in display modes 1 and 2, its
     // list text, beside its naming rows.
+    // In display mode 0 the stored list text is only compared with the stored name.
+    const QString storedText = listTextIsName ? QStringLiteral("main.gridtext IS NOT NULL AND "
+                                                               "main.gridtext=IFNULL(main.cleanfilename, '')")
+                                              : QStringLiteral("main.gridtext");
     const bool read = ForEachEntryRenameData(
-        store, StoreQuery::SQLUpdateEpisodeNames, choices.Language,
-        QStringLiteral("main.rowid, main.episodeid, main.cleanfilename, main.gridtext, %1, %2")
-            .arg(refreshed, listText),
+        store, StoreQuery::SQLUpdateEpisodeNames, choices.Language, settings.EnableFFprobe,
+        QStringLiteral("main.rowid, main.episodeid, main.cleanfilename, %1, %2, %3")
+            .arg(storedText, refreshed, listText),
         [&](const QList<NamingRow>& rows, const QSqlQuery& entry) {
             ++count;
             if (!entry.value(4).toBool())
@@ -77,11 +81,13 @@ int RebuildEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoi
             const QString name = BuildFileNameFromRows(
                 prefs.FileNameFormatString, entry.value(1).toLongLong(), rows, true, false, false, settings);
             const QVariant text = listTextIsName ? QVariant(name) : entry.value(5);
-            const QVariant oldText = entry.value(3);
             // Only what changed is written.
-            if (name == entry.value(2).toString() && text.isNull() == oldText.isNull() &&
-                text.toString() == oldText.toString())
-                return;
+            if (name == entry.value(2).toString()) {
+                const QVariant stored = entry.value(3);
+                if (listTextIsName ? stored.toBool()
+                                   : text.isNull() == stored.isNull() && text.toString() == stored.toString())
+                    return;
+            }
             const qint64 rowId = entry.value(0).toLongLong();
             changes.insert(rowId, name);
             if (written)

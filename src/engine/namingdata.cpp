@@ -67,14 +67,14 @@ QString renameSelect(const QString& member, const QString& join, const QString& 
 }
 
 // The same rows for many entries, with the show as its rowid (showrow) and the entry's order
-// choices (dvd, continuous), to read the show's values once per show; no file name. entryColumns
-// come first.
-QString entrySelect(const QString& member, const QString& join, const QString& entryColumns) {
+// choices (dvd, continuous), to read the show's values once per show; no file name, and the media
+// values only with media. entryColumns come first.
+QString entrySelect(const QString& member, const QString& join, const QString& entryColumns, bool media) {
     return QStringLiteral("SELECT %1main.episodeid AS entryid, tvshows.rowid AS showrow, CASE WHEN %2 THEN 1 "
-                          "ELSE 0 END AS dvd, CASE WHEN %3 THEN 1 ELSE 0 END AS continuous, %4, %5, %6 %7")
+                          "ELSE 0 END AS dvd, CASE WHEN %3 THEN 1 ELSE 0 END AS continuous, %4, %5%6 %7")
         .arg(entryColumns.isEmpty() ? QString() : entryColumns + QStringLiteral(", "), EntryOrder,
-             EntryContinuous, EpisodeColumns, NumberColumns.arg(EntryOrder, EntryContinuous), MediaColumns,
-             renameJoins(member, join));
+             EntryContinuous, EpisodeColumns, NumberColumns.arg(EntryOrder, EntryContinuous),
+             media ? QStringLiteral(", ") + MediaColumns : QString(), renameJoins(member, join));
 }
 
 QString renameDataSQL(const QString& where) {
@@ -86,9 +86,11 @@ QString renameDataSQL(const QString& where) {
 
 const QString RenameDataSQL = renameDataSQL(QStringLiteral("WHERE main.episodeid = :episodeid"));
 // The rows of the episodes merged into any entry (entryid tells them apart).
-const QString AllLinkedRenameDataSQL =
-    entrySelect("rename_linked.linked_episodeid",
-                QStringLiteral("JOIN rename_linked ON rename_linked.episodeid = main.episodeid"), QString());
+QString allLinkedRenameDataSQL(bool media) {
+    return entrySelect("rename_linked.linked_episodeid",
+                       QStringLiteral("JOIN rename_linked ON rename_linked.episodeid = main.episodeid"),
+                       QString(), media);
+}
 
 // One row per language the show is cached in; LoadPreviewData prefers the data language.
 const QString PreviewDataSQL =
@@ -176,8 +178,9 @@ private:
 };
 
 // Hands every row of q to add, with q still on that row; false when the store fails. The show's
-// values come from the row itself or, when it names the show by its rowid, from shows.
-bool readRows(QSqlQuery& q, bool withFile, const std::function<void(NamingRow&&, const QSqlQuery&)>& add,
+// values come from the row itself or, when it names the show by its rowid, from shows; media values
+// and the file name only when q reads them.
+bool readRows(QSqlQuery& q, const std::function<void(NamingRow&&, const QSqlQuery&)>& add,
               ShowValues* shows = nullptr) {
     if (!q.exec()) {
         q.finish();
@@ -214,16 +217,16 @@ bool readRows(QSqlQuery& q, bool withFile, const std::function<void(NamingRow&&,
         r.FirstAired = q.value(firstAired).toString();
         r.Season = q.value(season).toInt();
         r.Episode = q.value(episode).toInt();
-        if (withFile) {
+        if (audioCodec >= 0) {
             r.AudioCodec = q.value(audioCodec).toString();
             r.AudioChannels = q.value(audioChannels).toString();
             r.AudioLayout = q.value(audioLayout).toString();
             r.VideoCodec = q.value(videoCodec).toString();
             r.VideoResolution = q.value(videoResolution).toString();
             r.VideoFormat = q.value(videoFormat).toString();
-            if (fullFileName >= 0)
-                r.FullFileName = q.value(fullFileName).toString();
         }
+        if (fullFileName >= 0)
+            r.FullFileName = q.value(fullFileName).toString();
         if (ok)
             add(std::move(r), q);
     }
@@ -233,10 +236,10 @@ bool readRows(QSqlQuery& q, bool withFile, const std::function<void(NamingRow&&,
 }
 
 // Every row of q in a list; nothing when the store fails.
-std::optional<QList<NamingRow>> readRows(QSqlQuery& q, bool withFile, QStringList* showLanguages = nullptr) {
+std::optional<QList<NamingRow>> readRows(QSqlQuery& q, QStringList* showLanguages = nullptr) {
     QList<NamingRow> rows;
     int showLanguage = -1;
-    const bool ok = readRows(q, withFile, [&](NamingRow&& r, const QSqlQuery& at) {
+    const bool ok = readRows(q, [&](NamingRow&& r, const QSqlQuery& at) {
         rows.append(std::move(r));
         if (showLanguages) {
             if (showLanguage < 0)
@@ -270,13 +273,14 @@ std::optional<QList<NamingRow>> LoadRenameData(Store& store, const QString& lang
     QSqlQuery& q = preparedQuery(store, StoreQuery::SQLGetRenameData, RenameDataSQL);
     q.bindValue(":episodeid", episodeId);
     q.bindValue(":language", language);
-    auto rows = readRows(q, true);
+    auto rows = readRows(q);
     if (rows)
         uniqueInEpisodeOrder(*rows);
     return rows;
 }
 
-bool ForEachEntryRenameData(Store& store, StoreQuery id, const QString& language, const QString& entryColumns,
+bool ForEachEntryRenameData(Store& store, StoreQuery id, const QString& language, bool media,
+                            const QString& entryColumns,
                             const std::function<void(const QList<NamingRow>&, const QSqlQuery&)>& each) {
     ShowValues shows(store);
     // The merged episodes first, by entry: most lists have few or none.
@@ -284,7 +288,7 @@ bool ForEachEntryRenameData(Store& store, StoreQuery id, const QString& language
     {
         QSqlQuery q = store.newQuery();
         q.setForwardOnly(true);
-        if (!q.prepare(AllLinkedRenameDataSQL))
+        if (!q.prepare(allLinkedRenameDataSQL(media)))
             return false;
         q.bindValue(":language", language);
         int entryId = -1;
@@ -293,10 +297,10 @@ bool ForEachEntryRenameData(Store& store, StoreQuery id, const QString& language
                 entryId = at.record().indexOf("entryid");
             linked[at.value(entryId).toLongLong()].append(std::move(r));
         };
-        if (!readRows(q, true, add, &shows))
+        if (!readRows(q, add, &shows))
             return false;
     }
-    QSqlQuery& q = preparedQuery(store, id, entrySelect("main.episodeid", QString(), entryColumns));
+    QSqlQuery& q = preparedQuery(store, id, entrySelect("main.episodeid", QString(), entryColumns, media));
     q.bindValue(":language", language);
     int entryId = -1;
     QList<NamingRow> rows;
@@ -314,7 +318,7 @@ bool ForEachEntryRenameData(Store& store, StoreQuery id, const QString& language
         }
         each(rows, at);
     };
-    return readRows(q, true, add, &shows);
+    return readRows(q, add, &shows);
 }
 
 std::optional<QList<NamingRow>> LoadPreviewData(Store& store, const QString& language, qint64 episodeId,
@@ -325,7 +329,7 @@ std::optional<QList<NamingRow>> LoadPreviewData(Store& store, const QString& lan
     q.bindValue(":dvdorder", dvdOrder);
     q.bindValue(":continuous", continuous);
     QStringList showLanguages;
-    auto rows = readRows(q, false, &showLanguages);
+    auto rows = readRows(q, &showLanguages);
     if (!rows || rows->size() <= 1)
         return rows;
     const qsizetype same = showLanguages.indexOf(language);

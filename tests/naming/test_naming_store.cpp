@@ -190,23 +190,32 @@ void TestNamingStore::loadsRowsByColumn() {
     QVERIFY(missing->isEmpty());
     // Every entry in one read: the same rows, merged episodes and order included.
     // Every entry in one read: the same rows, merged episodes, order and widths included, in the
-    // data language and in another, without the file name.
+    // data language and in another, without the file name and, when not asked for, the media values.
     for (const QString language : {"en", "de"}) {
-        QHash<qint64, QList<NamingRow>> all;
-        QVERIFY(ForEachEntryRenameData(*m_store, StoreQuery::SQLUpdateEpisodeNames, language,
-                                       "main.episodeid",
-                                       [&](const QList<NamingRow>& entryRows, const QSqlQuery& entry) {
-                                           all.insert(entry.value(0).toLongLong(), entryRows);
-                                       }));
-        QVERIFY(all.contains(8) && all.contains(30) && all.contains(40) && all.contains(50));
-        QVERIFY(!all.contains(999));
-        for (auto it = all.cbegin(); it != all.cend(); ++it) {
-            auto one = LoadRenameData(*m_store, language, it.key());
-            QVERIFY(one);
-            for (NamingRow& r : *one)
-                r.FullFileName.clear();
-            QVERIFY2(it.value() == *one,
-                     qPrintable(QStringLiteral("entry %1 in %2").arg(it.key()).arg(language)));
+        for (const bool media : {true, false}) {
+            QHash<qint64, QList<NamingRow>> all;
+            QVERIFY(ForEachEntryRenameData(*m_store, StoreQuery::SQLUpdateEpisodeNames, language, media,
+                                           "main.episodeid",
+                                           [&](const QList<NamingRow>& entryRows, const QSqlQuery& entry) {
+                                               all.insert(entry.value(0).toLongLong(), entryRows);
+                                           }));
+            QVERIFY(all.contains(8) && all.contains(30) && all.contains(40) && all.contains(50));
+            QVERIFY(!all.contains(999));
+            for (auto it = all.cbegin(); it != all.cend(); ++it) {
+                auto one = LoadRenameData(*m_store, language, it.key());
+                QVERIFY(one);
+                for (NamingRow& r : *one) {
+                    r.FullFileName.clear();
+                    if (!media)
+                        for (QString* value : {&r.AudioCodec, &r.AudioChannels, &r.AudioLayout, &r.VideoCodec,
+                                               &r.VideoResolution, &r.VideoFormat})
+                            value->clear();
+                }
+                QVERIFY2(
+                    it.value() == *one,
+                    qPrintable(
+                        QStringLiteral("entry %1 in %2, media %3").arg(it.key()).arg(language).arg(media)));
+            }
         }
     }
     const auto preview = LoadPreviewData(*m_store, "en", 8, false, false);
@@ -249,7 +258,7 @@ void TestNamingStore::storeFailureIsReported() {
              "NAME BUILDING FAILED");
     QVERIFY(!ok);
     QVERIFY(!LoadRenameData(*m_store, "en", 8));
-    QVERIFY(!ForEachEntryRenameData(*m_store, StoreQuery::SQLUpdateEpisodeNames, "en", "main.rowid",
+    QVERIFY(!ForEachEntryRenameData(*m_store, StoreQuery::SQLUpdateEpisodeNames, "en", true, "main.rowid",
                                     [](const QList<NamingRow>&, const QSqlQuery&) {}));
     // The preview query does not read the dropped table.
     QCOMPARE(BuildFileName(*m_store, "en", settings(), "%T", 8, false, false, false, false, false, &ok),
