@@ -40,7 +40,9 @@ bool Store::open() {
     }
     // The driver opens any file; reading the header through SQLite proves it is a database.
     QSqlQuery q(m_db);
-    if (!run(q, QStringLiteral("PRAGMA user_version")) || !run(q, QStringLiteral("BEGIN"))) {
+    // A page cache that holds the lists and episodes of a large library (SQLite's default is 2 MiB).
+    if (!run(q, QStringLiteral("PRAGMA user_version")) || !run(q, QStringLiteral("PRAGMA cache_size=-16384")) ||
+        !run(q, QStringLiteral("BEGIN"))) {
         q = QSqlQuery();
         m_db.close();
         return false;
