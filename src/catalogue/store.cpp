@@ -41,8 +41,8 @@ bool Store::open() {
     // The driver opens any file; reading the header through SQLite proves it is a database.
     QSqlQuery q(m_db);
     // A page cache that holds the lists and episodes of a large library (SQLite's default is 2 MiB).
-    if (!run(q, QStringLiteral("PRAGMA user_version")) || !run(q, QStringLiteral("PRAGMA cache_size=-16384")) ||
-        !run(q, QStringLiteral("BEGIN"))) {
+    if (!run(q, QStringLiteral("PRAGMA user_version")) ||
+        !run(q, QStringLiteral("PRAGMA cache_size=-16384")) || !run(q, QStringLiteral("BEGIN"))) {
         q = QSqlQuery();
         m_db.close();
         return false;
@@ -203,6 +203,7 @@ void StoreSavepoint::rollback() {
 }
 
 void JsonValues::addKey(qint64 key) {
+    ++m_size;
     m_text += m_text.isEmpty() ? u'{' : u',';
     m_text += u'"';
     m_text += QString::number(key);

@@ -81,12 +81,14 @@ public:
     void insert(qint64 key, qint64 value);
     // A null string is stored as null.
     void insert(qint64 key, const QString& value);
-    bool isEmpty() const { return m_text.isEmpty(); }
+    bool isEmpty() const { return m_size == 0; }
+    qsizetype size() const { return m_size; }
     QString text() const { return m_text.isEmpty() ? QStringLiteral("{}") : m_text + u'}'; }
 
 private:
     void addKey(qint64 key);
     QString m_text;
+    qsizetype m_size = 0;
 };
 
 class Store {

@@ -48,7 +48,7 @@ QString listTextExpression(int mode, const QString& season, const QString& episo
 } // namespace
 
 int RebuildEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoices& choices,
-                        QHash<qint64, QString>* written) {
+                        EpisodeNamesWritten* written) {
     const int mode = prefs.DisplayEpisodeInListAs;
     const bool listTextIsName = mode != 1 && mode != 2;
     // An entry the user named keeps both texts.
@@ -61,8 +61,8 @@ int RebuildEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoi
             : listTextExpression(mode, EpisodeSeasonColumn(choices.DVDOrder),
                                  EpisodeNumberColumn(choices.DVDOrder, choices.ContinuousNumbering));
     const NamingSettings settings = NamingSettingsFrom(prefs);
-    // The names of the entries whose texts changed, by rowid.
-    JsonValues changes;
+    // The new names and list texts, by rowid: only those that changed.
+    JsonValues names, texts;
     int count = 0;
     // Every entry with its present texts, whether it is refreshed and, in display modes 1 and 2, its
     // list text, beside its naming rows.
@@ -80,30 +80,45 @@ int RebuildEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoi
                 return;
             const QString name = BuildFileNameFromRows(
                 prefs.FileNameFormatString, entry.value(1).toLongLong(), rows, true, false, false, settings);
-            const QVariant text = listTextIsName ? QVariant(name) : entry.value(5);
-            // Only what changed is written.
-            if (name == entry.value(2).toString()) {
-                const QVariant stored = entry.value(3);
-                if (listTextIsName ? stored.toBool()
-                                   : text.isNull() == stored.isNull() && text.toString() == stored.toString())
-                    return;
-            }
             const qint64 rowId = entry.value(0).toLongLong();
-            changes.insert(rowId, name);
-            if (written)
-                written->insert(rowId, text.toString());
+            const bool sameName = name == entry.value(2).toString();
+            const QVariant stored = entry.value(3);
+            if (listTextIsName) {
+                // The list text is the name: both are written together.
+                if (sameName && stored.toBool())
+                    return;
+                names.insert(rowId, name);
+                if (written)
+                    written->Texts.insert(rowId, name);
+                return;
+            }
+            if (!sameName)
+                names.insert(rowId, name);
+            const QVariant text = entry.value(5);
+            if (text.isNull() != stored.isNull() || text.toString() != stored.toString()) {
+                texts.insert(rowId, text.toString());
+                if (written)
+                    written->Texts.insert(rowId, text.toString());
+            }
         });
     if (!read)
         return -1;
     if (count == 0)
         return 0;
-    // The list text is the name, or the same expression again.
-    if (!changes.isEmpty() &&
-        !store.exec(QStringLiteral("UPDATE rename_episodes AS main SET cleanfilename=j.value, gridtext=%1 "
-                                   "FROM json_each(?) AS j WHERE main.rowid=CAST(j.key AS INTEGER)")
-                        .arg(listTextIsName ? QStringLiteral("j.value") : listText),
-                    {changes.text()}))
+    const auto write = [&store](const QString& columns, const JsonValues& values) {
+        return values.isEmpty() ||
+               store.exec(QStringLiteral("UPDATE rename_episodes SET %1 FROM json_each(?) AS j "
+                                         "WHERE rename_episodes.rowid=CAST(j.key AS INTEGER)")
+                              .arg(columns),
+                          {values.text()});
+    };
+    if (!write(listTextIsName ? QStringLiteral("cleanfilename=j.value, gridtext=j.value")
+                              : QStringLiteral("cleanfilename=j.value"),
+               names) ||
+        !write(QStringLiteral("gridtext=j.value"), texts))
         return -1;
+    if (written)
+        written->RowWrites = names.size() + texts.size();
     // One commit for the whole refresh: one disk sync instead of one per entry.
     if (!store.commit())
         return -1;
@@ -113,9 +128,9 @@ int RebuildEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoi
 bool UpdateEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoices& choices,
                         SelectedLists& lists) {
     const qint64 changesBefore = store.totalChanges();
-    QHash<qint64, QString> written;
+    EpisodeNamesWritten written;
     const int count = RebuildEpisodeNames(store, prefs, choices, &written);
     if (count <= 0)
         return count == 0;
-    return lists.SyncRowsAfterNames(changesBefore, written);
+    return lists.SyncRowsAfterNames(changesBefore, written.RowWrites, written.Texts);
 }

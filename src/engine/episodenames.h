@@ -21,12 +21,19 @@ struct EpisodeNameChoices {
 QString EpisodeSeasonColumn(bool dvdOrder);
 QString EpisodeNumberColumn(bool dvdOrder, bool continuous);
 
-// Rebuilds both texts of every entry and commits once for all of them. In display mode 0 with inline
-// editing on, an entry whose text the user edited (titleManual set, text not empty) keeps both texts.
-// Returns the number of entries, -1 when the store fails (the rows already done stay uncommitted).
-// written (when given) receives the list text of each entry written, by its rowid.
+// What a name refresh wrote: the list texts that changed, by entry rowid, and its row writes (the
+// store's change count grows by as many).
+struct EpisodeNamesWritten {
+    QHash<qint64, QString> Texts;
+    qint64 RowWrites = 0;
+};
+
+// Rebuilds both texts of every entry and commits once for all of them; only the texts that changed
+// are written. In display mode 0 with inline editing on, an entry whose text the user edited
+// (titleManual set, text not empty) keeps both texts. Returns the number of entries, -1 when the
+// store fails (the rows already done stay uncommitted).
 int RebuildEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoices& choices,
-                        QHash<qint64, QString>* written = nullptr);
+                        EpisodeNamesWritten* written = nullptr);
 
 // RebuildEpisodeNames, then, when there was an entry, renumbering and the update of both lists.
 bool UpdateEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoices& choices,

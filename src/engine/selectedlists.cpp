@@ -376,14 +376,15 @@ bool SelectedLists::followMovedRows(QList<SelectedGridRow> episodes, QList<Selec
     return UpdateListCounters();
 }
 
-bool SelectedLists::SyncRowsAfterNames(qint64 changesBefore, const QHash<qint64, QString>& written) {
+bool SelectedLists::SyncRowsAfterNames(qint64 changesBefore, qint64 writes,
+                                       const QHash<qint64, QString>& texts) {
     const bool shown =
         changesBefore >= 0 && changesBefore == m_shownChanges && m_shownOpenCount == m_store.openCount();
     if (!m_store.commit())
         return false;
-    // The refresh writes one row per text and leaves rows and pairings alone: grids that still show
+    // The refresh writes names and texts and leaves rows and pairings alone: grids that still show
     // every row where it is stored, paired, leave renumbering and re-pairing nothing to do.
-    const qint64 changesAfter = changesBefore + written.size();
+    const qint64 changesAfter = changesBefore + writes;
     const bool onlyNames = shown && m_store.totalChanges() == changesAfter;
     const bool inPlace = onlyNames && m_shownInPlace && sameIds(rowIds(m_episodes), m_shownEpisodes) &&
                          sameIds(rowIds(m_files), m_shownFiles);
@@ -393,13 +394,13 @@ bool SelectedLists::SyncRowsAfterNames(qint64 changesBefore, const QHash<qint64,
     // rows stale.
     if (!onlyNames || m_store.totalChanges() != changesAfter)
         return ReloadSelectedLists();
-    for (auto it = written.cbegin(); it != written.cend(); ++it)
+    for (auto it = texts.cbegin(); it != texts.cend(); ++it)
         if (!m_shownEntryRow.contains(it.key()))
             return ReloadSelectedLists();
     m_episodes.BeginUpdate();
     m_episodes.ClearSelection();
     m_files.ClearSelection();
-    for (auto it = written.cbegin(); it != written.cend(); ++it) {
+    for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
         const qsizetype row = m_shownEntryRow.value(it.key());
         SelectedGridRow& shownRow = m_shownEpisodes[row];
         shownRow.text = shownRow.mark + it.value();

@@ -121,9 +121,10 @@ public:
     bool SyncRowsFromGrids(bool Renumber);
     bool SelectedGridRowsMoved() { return SyncRowsFromGrids(true); }
     // SyncRowsFromGrids(true) after a name refresh that began at the store's change count
-    // changesBefore and wrote the list texts written (by entry rowid). When the store changed in
-    // nothing else since the last reload, the grids get the written texts without a new reading.
-    bool SyncRowsAfterNames(qint64 changesBefore, const QHash<qint64, QString>& written);
+    // changesBefore, made writes row writes and changed the list texts texts (by entry rowid). When
+    // the store changed in nothing else since the last reload, the grids get the changed texts
+    // without a new reading.
+    bool SyncRowsAfterNames(qint64 changesBefore, qint64 writes, const QHash<qint64, QString>& texts);
     // Counts, texts and filler rows. False (and nothing shown) when the counts cannot be read.
     bool UpdateListCounters();
     bool ReadListCounts(ListCounts& counts);
