@@ -202,17 +202,36 @@ void StoreSavepoint::rollback() {
     m_store.exec(QStringLiteral("RELEASE ") + m_name);
 }
 
+namespace {
+
+// The decimal digits of value, without the allocation of QString::number.
+void appendNumber(QString& text, qint64 value) {
+    char16_t digits[24];
+    char16_t* end = digits + std::size(digits);
+    char16_t* at = end;
+    quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
+    do {
+        *--at = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        *--at = u'-';
+    text.append(QStringView(at, end - at));
+}
+
+} // namespace
+
 void JsonValues::addKey(qint64 key) {
     ++m_size;
     m_text += m_text.isEmpty() ? u'{' : u',';
     m_text += u'"';
-    m_text += QString::number(key);
+    appendNumber(m_text, key);
     m_text += QStringLiteral("\":");
 }
 
 void JsonValues::insert(qint64 key, qint64 value) {
     addKey(key);
-    m_text += QString::number(value);
+    appendNumber(m_text, value);
 }
 
 void JsonValues::insert(qint64 key, const QString& value) {

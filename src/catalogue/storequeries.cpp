@@ -62,9 +62,10 @@ QString DefaultStoreQueryText(StoreQuery id) {
 
     case StoreQuery::SQLGridCounters:
         return QStringLiteral(
-            "SELECT  ( SELECT COUNT(rename_episodes.episodeid) FROM rename_episodes )           AS "
+            // COUNT(*): both id columns are NOT NULL, and SQLite counts whole tables without reading rows.
+            "SELECT  ( SELECT COUNT(*) FROM rename_episodes )           AS "
             "EpisodesCounted,  ( SELECT COALESCE(SUM(rename_episodes.linked_episode_count),0) FROM "
-            "rename_episodes )  AS LinkedEpisodes,  ( SELECT COUNT(rename_files.fileid) FROM "
+            "rename_episodes )  AS LinkedEpisodes,  ( SELECT COUNT(*) FROM "
             "rename_files)                     AS FilesCounted ;");
 
     case StoreQuery::SQLUpdateEpisodeNames:
