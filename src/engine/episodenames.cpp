@@ -22,27 +22,32 @@ QString EpisodeNumberColumn(bool dvdOrder, bool continuous) {
 
 namespace {
 
-// The list text of display modes 1 and 2 for the entry's episode; NULL when a part is missing (no
-// show row, no title). Of a show cached in several languages, the row in the episode's language
-// is taken. The column names come from EpisodeSeasonColumn and EpisodeNumberColumn only.
-QString listTextExpression(int mode, const QString& season, const QString& episode) {
+// The list text of display modes 1 and 2 for the entry's episode in any language (listed) and, in
+// mode 1, the show's row in the episode's language (listedshow), else its first row by language;
+// NULL when a part is missing (no show row, no title). The column names come from
+// EpisodeSeasonColumn and EpisodeNumberColumn only.
+struct ListText {
+    QString joins;
+    QString expression;
+};
+
+ListText listText(int mode, const QString& season, const QString& episode) {
     const QString numbers =
-        QStringLiteral("'S ' || episodes.%1 || ', E ' || episodes.%2 || ' - ' || episodes.title")
+        QStringLiteral("'S ' || listed.%1 || ', E ' || listed.%2 || ' - ' || listed.title")
             .arg(season, episode);
-    if (mode == 1) {
-        // The show row in the episode's language, else the first by language: looked up directly
-        // (provider, providerid and language are the key) instead of sorting the show's rows.
-        const QString show =
-            QStringLiteral("tvshows.provider=episodes.provider AND tvshows.providerid=episodes.providerid");
-        const QString same = show + QStringLiteral(" AND tvshows.language=episodes.language");
-        return QStringLiteral("(SELECT (CASE WHEN EXISTS (SELECT 1 FROM tvshows WHERE %2) "
-                              "THEN (SELECT tvshows.nameyear FROM tvshows WHERE %2) "
-                              "ELSE (SELECT tvshows.nameyear FROM tvshows WHERE %3 LIMIT 1) END) "
-                              "|| ' - ' || %1 FROM episodes WHERE episodes.episodeid=main.episodeid LIMIT 1)")
-            .arg(numbers, same, show);
-    }
-    return QStringLiteral("(SELECT %1 FROM episodes WHERE episodes.episodeid=main.episodeid LIMIT 1)")
-        .arg(numbers);
+    QString joins = QStringLiteral("LEFT JOIN episodes AS listed ON listed.episodeid=main.episodeid");
+    if (mode != 1)
+        return {joins, numbers};
+    // The show row is found by its key; the fallback runs only for an episode in a language the show
+    // is not cached in.
+    joins +=
+        QStringLiteral(" LEFT JOIN tvshows AS listedshow ON listedshow.provider=listed.provider AND "
+                       "listedshow.providerid=listed.providerid AND listedshow.language=listed.language");
+    return {joins,
+            QStringLiteral("(CASE WHEN listedshow.rowid IS NOT NULL THEN listedshow.nameyear ELSE "
+                           "(SELECT tvshows.nameyear FROM tvshows WHERE tvshows.provider=listed.provider "
+                           "AND tvshows.providerid=listed.providerid LIMIT 1) END) || ' - ' || %1")
+                .arg(numbers)};
 }
 
 } // namespace
@@ -55,11 +60,10 @@ int RebuildEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoi
     const QString refreshed = listTextIsName && prefs.EnableInlineFilenameEditing
                                   ? QStringLiteral("(main.titleManual=0 OR main.gridtext='')")
                                   : QStringLiteral("1");
-    const QString listText =
-        listTextIsName
-            ? QStringLiteral("NULL")
-            : listTextExpression(mode, EpisodeSeasonColumn(choices.DVDOrder),
-                                 EpisodeNumberColumn(choices.DVDOrder, choices.ContinuousNumbering));
+    const ListText list = listTextIsName
+                              ? ListText{QString(), QStringLiteral("NULL")}
+                              : listText(mode, EpisodeSeasonColumn(choices.DVDOrder),
+                                         EpisodeNumberColumn(choices.DVDOrder, choices.ContinuousNumbering));
     const NamingSettings settings = NamingSettingsFrom(prefs);
     // The new names and list texts, by rowid: only those that changed.
     JsonValues names, texts;
@@ -73,8 +77,8 @@ int RebuildEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoi
     const bool read = ForEachEntryRenameData(
         store, StoreQuery::SQLUpdateEpisodeNames, choices.Language, settings.EnableFFprobe,
         QStringLiteral("main.rowid, main.episodeid, main.cleanfilename, %1, %2, %3")
-            .arg(storedText, refreshed, listText),
-        [&](const QList<NamingRow>& rows, const QSqlQuery& entry) {
+            .arg(storedText, refreshed, list.expression),
+        list.joins, [&](const QList<NamingRow>& rows, const QSqlQuery& entry) {
             ++count;
             if (!entry.value(4).toBool())
                 return;

@@ -68,13 +68,14 @@ QString renameSelect(const QString& member, const QString& join, const QString& 
 
 // The same rows for many entries, with the show as its rowid (showrow) and the entry's order
 // choices (dvd, continuous), to read the show's values once per show; no file name, and the media
-// values only with media. entryColumns come first.
-QString entrySelect(const QString& member, const QString& join, const QString& entryColumns, bool media) {
+// values only with media. entryColumns come first; entryJoins add the tables they read.
+QString entrySelect(const QString& member, const QString& join, bool media,
+                    const QString& entryColumns = QString(), const QString& entryJoins = QString()) {
     return QStringLiteral("SELECT %1main.episodeid AS entryid, tvshows.rowid AS showrow, CASE WHEN %2 THEN 1 "
-                          "ELSE 0 END AS dvd, CASE WHEN %3 THEN 1 ELSE 0 END AS continuous, %4, %5%6 %7")
+                          "ELSE 0 END AS dvd, CASE WHEN %3 THEN 1 ELSE 0 END AS continuous, %4, %5%6 %7 %8")
         .arg(entryColumns.isEmpty() ? QString() : entryColumns + QStringLiteral(", "), EntryOrder,
              EntryContinuous, EpisodeColumns, NumberColumns.arg(EntryOrder, EntryContinuous),
-             media ? QStringLiteral(", ") + MediaColumns : QString(), renameJoins(member, join));
+             media ? QStringLiteral(", ") + MediaColumns : QString(), renameJoins(member, join), entryJoins);
 }
 
 QString renameDataSQL(const QString& where) {
@@ -89,7 +90,7 @@ const QString RenameDataSQL = renameDataSQL(QStringLiteral("WHERE main.episodeid
 QString allLinkedRenameDataSQL(bool media) {
     return entrySelect("rename_linked.linked_episodeid",
                        QStringLiteral("JOIN rename_linked ON rename_linked.episodeid = main.episodeid"),
-                       QString(), media);
+                       media);
 }
 
 // One row per language the show is cached in; LoadPreviewData prefers the data language.
@@ -280,7 +281,7 @@ std::optional<QList<NamingRow>> LoadRenameData(Store& store, const QString& lang
 }
 
 bool ForEachEntryRenameData(Store& store, StoreQuery id, const QString& language, bool media,
-                            const QString& entryColumns,
+                            const QString& entryColumns, const QString& entryJoins,
                             const std::function<void(const QList<NamingRow>&, const QSqlQuery&)>& each) {
     ShowValues shows(store);
     // The merged episodes first, by entry: most lists have few or none.
@@ -300,7 +301,8 @@ bool ForEachEntryRenameData(Store& store, StoreQuery id, const QString& language
         if (!readRows(q, add, &shows))
             return false;
     }
-    QSqlQuery& q = preparedQuery(store, id, entrySelect("main.episodeid", QString(), entryColumns, media));
+    QSqlQuery& q =
+        preparedQuery(store, id, entrySelect("main.episodeid", QString(), media, entryColumns, entryJoins));
     q.bindValue(":language", language);
     int entryId = -1;
     QList<NamingRow> rows;

@@ -20,11 +20,11 @@ std::optional<QList<NamingRow>> LoadRenameData(Store& store, const QString& lang
 
 // The rename data query for every entry in one read: each entry's rows, the same as LoadRenameData
 // gives for it but without FullFileName (and without media values unless media), handed to each
-// with the query on the entry's own row. entryColumns
-// (SQL over the entry, "main") are selected first, as values 0, 1, ... of that row. The query is kept in the
+// with the query on the entry's own row. entryColumns (SQL over the entry, "main", and the tables
+// entryJoins add) are selected first, as values 0, 1, ... of that row. The query is kept in the
 // store's slot id. False when the store fails.
 bool ForEachEntryRenameData(Store& store, StoreQuery id, const QString& language, bool media,
-                            const QString& entryColumns,
+                            const QString& entryColumns, const QString& entryJoins,
                             const std::function<void(const QList<NamingRow>&, const QSqlQuery&)>& each);
 
 // The preview data query: the cached episode in language (at most one row), numbered by the two

@@ -195,7 +195,7 @@ void TestNamingStore::loadsRowsByColumn() {
         for (const bool media : {true, false}) {
             QHash<qint64, QList<NamingRow>> all;
             QVERIFY(ForEachEntryRenameData(*m_store, StoreQuery::SQLUpdateEpisodeNames, language, media,
-                                           "main.episodeid",
+                                           "main.episodeid", QString(),
                                            [&](const QList<NamingRow>& entryRows, const QSqlQuery& entry) {
                                                all.insert(entry.value(0).toLongLong(), entryRows);
                                            }));
@@ -259,7 +259,7 @@ void TestNamingStore::storeFailureIsReported() {
     QVERIFY(!ok);
     QVERIFY(!LoadRenameData(*m_store, "en", 8));
     QVERIFY(!ForEachEntryRenameData(*m_store, StoreQuery::SQLUpdateEpisodeNames, "en", true, "main.rowid",
-                                    [](const QList<NamingRow>&, const QSqlQuery&) {}));
+                                    QString(), [](const QList<NamingRow>&, const QSqlQuery&) {}));
     // The preview query does not read the dropped table.
     QCOMPARE(BuildFileName(*m_store, "en", settings(), "%T", 8, false, false, false, false, false, &ok),
              "Eight");
