@@ -52,8 +52,31 @@ ListText listText(int mode, const QString& season, const QString& episode) {
 
 } // namespace
 
+QString EpisodeNameCache::name(qint64 entry, qint64 episodeId, const QList<NamingRow>& rows,
+                               const QString& format, const NamingSettings& settings) {
+    if (format != m_format || !(settings == m_settings)) {
+        m_format = format;
+        m_settings = settings;
+        m_names.clear();
+        m_asked.clear();
+    }
+    const auto it = m_names.constFind(entry);
+    if (it != m_names.cend() && it->episodeId == episodeId && it->rows == rows) {
+        m_asked.insert(entry, *it);
+        return it->name;
+    }
+    const QString name = BuildFileNameFromRows(format, episodeId, rows, true, false, false, settings);
+    m_asked.insert(entry, Built{episodeId, rows, name});
+    return name;
+}
+
+void EpisodeNameCache::keepAskedOnly() {
+    m_names = std::move(m_asked);
+    m_asked = {};
+}
+
 int RebuildEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoices& choices,
-                        EpisodeNamesWritten* written) {
+                        EpisodeNamesWritten* written, EpisodeNameCache* cache) {
     const int mode = prefs.DisplayEpisodeInListAs;
     const bool listTextIsName = mode != 1 && mode != 2;
     // An entry the user named keeps both texts.
@@ -82,9 +105,12 @@ int RebuildEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoi
             ++count;
             if (!entry.value(4).toBool())
                 return;
-            const QString name = BuildFileNameFromRows(
-                prefs.FileNameFormatString, entry.value(1).toLongLong(), rows, true, false, false, settings);
             const qint64 rowId = entry.value(0).toLongLong();
+            const qint64 episodeId = entry.value(1).toLongLong();
+            const QString name =
+                cache ? cache->name(rowId, episodeId, rows, prefs.FileNameFormatString, settings)
+                      : BuildFileNameFromRows(prefs.FileNameFormatString, episodeId, rows, true, false, false,
+                                              settings);
             const bool sameName = name == entry.value(2).toString();
             const QVariant stored = entry.value(3);
             if (listTextIsName) {
@@ -105,6 +131,8 @@ int RebuildEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoi
                     written->Texts.insert(rowId, text.toString());
             }
         });
+    if (cache)
+        cache->keepAskedOnly();
     if (!read)
         return -1;
     if (count == 0)
@@ -133,7 +161,7 @@ bool UpdateEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoi
                         SelectedLists& lists) {
     const qint64 changesBefore = store.totalChanges();
     EpisodeNamesWritten written;
-    const int count = RebuildEpisodeNames(store, prefs, choices, &written);
+    const int count = RebuildEpisodeNames(store, prefs, choices, &written, &lists.NameCache());
     if (count <= 0)
         return count == 0;
     return lists.SyncRowsAfterNames(changesBefore, written.RowWrites, written.Texts);

@@ -3,6 +3,8 @@
 // The name refresh of the Selected Episodes list: rebuilds every entry's file name (cleanfilename)
 // and list text (gridtext) from the current settings.
 
+#include "engine/naming.h"
+
 #include <QHash>
 #include <QString>
 
@@ -21,6 +23,28 @@ struct EpisodeNameChoices {
 QString EpisodeSeasonColumn(bool dvdOrder);
 QString EpisodeNumberColumn(bool dvdOrder, bool continuous);
 
+// The names a refresh built, each with what it was built from: the next refresh builds again only
+// the names whose rows, format or settings changed.
+class EpisodeNameCache {
+public:
+    // The name BuildFileNameFromRows gives the entry (by rowid) in rename mode without extension.
+    QString name(qint64 entry, qint64 episodeId, const QList<NamingRow>& rows, const QString& format,
+                 const NamingSettings& settings);
+    // Keeps only the names asked for since the last call.
+    void keepAskedOnly();
+
+private:
+    struct Built {
+        qint64 episodeId;
+        QList<NamingRow> rows;
+        QString name;
+    };
+    QString m_format;
+    NamingSettings m_settings;
+    QHash<qint64, Built> m_names;
+    QHash<qint64, Built> m_asked;
+};
+
 // What a name refresh wrote: the list texts that changed, by entry rowid, and its row writes (the
 // store's change count grows by as many).
 struct EpisodeNamesWritten {
@@ -32,8 +56,9 @@ struct EpisodeNamesWritten {
 // are written. In display mode 0 with inline editing on, an entry whose text the user edited
 // (titleManual set, text not empty) keeps both texts. Returns the number of entries, -1 when the
 // store fails (the rows already done stay uncommitted).
+// cache (when given) holds the names of the last refresh and receives those of this one.
 int RebuildEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoices& choices,
-                        EpisodeNamesWritten* written = nullptr);
+                        EpisodeNamesWritten* written = nullptr, EpisodeNameCache* cache = nullptr);
 
 // RebuildEpisodeNames, then, when there was an entry, renumbering and the update of both lists.
 bool UpdateEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoices& choices,

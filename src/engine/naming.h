@@ -24,6 +24,8 @@ struct NamingSettings {
     bool ReplaceH264 = false;
     int SetCapsExtensions = 0; // 1: upper-case extension
     TReplaceCharsList ReplaceChars;
+
+    friend bool operator==(const NamingSettings&, const NamingSettings&) = default;
 };
 
 struct TPrefs;

@@ -397,16 +397,13 @@ bool SelectedLists::SyncRowsAfterNames(qint64 changesBefore, qint64 writes,
     for (auto it = texts.cbegin(); it != texts.cend(); ++it)
         if (!m_shownEntryRow.contains(it.key()))
             return ReloadSelectedLists();
-    m_episodes.BeginUpdate();
-    m_episodes.ClearSelection();
-    m_files.ClearSelection();
     for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
-        const qsizetype row = m_shownEntryRow.value(it.key());
-        SelectedGridRow& shownRow = m_shownEpisodes[row];
+        SelectedGridRow& shownRow = m_shownEpisodes[m_shownEntryRow.value(it.key())];
         shownRow.text = shownRow.mark + it.value();
-        m_episodes.SetRow(int(row), shownRow.text, shownRow.id, shownRow.hint);
     }
-    m_episodes.EndUpdate();
+    // Rows that differ from what was shown (the changed texts, a text typed into a grid) are set.
+    showRows(m_files, m_shownFiles);
+    showRows(m_episodes, m_shownEpisodes);
     m_shownChanges = changesAfter;
     return UpdateListCounters();
 }

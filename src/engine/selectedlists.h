@@ -6,6 +6,8 @@
 // belong together when their row values are equal. Window-free: the grids are reached through
 // SelectedListView and the window's labels through SelectedListsHost.
 
+#include "engine/episodenames.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -125,6 +127,8 @@ public:
     // the store changed in nothing else since the last reload, the grids get the changed texts
     // without a new reading.
     bool SyncRowsAfterNames(qint64 changesBefore, qint64 writes, const QHash<qint64, QString>& texts);
+    // The names the last refresh built.
+    EpisodeNameCache& NameCache() { return m_nameCache; }
     // Counts, texts and filler rows. False (and nothing shown) when the counts cannot be read.
     bool UpdateListCounters();
     bool ReadListCounts(ListCounts& counts);
@@ -176,6 +180,7 @@ private:
     QHash<qint64, qsizetype> m_shownEntryRow;
     int m_shownOpenCount = 0;
     qint64 m_shownChanges = -1;
+    EpisodeNameCache m_nameCache;
     // Whether the shown rows are the stored ones in place: every entry and file at the position its
     // row names, no episode id twice, and each entry paired with the file at its row.
     bool m_shownInPlace = false;

@@ -228,6 +228,7 @@ void TestListsNames::refreshShowsTheStore_data() {
                        "row) VALUES (99, 'new', '/v/new.mkv', 3)"}
         << 0;
     QTest::newRow("grid text changed") << none << 1;
+    QTest::newRow("grid text changed, no name changed") << none << 4;
     QTest::newRow("grid row moved") << none << 2;
     QTest::newRow("store reopened") << none << 3;
 }
@@ -243,7 +244,12 @@ void TestListsNames::refreshShowsTheStore() {
     QVERIFY(f.lists.ReloadSelectedLists());
 
     QVERIFY(f.run(statements));
-    if (change == 1)
+    if (change == 4) {
+        // The refresh below finds every name already stored.
+        f.prefs.FileNameFormatString = QStringLiteral("%T (%SZx%EZ)");
+        QVERIFY(UpdateEpisodeNames(f.store, f.prefs, f.choices, f.lists));
+    }
+    if (change == 1 || change == 4)
         f.episodesView.SetRow(1, "typed", 2, QString());
     if (change == 2) {
         f.episodesGrid.SetSelected(0, true);
