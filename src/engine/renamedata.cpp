@@ -9,45 +9,62 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
-QList<std::optional<RenameRow>> StoreRenameData::renameRows(const QList<int>& fileIds) {
-    QSqlQuery& q = m_store.query(StoreQuery::SQLRenameRows);
+namespace {
+
+// The columns of SQLRenameRows that a run without tagging reads: no show row is looked up and no
+// text that only the tags use is converted.
+const QString UntaggedRenameRowsText = QStringLiteral(
+    "SELECT e.episodeid, e.cleanfilename, e.gridtext, f.fileid, e.titleManual, e.episode, e.season, "
+    "ep.provider, ep.providerid, ep.firstaired, f.fullfilename "
+    "FROM rename_files f "
+    "LEFT JOIN rename_episodes e ON e.fileid=f.fileid "
+    "LEFT JOIN episodes ep ON ep.episodeid=e.episodeid");
+
+} // namespace
+
+QList<std::optional<RenameRow>> StoreRenameData::renameRows(const QList<int>& fileIds, bool withTagData) {
+    QSqlQuery untagged = m_store.newQuery();
+    QSqlQuery& q = withTagData ? m_store.query(StoreQuery::SQLRenameRows) : untagged;
     q.setForwardOnly(true);
     QHash<int, RenameRow> found;
-    if (q.exec()) {
+    if (withTagData ? q.exec() : q.exec(UntaggedRenameRowsText)) {
         const QSqlRecord rec = q.record();
         const int episodeId = rec.indexOf("episodeid"), cleanFileName = rec.indexOf("cleanfilename"),
                   gridText = rec.indexOf("gridtext"), fileId = rec.indexOf("fileid"),
                   titleManual = rec.indexOf("titleManual"), episode = rec.indexOf("episode"),
-                  season = rec.indexOf("season"), title = rec.indexOf("title"),
-                  provider = rec.indexOf("provider"), providerId = rec.indexOf("providerid"),
-                  firstAired = rec.indexOf("firstaired"), overview = rec.indexOf("overview"),
-                  showTitle = rec.indexOf("ShowTitle"), network = rec.indexOf("network"),
-                  tvdbId = rec.indexOf("tvdbid"), fullFileName = rec.indexOf("fullfilename");
+                  season = rec.indexOf("season"), provider = rec.indexOf("provider"),
+                  providerId = rec.indexOf("providerid"), firstAired = rec.indexOf("firstaired"),
+                  fullFileName = rec.indexOf("fullfilename"), title = rec.indexOf("title"),
+                  overview = rec.indexOf("overview"), showTitle = rec.indexOf("ShowTitle"),
+                  network = rec.indexOf("network"), tvdbId = rec.indexOf("tvdbid");
         const QSet<int> wanted(fileIds.cbegin(), fileIds.cend());
+        found.reserve(wanted.size());
         while (q.next()) {
             const int id = q.value(fileId).toInt();
             if (!wanted.contains(id) || found.contains(id))
                 continue;
-            RenameRow row;
-            row.HasEpisode = !q.value(episodeId).isNull();
-            row.EpisodeID = q.value(episodeId).toLongLong();
+            RenameRow& row = found[id];
+            const QVariant episodeIdValue = q.value(episodeId);
+            row.HasEpisode = !episodeIdValue.isNull();
+            row.EpisodeID = episodeIdValue.toLongLong();
             row.CleanFileName = q.value(cleanFileName).toString();
             row.GridText = q.value(gridText).toString();
             row.FileID = id;
             row.TitleManual = q.value(titleManual).toBool();
             row.Episode = q.value(episode).toInt();
             row.Season = q.value(season).toInt();
-            row.Title = q.value(title).toString();
             row.Provider = q.value(provider).toString();
             row.ProviderID = q.value(providerId).toLongLong();
             row.FirstAired = q.value(firstAired).toString();
-            row.Overview = q.value(overview).toString();
-            row.ShowTitle = q.value(showTitle).toString();
-            row.Network = q.value(network).toString();
-            row.TVDBID = q.value(tvdbId).toLongLong();
             row.FullFileName = q.value(fullFileName).toString();
             row.LongShowID = ProviderToLongShowID(row.Provider, row.ProviderID);
-            found.insert(id, row);
+            if (withTagData) {
+                row.Title = q.value(title).toString();
+                row.Overview = q.value(overview).toString();
+                row.ShowTitle = q.value(showTitle).toString();
+                row.Network = q.value(network).toString();
+                row.TVDBID = q.value(tvdbId).toLongLong();
+            }
         }
         // A failure part way gives no rows at all rather than some.
         if (q.lastError().isValid())
@@ -56,8 +73,10 @@ QList<std::optional<RenameRow>> StoreRenameData::renameRows(const QList<int>& fi
     q.finish();
     QList<std::optional<RenameRow>> rows;
     rows.reserve(fileIds.size());
-    for (int id : fileIds)
-        rows.append(found.contains(id) ? std::optional<RenameRow>(found.value(id)) : std::nullopt);
+    for (int id : fileIds) {
+        const auto it = found.constFind(id);
+        rows.append(it != found.cend() ? std::optional<RenameRow>(*it) : std::nullopt);
+    }
     return rows;
 }
 

@@ -15,8 +15,8 @@ class StoreRenameData : public RenameData {
 public:
     explicit StoreRenameData(Store& store) : m_store(store) {}
 
-    // SQLRenameRows, one query for all of them.
-    QList<std::optional<RenameRow>> renameRows(const QList<int>& fileIds) override;
+    // SQLRenameRows, one query for all of them; without withTagData its columns less those of the tags.
+    QList<std::optional<RenameRow>> renameRows(const QList<int>& fileIds, bool withTagData) override;
     // SQLUpdateMediaFile, without a commit of its own.
     QString updateMediaFile(int fileId, const QString& cleanFileName, const QString& fullFileName) override;
 

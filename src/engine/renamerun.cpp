@@ -536,7 +536,7 @@ RenameRunOutcome RunRename(const QList<int>& fileIds, const RenameSettings& sett
     view.setBusy(n);
     Run run(settings, data, extras);
     // Every row is read first, so that no move replaces the source of a later row.
-    const QList<std::optional<RenameRow>> rows = data.renameRows(fileIds);
+    const QList<std::optional<RenameRow>> rows = data.renameRows(fileIds, settings.AddMetaData);
     for (const std::optional<RenameRow>& row : rows)
         if (row)
             run.addSource(row->FullFileName);
