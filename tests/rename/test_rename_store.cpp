@@ -103,8 +103,9 @@ private slots:
         QCOMPARE(queryValue(file, "SELECT cleanfilename FROM rename_files WHERE fileid=1").toString(),
                  QStringLiteral("It's \"x\""));
 
-        // Another row's path is refused by the store and reported.
-        QVERIFY(!data.updateMediaFile(2, QStringLiteral("x"), quoted).isEmpty());
+        // Another row's path is refused by the store and reported in the store's words.
+        QCOMPARE(data.updateMediaFile(2, QStringLiteral("x"), quoted),
+                 QStringLiteral("UNIQUE constraint failed: rename_files.fullfilename Unable to fetch row"));
         QCOMPARE(rowOf(data, 2)->FullFileName, tmp.path("b.mkv"));
     }
 
