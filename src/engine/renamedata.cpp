@@ -6,7 +6,6 @@
 #include "catalogue/storestatement.h"
 
 #include <QHash>
-#include <QSet>
 
 namespace {
 
@@ -36,14 +35,18 @@ QList<std::optional<RenameRow>> StoreRenameData::renameRows(const QList<int>& fi
               fullFileName = q.column("fullfilename"), title = q.column("title"),
               overview = q.column("overview"), showTitle = q.column("ShowTitle"),
               network = q.column("network"), tvdbId = q.column("tvdbid");
-    const QSet<int> wanted(fileIds.cbegin(), fileIds.cend());
-    QHash<int, RenameRow> found;
-    found.reserve(wanted.size());
+    // Each row is read into the place of the id's first mention.
+    QList<std::optional<RenameRow>> rows(fileIds.size());
+    QHash<int, qsizetype> place;
+    place.reserve(fileIds.size());
+    for (qsizetype i = fileIds.size() - 1; i >= 0; --i)
+        place.insert(fileIds[i], i);
     while (q.next()) {
         const int id = int(q.integer(fileId));
-        if (!wanted.contains(id) || found.contains(id))
+        const auto it = place.constFind(id);
+        if (it == place.cend() || rows[*it])
             continue;
-        RenameRow& row = found[id];
+        RenameRow& row = rows[*it].emplace();
         row.HasEpisode = !q.isNull(episodeId);
         row.EpisodeID = q.integer(episodeId);
         row.CleanFileName = q.text(cleanFileName);
@@ -67,13 +70,10 @@ QList<std::optional<RenameRow>> StoreRenameData::renameRows(const QList<int>& fi
     }
     // A failure part way gives no rows at all rather than some.
     if (!q.lastError().isEmpty())
-        found.clear();
-    QList<std::optional<RenameRow>> rows;
-    rows.reserve(fileIds.size());
-    for (int id : fileIds) {
-        const auto it = found.constFind(id);
-        rows.append(it != found.cend() ? std::optional<RenameRow>(*it) : std::nullopt);
-    }
+        return QList<std::optional<RenameRow>>(fileIds.size());
+    for (qsizetype i = 0; i < fileIds.size(); ++i)
+        if (const qsizetype first = place.value(fileIds[i]); first != i)
+            rows[i] = rows[first];
     return rows;
 }
 

@@ -96,6 +96,12 @@ public:
           plainMoves(!settings.AddMetaData && !settings.AllwaysOverwrite && settings.AfterFileMove == amMove),
           companions(settings.MediaFileMask) {}
 
+    // Room for the paths of a run over rows rows.
+    void reserve(qsizetype rows) {
+        sources.reserve(rows);
+        produced.reserve(rows);
+    }
+
     // The source of a row, known before the first file moves.
     void addSource(const QString& path) {
         sources.insert(path);
@@ -537,6 +543,7 @@ RenameRunOutcome RunRename(const QList<int>& fileIds, const RenameSettings& sett
     Run run(settings, data, extras);
     // Every row is read first, so that no move replaces the source of a later row.
     const QList<std::optional<RenameRow>> rows = data.renameRows(fileIds, settings.AddMetaData);
+    run.reserve(n);
     for (const std::optional<RenameRow>& row : rows)
         if (row)
             run.addSource(row->FullFileName);

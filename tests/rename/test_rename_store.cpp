@@ -84,12 +84,13 @@ private slots:
             QCOMPARE(unpaired->FullFileName, tmp.path("b.mkv"));
             QCOMPARE(unpaired->LongShowID, -1);
             QVERIFY(!rowOf(data, 3, withTagData));
-            // All rows in one read, in the order asked for.
-            const QList<std::optional<RenameRow>> rows = data.renameRows({2, 3, 1}, withTagData);
-            QCOMPARE(rows.size(), 3);
+            // All rows in one read, in the order asked for, an id asked for twice twice.
+            const QList<std::optional<RenameRow>> rows = data.renameRows({2, 3, 1, 2}, withTagData);
+            QCOMPARE(rows.size(), 4);
             QCOMPARE(rows[0]->FullFileName, tmp.path("b.mkv"));
             QVERIFY(!rows[1]);
             QCOMPARE(rows[2]->FullFileName, tmp.path("a.mkv"));
+            QCOMPARE(rows[3]->FullFileName, tmp.path("b.mkv"));
         }
 
         // Values are bound; the update waits for the store's next commit.

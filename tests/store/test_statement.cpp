@@ -32,8 +32,9 @@ private slots:
 
     void valuesAsQtSqlReadsThem_data() {
         QTest::addColumn<QString>("expression");
-        for (const char* e : {"NULL", "0", "1", "-7", "9000000000", "2.5", "1e20", "-0.5", "'True'", "'false'", "'0'", "''",
-                              "'12abc'", "'Zoë & Ünal: Ça va'", "X'4142'", "X''", "char(65, 0, 66)"})
+        for (const char* e :
+             {"NULL", "0", "1", "-7", "9000000000", "2.5", "1e20", "-0.5", "'True'", "'false'", "'0'", "''",
+              "'12abc'", "'Zoë & Ünal: Ça va'", "X'4142'", "X''", "char(65, 0, 66)"})
             QTest::newRow(e) << QString::fromUtf8(e);
     }
     void valuesAsQtSqlReadsThem() {
