@@ -97,3 +97,13 @@ void CompanionFiles::noteWritten(const QString& path) {
     m_written.insert(path);
     noteChanged(path);
 }
+
+void CompanionFiles::noteRenamed(const QString& source, const QString& target) {
+    const SplitPath from = SplitFolderAndName(source);
+    if (const auto it = m_folders.find(from.folder); it != m_folders.end() && it->listed)
+        it->names.erase(from.name);
+    m_written.insert(target);
+    const SplitPath to = SplitFolderAndName(target);
+    if (const auto it = m_folders.find(to.folder); it != m_folders.end() && it->listed)
+        addName(*it, to.folder, to.name);
+}

@@ -207,7 +207,8 @@ bool Run::movedPlainly(qsizetype index) {
     const TRenamedFile& rec = results[index];
     if (!plainMoves || !RenameNoReplaceLong(rec.OldFileName, rec.NewFileName))
         return false;
-    noteMoved(rec.OldFileName, rec.NewFileName, true);
+    if (s.RenameSimilarNamedFiles)
+        companions.noteRenamed(rec.OldFileName, rec.NewFileName);
     produced.insert(rec.NewFileName);
     sources.remove(rec.OldFileName);
     return true;
