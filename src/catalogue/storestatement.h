@@ -31,8 +31,6 @@ public:
     // Steps to the next row of a query (starting it on the first call); false at the end or on a
     // failure (lastError() set).
     bool next();
-    // Ends the current run so that the statement can run again.
-    void reset();
 
     // The index of the result column named name (in any case); -1 when there is none.
     int column(const char* name) const;
@@ -46,6 +44,8 @@ public:
     QString lastError() const { return m_error; }
 
 private:
+    // Ends the current run so that the statement can run again.
+    void reset();
     QVariant value(int column) const;
     void setError(const QString& what);
 
