@@ -27,7 +27,8 @@
 // One Store per connection name may exist at a time (the main window owns the program's one).
 //
 // To add a prepared query: add its name to StoreQuery (before Count) and its text to
-// DefaultStoreQueryText() in storequeries.cpp.
+// DefaultStoreQueryText() in storequeries.cpp. A statement that a long job runs once per file can
+// run through SQLite's own interface instead (StoreStatement, storestatement.h).
 
 // Outcome of a store operation that may end the program: Fatal means the user has been told with
 // an error box and the program ends with exit status 1.

@@ -110,8 +110,7 @@ QString DefaultStoreQueryText(StoreQuery id) {
             "WHERE t.provider=ep.provider AND t.providerid=ep.providerid)");
 
     case StoreQuery::SQLUpdateMediaFile:
-        return QStringLiteral("UPDATE rename_files SET cleanfilename=:cleanfilename, "
-                              "fullfilename=:fullfilename WHERE fileid=:fileid");
+        return QStringLiteral("UPDATE rename_files SET cleanfilename=?, fullfilename=? WHERE fileid=?");
 
     case StoreQuery::SQLGetTVShowtitle:
         return QStringLiteral(

@@ -31,7 +31,15 @@ bool IsMediaFileName(const QString& fileName, const QString& mask) {
     const qsizetype dot = fileName.lastIndexOf(u'.');
     if (dot < 0)
         return false;
-    return mask.contains(u'*' + fileName.mid(dot) + u';', Qt::CaseInsensitive);
+    // Each "*" of the mask followed by the extension and ";", without building that text.
+    const QStringView extension = QStringView(fileName).mid(dot);
+    for (qsizetype star = mask.indexOf(u'*'); star >= 0; star = mask.indexOf(u'*', star + 1)) {
+        const qsizetype end = star + 1 + extension.size();
+        if (end < mask.size() && mask.at(end) == u';' &&
+            QStringView(mask).mid(star + 1, extension.size()).compare(extension, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
 void CompanionFiles::addRunMediaFile(const QString& path) {
@@ -96,4 +104,14 @@ void CompanionFiles::noteChanged(const QString& path) {
 void CompanionFiles::noteWritten(const QString& path) {
     m_written.insert(path);
     noteChanged(path);
+}
+
+void CompanionFiles::noteRenamed(const QString& source, const QString& target) {
+    const SplitPath from = SplitFolderAndName(source);
+    if (const auto it = m_folders.find(from.folder); it != m_folders.end() && it->listed)
+        it->names.erase(from.name);
+    m_written.insert(target);
+    const SplitPath to = SplitFolderAndName(target);
+    if (const auto it = m_folders.find(to.folder); it != m_folders.end() && it->listed)
+        addName(*it, to.folder, to.name);
 }

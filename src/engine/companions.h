@@ -44,6 +44,9 @@ public:
     // The run wrote the file at path: listed from now on, but it claims no companions (a file
     // renamed in place must not take those of its old name from itself).
     void noteWritten(const QString& path);
+    // The run renamed the file (no folder) at source to target with one rename that touched nothing
+    // else: source has gone and target is written, known without a look at either.
+    void noteRenamed(const QString& source, const QString& target);
 
 private:
     struct Folder {

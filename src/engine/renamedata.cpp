@@ -3,75 +3,90 @@
 #include "catalogue/identities.h"
 #include "catalogue/prefs.h"
 #include "catalogue/store.h"
+#include "catalogue/storestatement.h"
 
 #include <QHash>
-#include <QSet>
-#include <QSqlError>
-#include <QSqlRecord>
 
-QList<std::optional<RenameRow>> StoreRenameData::renameRows(const QList<int>& fileIds) {
-    QSqlQuery& q = m_store.query(StoreQuery::SQLRenameRows);
-    q.setForwardOnly(true);
-    QHash<int, RenameRow> found;
-    if (q.exec()) {
-        const QSqlRecord rec = q.record();
-        const int episodeId = rec.indexOf("episodeid"), cleanFileName = rec.indexOf("cleanfilename"),
-                  gridText = rec.indexOf("gridtext"), fileId = rec.indexOf("fileid"),
-                  titleManual = rec.indexOf("titleManual"), episode = rec.indexOf("episode"),
-                  season = rec.indexOf("season"), title = rec.indexOf("title"),
-                  provider = rec.indexOf("provider"), providerId = rec.indexOf("providerid"),
-                  firstAired = rec.indexOf("firstaired"), overview = rec.indexOf("overview"),
-                  showTitle = rec.indexOf("ShowTitle"), network = rec.indexOf("network"),
-                  tvdbId = rec.indexOf("tvdbid"), fullFileName = rec.indexOf("fullfilename");
-        const QSet<int> wanted(fileIds.cbegin(), fileIds.cend());
-        while (q.next()) {
-            const int id = q.value(fileId).toInt();
-            if (!wanted.contains(id) || found.contains(id))
-                continue;
-            RenameRow row;
-            row.HasEpisode = !q.value(episodeId).isNull();
-            row.EpisodeID = q.value(episodeId).toLongLong();
-            row.CleanFileName = q.value(cleanFileName).toString();
-            row.GridText = q.value(gridText).toString();
-            row.FileID = id;
-            row.TitleManual = q.value(titleManual).toBool();
-            row.Episode = q.value(episode).toInt();
-            row.Season = q.value(season).toInt();
-            row.Title = q.value(title).toString();
-            row.Provider = q.value(provider).toString();
-            row.ProviderID = q.value(providerId).toLongLong();
-            row.FirstAired = q.value(firstAired).toString();
-            row.Overview = q.value(overview).toString();
-            row.ShowTitle = q.value(showTitle).toString();
-            row.Network = q.value(network).toString();
-            row.TVDBID = q.value(tvdbId).toLongLong();
-            row.FullFileName = q.value(fullFileName).toString();
-            row.LongShowID = ProviderToLongShowID(row.Provider, row.ProviderID);
-            found.insert(id, row);
+namespace {
+
+// The columns of SQLRenameRows that a run without tagging reads: no show row is looked up and no
+// text that only the tags use is converted.
+const QString UntaggedRenameRowsText = QStringLiteral(
+    "SELECT e.episodeid, e.cleanfilename, e.gridtext, f.fileid, e.titleManual, e.episode, e.season, "
+    "ep.provider, ep.providerid, ep.firstaired, f.fullfilename "
+    "FROM rename_files f "
+    "LEFT JOIN rename_episodes e ON e.fileid=f.fileid "
+    "LEFT JOIN episodes ep ON ep.episodeid=e.episodeid");
+
+} // namespace
+
+StoreRenameData::StoreRenameData(Store& store) : m_store(store) {}
+
+StoreRenameData::~StoreRenameData() = default;
+
+QList<std::optional<RenameRow>> StoreRenameData::renameRows(const QList<int>& fileIds, bool withTagData) {
+    StoreStatement q(m_store,
+                     withTagData ? m_store.queryText(StoreQuery::SQLRenameRows) : UntaggedRenameRowsText);
+    const int episodeId = q.column("episodeid"), cleanFileName = q.column("cleanfilename"),
+              gridText = q.column("gridtext"), fileId = q.column("fileid"),
+              titleManual = q.column("titleManual"), episode = q.column("episode"),
+              season = q.column("season"), provider = q.column("provider"),
+              providerId = q.column("providerid"), firstAired = q.column("firstaired"),
+              fullFileName = q.column("fullfilename"), title = q.column("title"),
+              overview = q.column("overview"), showTitle = q.column("ShowTitle"),
+              network = q.column("network"), tvdbId = q.column("tvdbid");
+    // Each row is read into the place of the id's first mention.
+    QList<std::optional<RenameRow>> rows(fileIds.size());
+    QHash<int, qsizetype> place;
+    place.reserve(fileIds.size());
+    for (qsizetype i = fileIds.size() - 1; i >= 0; --i)
+        place.insert(fileIds[i], i);
+    while (q.next()) {
+        const int id = int(q.integer(fileId));
+        const auto it = place.constFind(id);
+        if (it == place.cend() || rows[*it])
+            continue;
+        RenameRow& row = rows[*it].emplace();
+        row.HasEpisode = !q.isNull(episodeId);
+        row.EpisodeID = q.integer(episodeId);
+        row.CleanFileName = q.text(cleanFileName);
+        row.GridText = q.text(gridText);
+        row.FileID = id;
+        row.TitleManual = q.boolean(titleManual);
+        row.Episode = int(q.integer(episode));
+        row.Season = int(q.integer(season));
+        row.Provider = q.text(provider);
+        row.ProviderID = q.integer(providerId);
+        row.FirstAired = q.text(firstAired);
+        row.FullFileName = q.text(fullFileName);
+        if (withTagData) {
+            row.Title = q.text(title);
+            row.Overview = q.text(overview);
+            row.ShowTitle = q.text(showTitle);
+            row.Network = q.text(network);
+            row.TVDBID = q.integer(tvdbId);
         }
-        // A failure part way gives no rows at all rather than some.
-        if (q.lastError().isValid())
-            found.clear();
+        row.LongShowID = ProviderToLongShowID(row.Provider, row.ProviderID);
     }
-    q.finish();
-    QList<std::optional<RenameRow>> rows;
-    rows.reserve(fileIds.size());
-    for (int id : fileIds)
-        rows.append(found.contains(id) ? std::optional<RenameRow>(found.value(id)) : std::nullopt);
+    // A failure part way gives no rows at all rather than some.
+    if (!q.lastError().isEmpty())
+        return QList<std::optional<RenameRow>>(fileIds.size());
+    for (qsizetype i = 0; i < fileIds.size(); ++i)
+        if (const qsizetype first = place.value(fileIds[i]); first != i)
+            rows[i] = rows[first];
     return rows;
 }
 
 QString StoreRenameData::updateMediaFile(int fileId, const QString& cleanFileName,
                                          const QString& fullFileName) {
-    QSqlQuery& q = m_store.query(StoreQuery::SQLUpdateMediaFile);
-    q.bindValue(QStringLiteral(":cleanfilename"), cleanFileName);
-    q.bindValue(QStringLiteral(":fullfilename"), fullFileName);
-    q.bindValue(QStringLiteral(":fileid"), fileId);
-    QString error;
-    if (!q.exec())
-        error = q.lastError().text();
-    q.finish();
-    return error;
+    if (!m_update)
+        m_update =
+            std::make_unique<StoreStatement>(m_store, m_store.queryText(StoreQuery::SQLUpdateMediaFile));
+    m_update->bind(0, cleanFileName);
+    m_update->bind(1, fullFileName);
+    m_update->bind(2, qint64(fileId));
+    m_update->exec();
+    return m_update->lastError();
 }
 
 RenameSettings RenameSettingsFromPrefs(const TPrefs& p) {

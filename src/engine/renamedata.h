@@ -5,7 +5,10 @@
 
 #include "engine/renamerun.h"
 
+#include <memory>
+
 class Store;
+class StoreStatement;
 struct TPrefs;
 
 // The run's settings from the settings record, with the program's media file mask.
@@ -13,13 +16,15 @@ RenameSettings RenameSettingsFromPrefs(const TPrefs& prefs);
 
 class StoreRenameData : public RenameData {
 public:
-    explicit StoreRenameData(Store& store) : m_store(store) {}
+    explicit StoreRenameData(Store& store);
+    ~StoreRenameData() override;
 
-    // SQLRenameRows, one query for all of them.
-    QList<std::optional<RenameRow>> renameRows(const QList<int>& fileIds) override;
+    // SQLRenameRows, one query for all of them; without withTagData its columns less those of the tags.
+    QList<std::optional<RenameRow>> renameRows(const QList<int>& fileIds, bool withTagData) override;
     // SQLUpdateMediaFile, without a commit of its own.
     QString updateMediaFile(int fileId, const QString& cleanFileName, const QString& fullFileName) override;
 
 private:
     Store& m_store;
+    std::unique_ptr<StoreStatement> m_update; // prepared on the first update
 };

@@ -96,6 +96,12 @@ public:
           plainMoves(!settings.AddMetaData && !settings.AllwaysOverwrite && settings.AfterFileMove == amMove),
           companions(settings.MediaFileMask) {}
 
+    // Room for the paths of a run over rows rows.
+    void reserve(qsizetype rows) {
+        sources.reserve(rows);
+        produced.reserve(rows);
+    }
+
     // The source of a row, known before the first file moves.
     void addSource(const QString& path) {
         sources.insert(path);
@@ -201,7 +207,8 @@ bool Run::movedPlainly(qsizetype index) {
     const TRenamedFile& rec = results[index];
     if (!plainMoves || !RenameNoReplaceLong(rec.OldFileName, rec.NewFileName))
         return false;
-    noteMoved(rec.OldFileName, rec.NewFileName, true);
+    if (s.RenameSimilarNamedFiles)
+        companions.noteRenamed(rec.OldFileName, rec.NewFileName);
     produced.insert(rec.NewFileName);
     sources.remove(rec.OldFileName);
     return true;
@@ -536,7 +543,8 @@ RenameRunOutcome RunRename(const QList<int>& fileIds, const RenameSettings& sett
     view.setBusy(n);
     Run run(settings, data, extras);
     // Every row is read first, so that no move replaces the source of a later row.
-    const QList<std::optional<RenameRow>> rows = data.renameRows(fileIds);
+    const QList<std::optional<RenameRow>> rows = data.renameRows(fileIds, settings.AddMetaData);
+    run.reserve(n);
     for (const std::optional<RenameRow>& row : rows)
         if (row)
             run.addSource(row->FullFileName);

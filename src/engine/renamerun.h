@@ -80,8 +80,9 @@ class RenameData {
 public:
     virtual ~RenameData() = default;
     // The rows of fileIds, in their order; nothing for an id the query finds no row for, or
-    // for every id when it fails.
-    virtual QList<std::optional<RenameRow>> renameRows(const QList<int>& fileIds) = 0;
+    // for every id when it fails. Without withTagData the values only the tags use (Title,
+    // Overview, ShowTitle, Network, TVDBID) may be left empty.
+    virtual QList<std::optional<RenameRow>> renameRows(const QList<int>& fileIds, bool withTagData) = 0;
     // Stores the file's new names (uncommitted); returns the error text, empty on success.
     virtual QString updateMediaFile(int fileId, const QString& cleanFileName,
                                     const QString& fullFileName) = 0;

@@ -569,9 +569,17 @@ qint64 LocalFileTimes::fileTime(QDate date, QTime time) const {
     const qint64 wall = (date.toJulianDay() - JulianDayOf1970) * 86400 + time.msecsSinceStartOfDay() / 1000;
     struct tm local;
     qint64 secs = wall;
-    for (int step = 0; step < 2; ++step)
-        if (localTimeOf(secs, local))
+    qint64 localOf = 0; // the time that local holds
+    bool known = false;
+    for (int step = 0; step < 2; ++step) {
+        known = localTimeOf(secs, local);
+        localOf = secs;
+        if (known)
             secs = wall - local.tm_gmtoff;
+    }
+    // The second reading is usually that of the result already.
+    if (known && localOf == secs)
+        return secs - local.tm_sec % 2;
     return stepped(secs);
 }
 

@@ -15,7 +15,7 @@ struct TestRenameData : RenameData {
     QMap<int, QPair<QString, QString>> updates; // fileid -> (cleanfilename, fullfilename)
     QString failUpdatesWith;
 
-    QList<std::optional<RenameRow>> renameRows(const QList<int>& fileIds) override {
+    QList<std::optional<RenameRow>> renameRows(const QList<int>& fileIds, bool) override {
         QList<std::optional<RenameRow>> found;
         for (int id : fileIds)
             found.append(rows.contains(id) ? std::optional<RenameRow>(rows.value(id)) : std::nullopt);

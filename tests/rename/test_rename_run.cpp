@@ -3,6 +3,7 @@
 #include "renamefixtures.h"
 #include "support/testmain.h"
 
+#include "engine/companions.h"
 #include "services/fileutils.h"
 #include "support/tempfolder.h"
 
@@ -253,6 +254,41 @@ private slots:
         QCOMPARE(modified(tmp.path("TV/S/in/One.NFO")), QDateTime(QDate(2020, 3, 1), QTime(12, 0)));
         QCOMPARE(modified(tmp.path("TV/S/in/four.mkv")), QDateTime(QDate(2020, 3, 4), QTime(12, 0)));
         QCOMPARE(data.updates.value(4).second, tmp.path("TV/S/in/four.mkv"));
+    }
+
+    // "*" + extension + ";" in the mask, ignoring case.
+    void mediaFileName_data() {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("mask");
+        QTest::addColumn<bool>("media");
+        const QString mask = QStringLiteral("*.avi;*.MKV;*.mp4;*.ẞx;");
+        QTest::newRow("listed") << "a.avi" << mask << true;
+        QTest::newRow("other case") << "a.mkv" << mask << true;
+        QTest::newRow("upper") << "a.MP4" << mask << true;
+        QTest::newRow("last dot counts") << "a.mkv.srt" << mask << false;
+        QTest::newRow("dots before") << "a.srt.mkv" << mask << true;
+        QTest::newRow("no dot") << "mkv" << mask << false;
+        QTest::newRow("end of an extension") << "a.kv" << mask << false;
+        QTest::newRow("start of an extension") << "a.mk" << mask << false;
+        QTest::newRow("longer") << "a.mkvx" << mask << false;
+        QTest::newRow("dot only") << "a." << mask << false;
+        QTest::newRow("folded letter") << "a.ßx" << mask << true;
+        QTest::newRow("no closing ;") << "a.mkv"
+                                      << "*.mkv" << false;
+        QTest::newRow("no star") << "a.mkv"
+                                 << ".mkv;" << false;
+        QTest::newRow("second star") << "a.b*.c"
+                                     << "*.b*.c;" << true;
+        QTest::newRow("empty mask") << "a.mkv"
+                                    << "" << false;
+        QTest::newRow("star ;") << "a."
+                                << "*.;" << true;
+    }
+    void mediaFileName() {
+        QFETCH(QString, fileName);
+        QFETCH(QString, mask);
+        QFETCH(bool, media);
+        QCOMPARE(IsMediaFileName(fileName, mask), media);
     }
 
     // Noon of the date as QDate reads "yyyy-MM-dd", now for what it does not read as a date.

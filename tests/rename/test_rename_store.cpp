@@ -40,8 +40,8 @@ class TestRenameStore : public QObject {
                                   "'Thrones - 01x01 - Winter Is Coming')"));
     }
 
-    static std::optional<RenameRow> rowOf(StoreRenameData& data, int fileId) {
-        return data.renameRows({fileId}).constFirst();
+    static std::optional<RenameRow> rowOf(StoreRenameData& data, int fileId, bool withTagData = true) {
+        return data.renameRows({fileId}, withTagData).constFirst();
     }
 
 private slots:
@@ -53,39 +53,45 @@ private slots:
         QVERIFY(store.commit());
         StoreRenameData data(store);
 
-        const std::optional<RenameRow> paired = rowOf(data, 1);
-        QVERIFY(paired);
-        QVERIFY(paired->HasEpisode);
-        QCOMPARE(paired->EpisodeID, 40);
-        QCOMPARE(paired->FileID, 1);
-        QCOMPARE(paired->CleanFileName, QStringLiteral("Thrones - 01x01 - Winter Is Coming"));
-        QCOMPARE(paired->GridText, QStringLiteral("Edited"));
-        QVERIFY(paired->TitleManual);
-        QCOMPARE(paired->Season, 1);
-        QCOMPARE(paired->Episode, 1);
-        QCOMPARE(paired->Title, QStringLiteral("Winter Is Coming"));
-        QCOMPARE(paired->Provider, QStringLiteral("TMDB"));
-        QCOMPARE(paired->ProviderID, 1399);
-        QCOMPARE(paired->FirstAired, QStringLiteral("2011-04-17"));
-        QCOMPARE(paired->Overview, QStringLiteral("It's cold"));
-        QCOMPARE(paired->ShowTitle, QStringLiteral("Thrones (2011)")); // the first language found
-        QCOMPARE(paired->Network, QStringLiteral("HBO"));
-        QCOMPARE(paired->TVDBID, 121361);
-        QCOMPARE(paired->FullFileName, tmp.path("a.mkv"));
-        QCOMPARE(paired->LongShowID, 3 * 1000000000000LL + 1399);
+        // A run without tagging reads the same rows less the values of the tags.
+        for (const bool withTagData : {true, false}) {
+            const std::optional<RenameRow> paired = rowOf(data, 1, withTagData);
+            QVERIFY(paired);
+            QVERIFY(paired->HasEpisode);
+            QCOMPARE(paired->EpisodeID, 40);
+            QCOMPARE(paired->FileID, 1);
+            QCOMPARE(paired->CleanFileName, QStringLiteral("Thrones - 01x01 - Winter Is Coming"));
+            QCOMPARE(paired->GridText, QStringLiteral("Edited"));
+            QVERIFY(paired->TitleManual);
+            QCOMPARE(paired->Season, 1);
+            QCOMPARE(paired->Episode, 1);
+            QCOMPARE(paired->Provider, QStringLiteral("TMDB"));
+            QCOMPARE(paired->ProviderID, 1399);
+            QCOMPARE(paired->FirstAired, QStringLiteral("2011-04-17"));
+            QCOMPARE(paired->FullFileName, tmp.path("a.mkv"));
+            QCOMPARE(paired->LongShowID, 3 * 1000000000000LL + 1399);
+            if (withTagData) {
+                QCOMPARE(paired->Title, QStringLiteral("Winter Is Coming"));
+                QCOMPARE(paired->Overview, QStringLiteral("It's cold"));
+                QCOMPARE(paired->ShowTitle, QStringLiteral("Thrones (2011)")); // the first language found
+                QCOMPARE(paired->Network, QStringLiteral("HBO"));
+                QCOMPARE(paired->TVDBID, 121361);
+            }
 
-        const std::optional<RenameRow> unpaired = rowOf(data, 2);
-        QVERIFY(unpaired);
-        QVERIFY(!unpaired->HasEpisode);
-        QCOMPARE(unpaired->FullFileName, tmp.path("b.mkv"));
-        QCOMPARE(unpaired->LongShowID, -1);
-        QVERIFY(!rowOf(data, 3));
-        // All rows in one read, in the order asked for.
-        const QList<std::optional<RenameRow>> rows = data.renameRows({2, 3, 1});
-        QCOMPARE(rows.size(), 3);
-        QCOMPARE(rows[0]->FullFileName, tmp.path("b.mkv"));
-        QVERIFY(!rows[1]);
-        QCOMPARE(rows[2]->FullFileName, tmp.path("a.mkv"));
+            const std::optional<RenameRow> unpaired = rowOf(data, 2, withTagData);
+            QVERIFY(unpaired);
+            QVERIFY(!unpaired->HasEpisode);
+            QCOMPARE(unpaired->FullFileName, tmp.path("b.mkv"));
+            QCOMPARE(unpaired->LongShowID, -1);
+            QVERIFY(!rowOf(data, 3, withTagData));
+            // All rows in one read, in the order asked for, an id asked for twice twice.
+            const QList<std::optional<RenameRow>> rows = data.renameRows({2, 3, 1, 2}, withTagData);
+            QCOMPARE(rows.size(), 4);
+            QCOMPARE(rows[0]->FullFileName, tmp.path("b.mkv"));
+            QVERIFY(!rows[1]);
+            QCOMPARE(rows[2]->FullFileName, tmp.path("a.mkv"));
+            QCOMPARE(rows[3]->FullFileName, tmp.path("b.mkv"));
+        }
 
         // Values are bound; the update waits for the store's next commit.
         const QString quoted = tmp.path("It's \"x\".mkv");
@@ -98,8 +104,9 @@ private slots:
         QCOMPARE(queryValue(file, "SELECT cleanfilename FROM rename_files WHERE fileid=1").toString(),
                  QStringLiteral("It's \"x\""));
 
-        // Another row's path is refused by the store and reported.
-        QVERIFY(!data.updateMediaFile(2, QStringLiteral("x"), quoted).isEmpty());
+        // Another row's path is refused by the store and reported in the store's words.
+        QCOMPARE(data.updateMediaFile(2, QStringLiteral("x"), quoted),
+                 QStringLiteral("UNIQUE constraint failed: rename_files.fullfilename Unable to fetch row"));
         QCOMPARE(rowOf(data, 2)->FullFileName, tmp.path("b.mkv"));
     }
 

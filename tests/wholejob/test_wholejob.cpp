@@ -330,14 +330,19 @@ private slots:
         QCOMPARE(moved.keys(), QStringList{target.mid(3)});
         if (metadata) {
             QVERIFY(moved.first() != inputs.value("ZN.Nightfall.S01E02.720p.mkv"));
-            QProcess probe;
-            probe.start(testsupport::findProgram(QStringLiteral("ffprobe")),
-                        {"-v", "error", "-show_entries", "format_tags=title", "-of", "default=nw=1:nk=1",
-                         library + u'/' + target.mid(3)});
-            QVERIFY(probe.waitForFinished(10000));
-            // The title is the new name, as the settings have it by default.
-            QCOMPARE(QString::fromUtf8(probe.readAllStandardOutput()).trimmed(),
-                     QFileInfo(target).completeBaseName());
+            const auto tag = [&](const QString& name) {
+                QProcess probe;
+                probe.start(testsupport::findProgram(QStringLiteral("ffprobe")),
+                            {"-v", "error", "-show_entries", "format_tags=" + name, "-of",
+                             "default=nw=1:nk=1", library + u'/' + target.mid(3)});
+                return probe.waitForFinished(10000)
+                           ? QString::fromUtf8(probe.readAllStandardOutput()).trimmed()
+                           : QString();
+            };
+            // The title is the new name, as the settings have it by default; the show's tag comes from
+            // the show's row of the store.
+            QCOMPARE(tag(QStringLiteral("title")), QFileInfo(target).completeBaseName());
+            QCOMPARE(tag(QStringLiteral("SHOW")), ShowName + QStringLiteral(" (2005)"));
         } else {
             QCOMPARE(moved.first(), inputs.value("ZN.Nightfall.S01E02.720p.mkv"));
         }

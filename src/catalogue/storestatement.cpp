@@ -1,0 +1,161 @@
+#include "catalogue/storestatement.h"
+
+#include "catalogue/store.h"
+
+#include <QSqlDriver>
+
+#include <sqlite3.h>
+
+namespace {
+
+sqlite3* handleOf(const Store& store) {
+    if (!store.isOpen())
+        return nullptr;
+    const QVariant handle = store.database().driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+} // namespace
+
+StoreStatement::StoreStatement(Store& store, const QString& sql) : m_db(handleOf(store)) {
+    if (!m_db) {
+        m_prepareError = QStringLiteral("Driver not loaded");
+        return;
+    }
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK) {
+        setError(QStringLiteral("Unable to execute statement"));
+        m_prepareError = m_error;
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        return;
+    }
+    m_texts.resize(sqlite3_bind_parameter_count(m_stmt));
+}
+
+StoreStatement::~StoreStatement() {
+    sqlite3_finalize(m_stmt);
+}
+
+void StoreStatement::setError(const QString& what) {
+    m_error = QString::fromUtf8(sqlite3_errmsg(m_db)) + u' ' + what;
+}
+
+void StoreStatement::bind(int index, const QString& text) {
+    if (!m_stmt || index < 0 || index >= m_texts.size())
+        return;
+    if (text.isNull()) {
+        m_texts[index].clear();
+        sqlite3_bind_null(m_stmt, index + 1);
+        return;
+    }
+    m_texts[index] = text.toUtf8();
+    const QByteArray& bytes = m_texts[index];
+    sqlite3_bind_text(m_stmt, index + 1, bytes.constData(), int(bytes.size()), SQLITE_STATIC);
+}
+
+void StoreStatement::bind(int index, qint64 value) {
+    if (m_stmt)
+        sqlite3_bind_int64(m_stmt, index + 1, value);
+}
+
+bool StoreStatement::exec() {
+    reset();
+    if (!m_stmt) {
+        m_error = m_prepareError;
+        return false;
+    }
+    int rc;
+    while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
+    }
+    const bool ok = rc == SQLITE_DONE;
+    if (!ok)
+        setError(QStringLiteral("Unable to fetch row"));
+    sqlite3_reset(m_stmt);
+    return ok;
+}
+
+bool StoreStatement::next() {
+    if (!m_stmt) {
+        m_error = m_prepareError;
+        return false;
+    }
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE)
+        setError(QStringLiteral("Unable to fetch row"));
+    return false;
+}
+
+void StoreStatement::reset() {
+    m_error.clear();
+    if (m_stmt)
+        sqlite3_reset(m_stmt);
+}
+
+int StoreStatement::column(const char* name) const {
+    const int count = m_stmt ? sqlite3_column_count(m_stmt) : 0;
+    for (int i = 0; i < count; ++i)
+        if (sqlite3_stricmp(sqlite3_column_name(m_stmt, i), name) == 0)
+            return i;
+    return -1;
+}
+
+bool StoreStatement::isNull(int column) const {
+    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+}
+
+QString StoreStatement::text(int column) const {
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_TEXT:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column)),
+                                 sqlite3_column_bytes(m_stmt, column));
+    case SQLITE_NULL:
+        return QString();
+    default:
+        return value(column).toString();
+    }
+}
+
+qint64 StoreStatement::integer(int column) const {
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER:
+        return sqlite3_column_int64(m_stmt, column);
+    case SQLITE_NULL:
+        return 0;
+    default:
+        return value(column).toLongLong();
+    }
+}
+
+bool StoreStatement::boolean(int column) const {
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER:
+        return sqlite3_column_int64(m_stmt, column) != 0;
+    case SQLITE_NULL:
+        return false;
+    default:
+        return value(column).toBool();
+    }
+}
+
+// The value as the store's queries give it.
+QVariant StoreStatement::value(int column) const {
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER:
+        return sqlite3_column_int64(m_stmt, column);
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(m_stmt, column);
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(m_stmt, column)),
+                          sqlite3_column_bytes(m_stmt, column));
+    case SQLITE_NULL:
+        return QVariant();
+    default:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column)),
+                                 sqlite3_column_bytes(m_stmt, column));
+    }
+}
