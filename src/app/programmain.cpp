@@ -10,9 +10,30 @@
 #include "windows/showwindow.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QIcon>
+#include <QImageReader>
+#include <QSqlDatabase>
 
 #include <csignal>
+#include <thread>
+
+namespace {
+
+// Plugins the start needs that Qt loads on first use: the SQLite driver for the store, and the image
+// formats, which the first image read (the menu bar's own icon) offers to every format plugin. Both
+// loaders are Qt's own and shared by all threads, so loading them here while the main window is built
+// leaves them loaded for it.
+void loadStartPlugins() {
+    const QString connection = QStringLiteral("TallowmerePluginLoad");
+    QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+    QSqlDatabase::removeDatabase(connection);
+    QByteArray nothing;
+    QBuffer empty(&nothing);
+    QImageReader(&empty, "png").canRead();
+}
+
+} // namespace
 
 ProgramWindows::ProgramWindows(const StartupEnvironment& startup) {
     // Every window, the notifications and the about box show the program's own icon; the desktop
@@ -114,6 +135,8 @@ int ProgramMain(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Tallowmere"));
     QApplication::setApplicationVersion(QStringLiteral(TALLOWMERE_VERSION));
     QApplication app(argc, argv);
+    // Joined before the application ends, whatever the start did.
+    const std::jthread plugins(loadStartPlugins);
 
     ProgramWindows windows(StartupEnvironment::current());
     if (!windows.startedOk())
