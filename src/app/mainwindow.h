@@ -9,6 +9,7 @@
 #include "services/notify.h"
 #include "services/styledcontrols.h"
 
+#include <QFont>
 #include <QLockFile>
 #include <QMainWindow>
 #include <QPointer>
@@ -16,6 +17,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class MenuKeyFilter;
 class TfmAutoDetectLog;
@@ -261,8 +263,9 @@ public:
     QFileDialog* AddFilesDialog();
     // Asks where the rename log goes when there is no automatic log folder.
     QFileDialog* SaveLogDialog();
-    // Item height of the show and episode lists (the height of a button).
-    int ListItemHeight = 0;
+    // Item height of the show and episode lists: the height of a button in the controls' enlarged
+    // font, measured when first asked (0 before the fonts are enlarged).
+    int ListItemHeight() const;
 
     // Life cycle.
     void FormCreate();
@@ -506,6 +509,8 @@ private:
     QFileDialog* m_addFilesDialog = nullptr;
     QFileDialog* m_saveLogDialog = nullptr;
     bool m_addFilesAllowAudio = false;
+    std::optional<QFont> m_listItemFont; // the buttons' enlarged font, which sets ListItemHeight
+    mutable int m_listItemHeight = 0;
     bool m_busy = false;
     QObject* m_busyFilter = nullptr;
     int m_languageTag = 0; // the language button's Tag
