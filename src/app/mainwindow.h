@@ -5,6 +5,7 @@
 #include "engine/datalanguages.h"
 #include "engine/renamerun.h"
 #include "engine/startup.h"
+#include "services/datafolder.h"
 #include "services/fileutils.h"
 #include "services/notify.h"
 #include "services/styledcontrols.h"
@@ -16,6 +17,7 @@
 
 #include <array>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -498,6 +500,8 @@ private:
 
     WindowLifecycleReport m_lifecycle{QStringLiteral("TfmTLMR")};
     StartupEnvironment m_startup;
+    // The data folder found and locked while the window is built.
+    std::future<DataFolderClaim> m_dataFolderClaim;
     // The data folder's lock, released after the store (declared before it, so destroyed after it).
     std::unique_ptr<QLockFile> m_dataLock;
     Store m_store;
