@@ -15,6 +15,8 @@
 #include <QImageReader>
 #include <QSqlDatabase>
 
+#include <fontconfig/fontconfig.h>
+
 #include <csignal>
 #include <thread>
 
@@ -134,6 +136,9 @@ int ProgramMain(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
     QApplication::setApplicationName(QStringLiteral("Tallowmere"));
     QApplication::setApplicationVersion(QStringLiteral(TALLOWMERE_VERSION));
+    // Qt reads the font configuration when it first lays out a text, which is after the connection to
+    // the display; read on a second thread, it is ready by then (the library keeps one for all threads).
+    const std::jthread fontConfiguration([] { FcInit(); });
     QApplication app(argc, argv);
     // Joined before the application ends, whatever the start did.
     const std::jthread plugins(loadStartPlugins);
