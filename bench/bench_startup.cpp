@@ -7,6 +7,7 @@
 
 #include "catalogue/store.h"
 #include "catalogue/storelifecycle.h"
+#include "services/datafolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -70,7 +71,12 @@ QProcessEnvironment childEnvironment(const QTemporaryDir& dir, const QString& pr
 }
 
 // Nanoseconds from the start of program to its first paint; -1 when it did not paint within 30 s.
-qint64 startToFirstPaint(const QString& program, const QStringList& args, const QProcessEnvironment& env) {
+// The probe ends the process without its quit, which leaves the lock of a data folder behind; it is
+// removed first, as a quit removes it, so that each start is a start after a quit.
+qint64 startToFirstPaint(const QString& program, const QStringList& args, const QProcessEnvironment& env,
+                         const QString& lockFile = {}) {
+    if (!lockFile.isEmpty())
+        QFile::remove(lockFile);
     QProcess process;
     process.setProcessEnvironment(env);
     process.setStandardErrorFile(QProcess::nullDevice());
@@ -99,10 +105,11 @@ static void BM_StartToFirstPaint(benchmark::State& state) {
         return;
     }
     const QString program = dir.filePath(QStringLiteral("build/tallowmere"));
+    const QString lock = dir.filePath(QStringLiteral("build/data/") + DataFolderLockName);
     const QProcessEnvironment env = childEnvironment(dir, probe);
     const QStringList bareArgs{QString::number(Width), QString::number(Height)};
     // A first start of each, not measured: the program finishes its first-start work, files are cached.
-    if (startToFirstPaint(program, {}, env) < 0 || startToFirstPaint(bare, bareArgs, env) < 0) {
+    if (startToFirstPaint(program, {}, env, lock) < 0 || startToFirstPaint(bare, bareArgs, env) < 0) {
         state.SkipWithError("a first start did not paint");
         return;
     }
@@ -112,7 +119,7 @@ static void BM_StartToFirstPaint(benchmark::State& state) {
         qint64 programNs = -1, bareNs = -1;
         for (int k = 0; k < 2; ++k) {
             if ((k == 0) == programFirst)
-                programNs = startToFirstPaint(program, {}, env);
+                programNs = startToFirstPaint(program, {}, env, lock);
             else
                 bareNs = startToFirstPaint(bare, bareArgs, env);
         }

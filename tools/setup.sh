@@ -18,7 +18,7 @@ tallowmere_ensure_packages() {
 }
 
 # xvfb and xauth: tools/run without a display, and the keyboard-focus tests, which start their own Xvfb.
-TALLOWMERE_PACKAGES=(cmake ninja-build g++ qt6-base-dev libqt6svg6 libqt6sql6-sqlite libsqlite3-dev ffmpeg libbenchmark-dev dbus xvfb xauth)
+TALLOWMERE_PACKAGES=(cmake ninja-build g++ qt6-base-dev libfontconfig-dev libqt6svg6 libqt6sql6-sqlite libsqlite3-dev ffmpeg libbenchmark-dev dbus xvfb xauth)
 
 tallowmere_configure() {
     local root=$1 build=$2

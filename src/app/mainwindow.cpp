@@ -45,6 +45,11 @@ void step(const char* call) {
 TfmTLMR::TfmTLMR(const StartupEnvironment& startup, TPrefs& prefs, QWidget* parent)
     : QMainWindow(parent), Prefs(prefs), m_startup(startup) {
     setObjectName(QStringLiteral("fmTLMR"));
+    // The lock file is synced to the disk, which takes a while: the folder is found and locked on a
+    // second thread while the window is built, and FormCreate takes the result where it needs it.
+    m_dataFolderClaim = std::async(std::launch::async, [startup = m_startup] {
+        return ClaimDataFolder(startup.executablePath, startup.installPrefix, startup.env);
+    });
     createComponents();
     createMenus();
     connectRename();
@@ -80,17 +85,18 @@ void TfmTLMR::FormCreate() {
     // The beep goes through PlayBeep's replaceable handler already.
     step("FormCreate: SetBeepHandler");
 
-    const DataFolderResolution data =
-        ResolveDataPath(m_startup.executablePath, m_startup.installPrefix, m_startup.env);
+    DataFolderClaim claim = m_dataFolderClaim.get();
+    const DataFolderResolution& data = claim.data;
     step("FormCreate: GetDataFolder");
     if (!data.ok) {
         setUpdatesEnabled(true);
         ShowMessageBox(data.error, mkError);
         return;
     }
-    // Before anything in the folder changes: a second program on it would share the store unguarded.
-    QString lockError;
-    m_dataLock = LockDataFolder(data.folder, lockError);
+    // Taken before anything in the folder changes: a second program on it would share the store
+    // unguarded.
+    const QString& lockError = claim.lockError;
+    m_dataLock = std::move(claim.lock);
     if (!m_dataLock) {
         setUpdatesEnabled(true);
         qWarning().noquote() << lockError;

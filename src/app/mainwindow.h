@@ -5,17 +5,21 @@
 #include "engine/datalanguages.h"
 #include "engine/renamerun.h"
 #include "engine/startup.h"
+#include "services/datafolder.h"
 #include "services/fileutils.h"
 #include "services/notify.h"
 #include "services/styledcontrols.h"
 
+#include <QFont>
 #include <QLockFile>
 #include <QMainWindow>
 #include <QPointer>
 
 #include <array>
 #include <functional>
+#include <future>
 #include <memory>
+#include <optional>
 
 class MenuKeyFilter;
 class TfmAutoDetectLog;
@@ -261,8 +265,9 @@ public:
     QFileDialog* AddFilesDialog();
     // Asks where the rename log goes when there is no automatic log folder.
     QFileDialog* SaveLogDialog();
-    // Item height of the show and episode lists (the height of a button).
-    int ListItemHeight = 0;
+    // Item height of the show and episode lists: the height of a button in the controls' enlarged
+    // font, measured when first asked (0 before the fonts are enlarged).
+    int ListItemHeight() const;
 
     // Life cycle.
     void FormCreate();
@@ -495,6 +500,8 @@ private:
 
     WindowLifecycleReport m_lifecycle{QStringLiteral("TfmTLMR")};
     StartupEnvironment m_startup;
+    // The data folder found and locked while the window is built.
+    std::future<DataFolderClaim> m_dataFolderClaim;
     // The data folder's lock, released after the store (declared before it, so destroyed after it).
     std::unique_ptr<QLockFile> m_dataLock;
     Store m_store;
@@ -506,6 +513,8 @@ private:
     QFileDialog* m_addFilesDialog = nullptr;
     QFileDialog* m_saveLogDialog = nullptr;
     bool m_addFilesAllowAudio = false;
+    std::optional<QFont> m_listItemFont; // the buttons' enlarged font, which sets ListItemHeight
+    mutable int m_listItemHeight = 0;
     bool m_busy = false;
     QObject* m_busyFilter = nullptr;
     int m_languageTag = 0; // the language button's Tag

@@ -60,7 +60,8 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const QSize natural = QStyledItemDelegate::sizeHint(option, index);
-        return QSize(natural.width(), w.ListItemHeight > 0 ? w.ListItemHeight : natural.height());
+        const int height = w.ListItemHeight();
+        return QSize(natural.width(), height > 0 ? height : natural.height());
     }
 
 private:

@@ -406,7 +406,8 @@ void TfmTLMR::placeSelectedHeaders() {
 void TfmTLMR::ScaleFontsAndHeaders() {
     setUpdatesEnabled(false);
     ScaleControlFonts(*this);
-    ListItemHeight = btnQuit->sizeHint().height();
+    // The theme sets the buttons' own font again; the list items keep the height of the enlarged one.
+    m_listItemFont = btnQuit->font();
     const std::pair<TBCLabel*, std::pair<const char*, const char*>> captions[] = {
         {HeaderTVShows, {"TV Shows", "Looking for TV Show(s)"}},
         {HeaderEpisodes, {"Episodes", "Retrieving TV Show Episode(s)"}},
@@ -420,6 +421,16 @@ void TfmTLMR::ScaleFontsAndHeaders() {
         header->setText(header->IdleCaption);
     }
     setUpdatesEnabled(true);
+}
+
+int TfmTLMR::ListItemHeight() const {
+    // Measuring loads the font, which nothing on the first screen draws with.
+    if (m_listItemHeight == 0 && m_listItemFont) {
+        TBCButton button(btnQuit->text());
+        button.setFont(*m_listItemFont);
+        m_listItemHeight = button.sizeHint().height();
+    }
+    return m_listItemHeight;
 }
 
 void TfmTLMR::btnResetListSizeClick() {

@@ -10,9 +10,32 @@
 #include "windows/showwindow.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QIcon>
+#include <QImageReader>
+#include <QSqlDatabase>
+
+#include <fontconfig/fontconfig.h>
 
 #include <csignal>
+#include <thread>
+
+namespace {
+
+// Plugins the start needs that Qt loads on first use: the SQLite driver for the store, and the image
+// formats, which the first image read (the menu bar's own icon) offers to every format plugin. Both
+// loaders are Qt's own and shared by all threads, so loading them here while the main window is built
+// leaves them loaded for it.
+void loadStartPlugins() {
+    const QString connection = QStringLiteral("TallowmerePluginLoad");
+    QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+    QSqlDatabase::removeDatabase(connection);
+    QByteArray nothing;
+    QBuffer empty(&nothing);
+    QImageReader(&empty, "png").canRead();
+}
+
+} // namespace
 
 ProgramWindows::ProgramWindows(const StartupEnvironment& startup) {
     // Every window, the notifications and the about box show the program's own icon; the desktop
@@ -113,7 +136,12 @@ int ProgramMain(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
     QApplication::setApplicationName(QStringLiteral("Tallowmere"));
     QApplication::setApplicationVersion(QStringLiteral(TALLOWMERE_VERSION));
+    // Qt reads the font configuration when it first lays out a text, which is after the connection to
+    // the display; read on a second thread, it is ready by then (the library keeps one for all threads).
+    const std::jthread fontConfiguration([] { FcInit(); });
     QApplication app(argc, argv);
+    // Joined before the application ends, whatever the start did.
+    const std::jthread plugins(loadStartPlugins);
 
     ProgramWindows windows(StartupEnvironment::current());
     if (!windows.startedOk())

@@ -88,6 +88,15 @@ DataFolderResolution ResolveDataPath(const QString& executablePath, const QStrin
 const QString DataFolderLockName = QStringLiteral("Tallowmere.lock");
 const QString AlreadyRunningText = QStringLiteral("Tallowmere is already running with this data folder.");
 
+DataFolderClaim ClaimDataFolder(const QString& executablePath, const QString& installPrefix,
+                                const QProcessEnvironment& env) {
+    DataFolderClaim claim;
+    claim.data = ResolveDataPath(executablePath, installPrefix, env);
+    if (claim.data.ok)
+        claim.lock = LockDataFolder(claim.data.folder, claim.lockError);
+    return claim;
+}
+
 std::unique_ptr<QLockFile> LockDataFolder(const QString& folder, QString& error) {
     const QString file = AddTrailingPathDelimiter(folder) + DataFolderLockName;
     auto lock = std::make_unique<QLockFile>(file);

@@ -45,3 +45,12 @@ extern const QString AlreadyRunningText;
 // folder is in use ("Tallowmere is already running with this data folder.") or the lock cannot be
 // made (error then tells why).
 std::unique_ptr<QLockFile> LockDataFolder(const QString& folder, QString& error);
+
+// The data folder found and, when found, locked.
+struct DataFolderClaim {
+    DataFolderResolution data;
+    std::unique_ptr<QLockFile> lock; // null when data is not ok or the lock was not taken
+    QString lockError;
+};
+DataFolderClaim ClaimDataFolder(const QString& executablePath, const QString& installPrefix,
+                                const QProcessEnvironment& env);

@@ -85,7 +85,7 @@ void TfmPreferences::FormCreate() {
     step("FormCreate: Caption");
     // The history items are as high as the main window's show list items. The replacement grid
     // centres its text through its delegate, and the page tabs are 30 pixels high through their bar.
-    m_historyItemHeight = fmTLMR.ListItemHeight;
+    m_historyItemHeight = fmTLMR.ListItemHeight();
     step("FormCreate: ControlSizes");
     ScaleControlFonts(*this);
     // Never smaller than its enlarged controls need.

@@ -104,6 +104,22 @@ private slots:
         QCOMPARE(deep->font(), frame->font());
     }
 
+    // The items of the show and episode lists are as high as a button in the controls' enlarged font,
+    // which the buttons leave once the theme sets their own; also when first measured after the start.
+    void listItemsAreAsHighAsAnEnlargedButton() {
+        QFont enlarged = w->btnQuit->font();
+        enlarged.setPixelSize(ScaledFontHeight(QFontInfo(enlarged).pixelSize()));
+        QPushButton button(w->btnQuit->text());
+        button.setFont(enlarged);
+        const int height = button.sizeHint().height();
+        QVERIFY(height != w->btnQuit->sizeHint().height());
+        for (QListWidget* list : {w->lbSeriesFound, w->lbEpisodesFound}) {
+            list->addItem(QStringLiteral("S01E01 Pilot"));
+            QCOMPARE(list->sizeHintForRow(0), height);
+            list->clear();
+        }
+    }
+
     // Centred within the screen's free area; a window larger than that area keeps its top-left on it.
     void centredWindowRect_data() {
         QTest::addColumn<QRect>("available");

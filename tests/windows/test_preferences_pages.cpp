@@ -343,7 +343,7 @@ private slots:
         p->show();
         QCOMPARE(p->lbHistory->count(), 1);
         // The items are as high as the main window's list items.
-        QCOMPARE(p->lbHistory->item(0)->sizeHint().height(), f.main().ListItemHeight);
+        QCOMPARE(p->lbHistory->item(0)->sizeHint().height(), f.main().ListItemHeight());
         p->btnClearHistory->click();
         QCOMPARE(p->lbHistory->count(), 0);
         QCOMPARE(f.committed("SELECT COUNT(*) FROM history").toInt(), 0);
