@@ -54,7 +54,6 @@ enum class StoreQuery {
     SQLAddRenameEpisode,
     SQLGetAllRenameEpisodes,
     SQLGridCounters,
-    SQLUpdateEpisodeNames,
     SQLCountEpisodeInLists,
     SQLGetNewMediaFileID,
     SQLUpdateEpisodeMergeCount,

@@ -68,9 +68,6 @@ QString DefaultStoreQueryText(StoreQuery id) {
             "rename_episodes )  AS LinkedEpisodes,  ( SELECT COUNT(*) FROM "
             "rename_files)                     AS FilesCounted ;");
 
-    case StoreQuery::SQLUpdateEpisodeNames:
-        return QString(); // the name refresh sets its text for the display mode
-
     case StoreQuery::SQLCountEpisodeInLists: {
         // The entries that are the same episode as :episodeid: the same season and episode number in aired
         // order, of the same provider show or of a show with the same TheTVDB number. Shows without one

@@ -2,6 +2,7 @@
 
 #include "catalogue/prefs.h"
 #include "catalogue/store.h"
+#include "catalogue/storestatement.h"
 #include "engine/namingdata.h"
 #include "engine/selectedlists.h"
 
@@ -98,24 +99,23 @@ int RebuildEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoi
                                                                "main.gridtext=IFNULL(main.cleanfilename, '')")
                                               : QStringLiteral("main.gridtext");
     const bool read = ForEachEntryRenameData(
-        store, StoreQuery::SQLUpdateEpisodeNames, choices.Language, settings.EnableFFprobe,
+        store, choices.Language, settings.EnableFFprobe,
         QStringLiteral("main.rowid, main.episodeid, main.cleanfilename, %1, %2, %3")
             .arg(storedText, refreshed, list.expression),
-        list.joins, [&](const QList<NamingRow>& rows, const QSqlQuery& entry) {
+        list.joins, [&](const QList<NamingRow>& rows, const StoreStatement& entry) {
             ++count;
-            if (!entry.value(4).toBool())
+            if (!entry.boolean(4))
                 return;
-            const qint64 rowId = entry.value(0).toLongLong();
-            const qint64 episodeId = entry.value(1).toLongLong();
+            const qint64 rowId = entry.integer(0);
+            const qint64 episodeId = entry.integer(1);
             const QString name =
                 cache ? cache->name(rowId, episodeId, rows, prefs.FileNameFormatString, settings)
                       : BuildFileNameFromRows(prefs.FileNameFormatString, episodeId, rows, true, false, false,
                                               settings);
-            const bool sameName = name == entry.value(2).toString();
-            const QVariant stored = entry.value(3);
+            const bool sameName = name == entry.text(2);
             if (listTextIsName) {
                 // The list text is the name: both are written together.
-                if (sameName && stored.toBool())
+                if (sameName && entry.boolean(3))
                     return;
                 names.insert(rowId, name);
                 if (written)
@@ -124,11 +124,11 @@ int RebuildEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoi
             }
             if (!sameName)
                 names.insert(rowId, name);
-            const QVariant text = entry.value(5);
-            if (text.isNull() != stored.isNull() || text.toString() != stored.toString()) {
-                texts.insert(rowId, text.toString());
+            const QString text = entry.text(5);
+            if (entry.isNull(5) != entry.isNull(3) || text != entry.text(3)) {
+                texts.insert(rowId, text);
                 if (written)
-                    written->Texts.insert(rowId, text.toString());
+                    written->Texts.insert(rowId, text);
             }
         });
     if (cache)

@@ -1,6 +1,7 @@
 #include "engine/namingdata.h"
 
 #include "catalogue/store.h"
+#include "catalogue/storestatement.h"
 
 #include <QSqlError>
 #include <QSqlRecord>
@@ -108,23 +109,57 @@ QSqlQuery& preparedQuery(Store& store, StoreQuery id, const QString& sql) {
     return store.query(id);
 }
 
+// The positions of the naming columns in a query's result; -1 for those it does not read.
+struct NamingColumns {
+    template <typename IndexOf>
+    explicit NamingColumns(const IndexOf& indexOf)
+        : showTitle(indexOf("showtitle")), nameYear(indexOf("nameyear")),
+          nameYearDefault(indexOf("NameYearDefault")), firstAiredYear(indexOf("firstairedyear")),
+          tvdbId(indexOf("tvdbid")), maxLenSeason(indexOf("maxlen_season")),
+          maxLenEpisode(indexOf("maxlen_episode")), showRow(indexOf("showrow")), dvd(indexOf("dvd")),
+          continuous(indexOf("continuous")), episodeTitle(indexOf("episodetitle")),
+          firstAired(indexOf("firstaired")), season(indexOf("season")), episode(indexOf("episode")),
+          audioCodec(indexOf("audiocodec")), audioChannels(indexOf("audiochannels")),
+          audioLayout(indexOf("audiolayout")), videoCodec(indexOf("videocodec")),
+          videoResolution(indexOf("videoresolution")), videoFormat(indexOf("videoformat")),
+          fullFileName(indexOf("fullfilename")), entryId(indexOf("entryid")) {}
+
+    int showTitle, nameYear, nameYearDefault, firstAiredYear, tvdbId, maxLenSeason, maxLenEpisode;
+    int showRow, dvd, continuous;
+    int episodeTitle, firstAired, season, episode;
+    int audioCodec, audioChannels, audioLayout, videoCodec, videoResolution, videoFormat, fullFileName;
+    int entryId;
+};
+
+// A row of a QSqlQuery, read as StoreStatement reads its rows.
+class QueryRow {
+public:
+    explicit QueryRow(const QSqlQuery& q) : m_q(q) {}
+    bool isNull(int column) const { return m_q.value(column).isNull(); }
+    QString text(int column) const { return m_q.value(column).toString(); }
+    qint64 integer(int column) const { return m_q.value(column).toLongLong(); }
+    bool boolean(int column) const { return m_q.value(column).toBool(); }
+
+private:
+    const QSqlQuery& m_q;
+};
+
 // The values of the shows that rows name by rowid (showrow), read once per show.
 class ShowValues {
 public:
     explicit ShowValues(Store& store) : m_query(store.newQuery()) {}
 
-    // Gives r the values of the show, its widths by the order choices; no show (null) gives empty
-    // values and widths 1, as the rename data query does.
-    bool fill(NamingRow& r, const QVariant& showRow, bool dvd, bool continuous) {
+    // Gives r the values of the show (none: empty values and widths 1, as the rename data query
+    // gives them), its widths by the order choices.
+    bool fill(NamingRow& r, std::optional<qint64> showRow, bool dvd, bool continuous) {
         const Show* show = &m_none;
-        if (!showRow.isNull()) {
-            const qint64 rowId = showRow.toLongLong();
-            auto it = m_shows.constFind(rowId);
+        if (showRow) {
+            auto it = m_shows.constFind(*showRow);
             if (it == m_shows.cend()) {
-                std::optional<Show> read = this->read(rowId);
+                std::optional<Show> read = this->read(*showRow);
                 if (!read)
                     return false;
-                it = m_shows.insert(rowId, std::move(*read));
+                it = m_shows.insert(*showRow, std::move(*read));
             }
             show = &*it;
         }
@@ -178,62 +213,71 @@ private:
     const Show m_none;
 };
 
-// Hands every row of q to add, with q still on that row; false when the store fails. The show's
-// values come from the row itself or, when it names the show by its rowid, from shows; media values
-// and the file name only when q reads them.
-bool readRows(QSqlQuery& q, const std::function<void(NamingRow&&, const QSqlQuery&)>& add,
-              ShowValues* shows = nullptr) {
+// The naming row at the current row of q. The show's values come from the row itself or, when it
+// names the show by its rowid (showrow), from shows; media values and the file name only when q
+// reads them. False when the show's values cannot be read.
+template <typename Row>
+bool readNamingRow(const Row& q, const NamingColumns& c, ShowValues* shows, NamingRow& r) {
+    if (shows && c.showRow >= 0) {
+        if (!shows->fill(r, q.isNull(c.showRow) ? std::nullopt : std::optional<qint64>(q.integer(c.showRow)),
+                         q.boolean(c.dvd), q.boolean(c.continuous)))
+            return false;
+    } else {
+        r.ShowTitle = q.text(c.showTitle);
+        r.NameYear = q.text(c.nameYear);
+        r.NameYearDefault = q.boolean(c.nameYearDefault);
+        r.FirstAiredYear = q.text(c.firstAiredYear);
+        r.TVDBID = q.text(c.tvdbId);
+        r.MaxLenSeason = StoredWidth(q.integer(c.maxLenSeason));
+        r.MaxLenEpisode = StoredWidth(q.integer(c.maxLenEpisode));
+    }
+    r.EpisodeTitle = q.text(c.episodeTitle);
+    r.FirstAired = q.text(c.firstAired);
+    r.Season = int(q.integer(c.season));
+    r.Episode = int(q.integer(c.episode));
+    if (c.audioCodec >= 0) {
+        r.AudioCodec = q.text(c.audioCodec);
+        r.AudioChannels = q.text(c.audioChannels);
+        r.AudioLayout = q.text(c.audioLayout);
+        r.VideoCodec = q.text(c.videoCodec);
+        r.VideoResolution = q.text(c.videoResolution);
+        r.VideoFormat = q.text(c.videoFormat);
+    }
+    if (c.fullFileName >= 0)
+        r.FullFileName = q.text(c.fullFileName);
+    return true;
+}
+
+// Hands every row of q to add, with q still on that row; false when the store fails.
+bool readRows(QSqlQuery& q, const std::function<void(NamingRow&&, const QSqlQuery&)>& add) {
     if (!q.exec()) {
         q.finish();
         return false;
     }
     const QSqlRecord rec = q.record();
-    const int showTitle = rec.indexOf("showtitle"), nameYear = rec.indexOf("nameyear"),
-              nameYearDefault = rec.indexOf("NameYearDefault"),
-              firstAiredYear = rec.indexOf("firstairedyear"), tvdbId = rec.indexOf("tvdbid"),
-              episodeTitle = rec.indexOf("episodetitle"), firstAired = rec.indexOf("firstaired"),
-              season = rec.indexOf("season"), maxLenSeason = rec.indexOf("maxlen_season"),
-              episode = rec.indexOf("episode"), maxLenEpisode = rec.indexOf("maxlen_episode");
-    const int showRow = rec.indexOf("showrow"), dvd = rec.indexOf("dvd"),
-              continuous = rec.indexOf("continuous");
-    const int audioCodec = rec.indexOf("audiocodec"), audioChannels = rec.indexOf("audiochannels"),
-              audioLayout = rec.indexOf("audiolayout"), videoCodec = rec.indexOf("videocodec"),
-              videoResolution = rec.indexOf("videoresolution"), videoFormat = rec.indexOf("videoformat"),
-              fullFileName = rec.indexOf("fullfilename");
-    bool ok = true;
-    while (ok && q.next()) {
+    const NamingColumns columns([&rec](const char* name) { return rec.indexOf(QLatin1String(name)); });
+    const QueryRow row(q);
+    while (q.next()) {
         NamingRow r;
-        if (shows) {
-            ok = shows->fill(r, q.value(showRow), q.value(dvd).toBool(), q.value(continuous).toBool());
-        } else {
-            r.ShowTitle = q.value(showTitle).toString();
-            r.NameYear = q.value(nameYear).toString();
-            r.NameYearDefault = q.value(nameYearDefault).toBool();
-            r.FirstAiredYear = q.value(firstAiredYear).toString();
-            r.TVDBID = q.value(tvdbId).toString();
-            r.MaxLenSeason = StoredWidth(q.value(maxLenSeason).toLongLong());
-            r.MaxLenEpisode = StoredWidth(q.value(maxLenEpisode).toLongLong());
-        }
-        r.EpisodeTitle = q.value(episodeTitle).toString();
-        r.FirstAired = q.value(firstAired).toString();
-        r.Season = q.value(season).toInt();
-        r.Episode = q.value(episode).toInt();
-        if (audioCodec >= 0) {
-            r.AudioCodec = q.value(audioCodec).toString();
-            r.AudioChannels = q.value(audioChannels).toString();
-            r.AudioLayout = q.value(audioLayout).toString();
-            r.VideoCodec = q.value(videoCodec).toString();
-            r.VideoResolution = q.value(videoResolution).toString();
-            r.VideoFormat = q.value(videoFormat).toString();
-        }
-        if (fullFileName >= 0)
-            r.FullFileName = q.value(fullFileName).toString();
-        if (ok)
-            add(std::move(r), q);
+        readNamingRow(row, columns, nullptr, r);
+        add(std::move(r), q);
     }
-    const bool failed = !ok || q.lastError().isValid();
+    const bool failed = q.lastError().isValid();
     q.finish();
     return !failed;
+}
+
+// The same for a statement of the entry query (showrow), with the entry's id.
+bool readEntryRows(StoreStatement& q, ShowValues& shows,
+                   const std::function<void(NamingRow&&, qint64 entryId)>& add) {
+    const NamingColumns columns([&q](const char* name) { return q.column(name); });
+    while (q.next()) {
+        NamingRow r;
+        if (!readNamingRow(q, columns, &shows, r))
+            return false;
+        add(std::move(r), q.integer(columns.entryId));
+    }
+    return q.lastError().isEmpty();
 }
 
 // Every row of q in a list; nothing when the store fails.
@@ -280,47 +324,36 @@ std::optional<QList<NamingRow>> LoadRenameData(Store& store, const QString& lang
     return rows;
 }
 
-bool ForEachEntryRenameData(Store& store, StoreQuery id, const QString& language, bool media,
-                            const QString& entryColumns, const QString& entryJoins,
-                            const std::function<void(const QList<NamingRow>&, const QSqlQuery&)>& each) {
+bool ForEachEntryRenameData(Store& store, const QString& language, bool media, const QString& entryColumns,
+                            const QString& entryJoins,
+                            const std::function<void(const QList<NamingRow>&, const StoreStatement&)>& each) {
     ShowValues shows(store);
-    // The merged episodes first, by entry: most lists have few or none.
+    // The merged episodes first, by entry: most lists have few or none. The one parameter is
+    // :language (named, as the Qt queries bind it).
     QHash<qint64, QList<NamingRow>> linked;
     {
-        QSqlQuery q = store.newQuery();
-        q.setForwardOnly(true);
-        if (!q.prepare(allLinkedRenameDataSQL(media)))
-            return false;
-        q.bindValue(":language", language);
-        int entryId = -1;
-        const auto add = [&](NamingRow&& r, const QSqlQuery& at) {
-            if (entryId < 0)
-                entryId = at.record().indexOf("entryid");
-            linked[at.value(entryId).toLongLong()].append(std::move(r));
-        };
-        if (!readRows(q, add, &shows))
+        StoreStatement q(store, allLinkedRenameDataSQL(media));
+        q.bind(0, language);
+        const auto add = [&linked](NamingRow&& r, qint64 entryId) { linked[entryId].append(std::move(r)); };
+        if (!readEntryRows(q, shows, add))
             return false;
     }
-    QSqlQuery& q =
-        preparedQuery(store, id, entrySelect("main.episodeid", QString(), media, entryColumns, entryJoins));
-    q.bindValue(":language", language);
-    int entryId = -1;
+    StoreStatement q(store, entrySelect("main.episodeid", QString(), media, entryColumns, entryJoins));
+    q.bind(0, language);
     QList<NamingRow> rows;
-    const auto add = [&](NamingRow&& r, const QSqlQuery& at) {
-        if (entryId < 0)
-            entryId = at.record().indexOf("entryid");
+    const auto add = [&](NamingRow&& r, qint64 entryId) {
         rows.clear();
         rows.append(std::move(r));
         if (!linked.isEmpty()) {
-            const auto merged = linked.constFind(at.value(entryId).toLongLong());
+            const auto merged = linked.constFind(entryId);
             if (merged != linked.cend()) {
                 rows.append(*merged);
                 uniqueInEpisodeOrder(rows);
             }
         }
-        each(rows, at);
+        each(rows, q);
     };
-    return readRows(q, add, &shows);
+    return readEntryRows(q, shows, add);
 }
 
 std::optional<QList<NamingRow>> LoadPreviewData(Store& store, const QString& language, qint64 episodeId,

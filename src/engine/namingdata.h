@@ -9,9 +9,8 @@
 #include <functional>
 #include <optional>
 
-class QSqlQuery;
 class Store;
-enum class StoreQuery;
+class StoreStatement;
 
 // The rename data query: the Selected Episodes entry episodeId and the episodes merged into its
 // file, numbered as stored with the entry, earliest first. Empty when the entry does not exist;
@@ -20,12 +19,12 @@ std::optional<QList<NamingRow>> LoadRenameData(Store& store, const QString& lang
 
 // The rename data query for every entry in one read: each entry's rows, the same as LoadRenameData
 // gives for it but without FullFileName (and without media values unless media), handed to each
-// with the query on the entry's own row. entryColumns (SQL over the entry, "main", and the tables
-// entryJoins add) are selected first, as values 0, 1, ... of that row. The query is kept in the
-// store's slot id. False when the store fails.
-bool ForEachEntryRenameData(Store& store, StoreQuery id, const QString& language, bool media,
-                            const QString& entryColumns, const QString& entryJoins,
-                            const std::function<void(const QList<NamingRow>&, const QSqlQuery&)>& each);
+// with the statement on the entry's own row. entryColumns (SQL over the entry, "main", and the
+// tables entryJoins add) are selected first, as columns 0, 1, ... of that row. False when the store
+// fails.
+bool ForEachEntryRenameData(Store& store, const QString& language, bool media, const QString& entryColumns,
+                            const QString& entryJoins,
+                            const std::function<void(const QList<NamingRow>&, const StoreStatement&)>& each);
 
 // The preview data query: the cached episode in language (at most one row), numbered by the two
 // order choices; media values and file stay empty.

@@ -1,6 +1,7 @@
 #include "catalogue/prefs.h"
 #include "catalogue/store.h"
 #include "catalogue/storelifecycle.h"
+#include "catalogue/storestatement.h"
 #include "engine/namingdata.h"
 #include "services/notify.h"
 #include "support/tempfolder.h"
@@ -194,11 +195,11 @@ void TestNamingStore::loadsRowsByColumn() {
     for (const QString language : {"en", "de"}) {
         for (const bool media : {true, false}) {
             QHash<qint64, QList<NamingRow>> all;
-            QVERIFY(ForEachEntryRenameData(*m_store, StoreQuery::SQLUpdateEpisodeNames, language, media,
-                                           "main.episodeid", QString(),
-                                           [&](const QList<NamingRow>& entryRows, const QSqlQuery& entry) {
-                                               all.insert(entry.value(0).toLongLong(), entryRows);
-                                           }));
+            QVERIFY(
+                ForEachEntryRenameData(*m_store, language, media, "main.episodeid", QString(),
+                                       [&](const QList<NamingRow>& entryRows, const StoreStatement& entry) {
+                                           all.insert(entry.integer(0), entryRows);
+                                       }));
             QVERIFY(all.contains(8) && all.contains(30) && all.contains(40) && all.contains(50));
             QVERIFY(!all.contains(999));
             for (auto it = all.cbegin(); it != all.cend(); ++it) {
@@ -258,8 +259,8 @@ void TestNamingStore::storeFailureIsReported() {
              "NAME BUILDING FAILED");
     QVERIFY(!ok);
     QVERIFY(!LoadRenameData(*m_store, "en", 8));
-    QVERIFY(!ForEachEntryRenameData(*m_store, StoreQuery::SQLUpdateEpisodeNames, "en", true, "main.rowid",
-                                    QString(), [](const QList<NamingRow>&, const QSqlQuery&) {}));
+    QVERIFY(!ForEachEntryRenameData(*m_store, "en", true, "main.rowid", QString(),
+                                    [](const QList<NamingRow>&, const StoreStatement&) {}));
     // The preview query does not read the dropped table.
     QCOMPARE(BuildFileName(*m_store, "en", settings(), "%T", 8, false, false, false, false, false, &ok),
              "Eight");
