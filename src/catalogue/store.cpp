@@ -221,41 +221,10 @@ void appendNumber(QString& text, qint64 value) {
 
 } // namespace
 
-void JsonValues::addKey(qint64 key) {
-    ++m_size;
+void JsonValues::insert(qint64 key, qint64 value) {
     m_text += m_text.isEmpty() ? u'{' : u',';
     m_text += u'"';
     appendNumber(m_text, key);
     m_text += QStringLiteral("\":");
-}
-
-void JsonValues::insert(qint64 key, qint64 value) {
-    addKey(key);
     appendNumber(m_text, value);
-}
-
-void JsonValues::insert(qint64 key, const QString& value) {
-    addKey(key);
-    if (value.isNull()) {
-        m_text += QStringLiteral("null");
-        return;
-    }
-    m_text += u'"';
-    const QStringView text(value);
-    qsizetype done = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c != u'"' && c != u'\\' && c >= 0x20)
-            continue;
-        m_text += text.mid(done, i - done);
-        if (c < 0x20) {
-            m_text += QStringLiteral("\\u%1").arg(int(c), 4, 16, QLatin1Char('0'));
-        } else {
-            m_text += u'\\';
-            m_text += QChar(c);
-        }
-        done = i + 1;
-    }
-    m_text += text.mid(done);
-    m_text += u'"';
 }

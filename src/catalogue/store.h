@@ -74,21 +74,16 @@ inline QString NonNullText(const QString& text) {
     return text.isNull() ? QStringLiteral("") : text;
 }
 
-// Values by integer key as one JSON object, for one statement that reads them all through
+// Numbers by number as one JSON object, for one statement that reads them all through
 // json_each(?) (CAST(key AS INTEGER), value) instead of one statement per value. Each key once.
 class JsonValues {
 public:
     void insert(qint64 key, qint64 value);
-    // A null string is stored as null.
-    void insert(qint64 key, const QString& value);
-    bool isEmpty() const { return m_size == 0; }
-    qsizetype size() const { return m_size; }
+    bool isEmpty() const { return m_text.isEmpty(); }
     QString text() const { return m_text.isEmpty() ? QStringLiteral("{}") : m_text + u'}'; }
 
 private:
-    void addKey(qint64 key);
     QString m_text;
-    qsizetype m_size = 0;
 };
 
 class Store {

@@ -90,7 +90,7 @@ int RebuildEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoi
                                          EpisodeNumberColumn(choices.DVDOrder, choices.ContinuousNumbering));
     const NamingSettings settings = NamingSettingsFrom(prefs);
     // The new names and list texts, by rowid: only those that changed.
-    JsonValues names, texts;
+    QList<std::pair<qint64, QString>> names, texts;
     int count = 0;
     // Every entry with its present texts, whether it is refreshed and, in display modes 1 and 2, its
     // list text, beside its naming rows.
@@ -117,16 +117,16 @@ int RebuildEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoi
                 // The list text is the name: both are written together.
                 if (sameName && entry.boolean(3))
                     return;
-                names.insert(rowId, name);
+                names.append({rowId, name});
                 if (written)
                     written->Texts.insert(rowId, name);
                 return;
             }
             if (!sameName)
-                names.insert(rowId, name);
+                names.append({rowId, name});
             const QString text = entry.text(5);
             if (entry.isNull(5) != entry.isNull(3) || text != entry.text(3)) {
-                texts.insert(rowId, text);
+                texts.append({rowId, text});
                 if (written)
                     written->Texts.insert(rowId, text);
             }
@@ -137,17 +137,23 @@ int RebuildEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoi
         return -1;
     if (count == 0)
         return 0;
-    const auto write = [&store](const QString& columns, const JsonValues& values) {
-        return values.isEmpty() ||
-               store.exec(QStringLiteral("UPDATE rename_episodes SET %1 FROM json_each(?) AS j "
-                                         "WHERE rename_episodes.rowid=CAST(j.key AS INTEGER)")
-                              .arg(columns),
-                          {values.text()});
+    const auto write = [&store](const QString& columns, const QList<std::pair<qint64, QString>>& values) {
+        if (values.isEmpty())
+            return true;
+        StoreStatement update(store,
+                              QStringLiteral("UPDATE rename_episodes SET %1 WHERE rowid=?2").arg(columns));
+        for (const auto& [rowId, value] : values) {
+            update.bind(0, value);
+            update.bind(1, rowId);
+            if (!update.exec())
+                return false;
+        }
+        return true;
     };
-    if (!write(listTextIsName ? QStringLiteral("cleanfilename=j.value, gridtext=j.value")
-                              : QStringLiteral("cleanfilename=j.value"),
+    if (!write(listTextIsName ? QStringLiteral("cleanfilename=?1, gridtext=?1")
+                              : QStringLiteral("cleanfilename=?1"),
                names) ||
-        !write(QStringLiteral("gridtext=j.value"), texts))
+        !write(QStringLiteral("gridtext=?1"), texts))
         return -1;
     if (written)
         written->RowWrites = names.size() + texts.size();

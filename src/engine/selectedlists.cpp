@@ -306,6 +306,7 @@ bool SelectedLists::writeRows(const QList<std::pair<int, qint64>>& rows, const Q
 
 bool SelectedLists::setEach(const QString& table, const QString& column, const QString& idColumn,
                             const JsonValues& values) {
+    // One statement for all of them: a move can renumber every row of the lists.
     return values.isEmpty() || m_store.exec(QStringLiteral("UPDATE %1 SET %2=j.value FROM json_each(?) AS j "
                                                            "WHERE %1.%3=CAST(j.key AS INTEGER)")
                                                 .arg(table, column, idColumn),

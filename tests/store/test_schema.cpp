@@ -553,34 +553,25 @@ private slots:
             QVariant(0));
     }
 
-    // Batched writes pass their values as one JSON object: SQLite reads back every key and value as
-    // given, the extreme numbers, null, quotes, backslashes, controls and characters beyond the BMP.
-    void batchedValuesReadBack() {
+    // Batched row writes pass their numbers as one JSON object: SQLite reads back every key and value.
+    void batchedNumbersReadBack() {
         Store store;
         QVERIFY(OpenDatabase(store, m_tmp.path("data"), QRect(10, 20, 1247, 628)) == StoreStatus::Ok);
-        const QString text = QString::fromUtf8("\"a\\b\" \r\n\t\x01\x1f \u00e9 \U0001F600 end\\");
         JsonValues values;
         values.insert(std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
-        values.insert(-1, qint64(0));
-        values.insert(1, text);
-        values.insert(2, QString());
-        values.insert(3, QStringLiteral(""));
-        QCOMPARE(values.size(), 5);
+        values.insert(-1, 0);
+        values.insert(4294967294, -20);
         QSqlQuery q = store.newQuery();
-        QVERIFY(q.prepare("SELECT CAST(key AS INTEGER), value, typeof(value) FROM json_each(?)"));
+        QVERIFY(q.prepare("SELECT CAST(key AS INTEGER), value FROM json_each(?)"));
         q.addBindValue(values.text());
         QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
         QList<QVariantList> rows;
         while (q.next())
-            rows.append({q.value(0), q.value(1), q.value(2)});
-        QCOMPARE(rows.size(), 5);
-        QCOMPARE(rows[0], (QVariantList{std::numeric_limits<qint64>::min(),
-                                        std::numeric_limits<qint64>::max(), "integer"}));
-        QCOMPARE(rows[1], (QVariantList{qint64(-1), qint64(0), "integer"}));
-        QCOMPARE(rows[2], (QVariantList{qint64(1), text, "text"}));
-        QCOMPARE(rows[3][0], QVariant(qint64(2)));
-        QCOMPARE(rows[3][2], QVariant("null"));
-        QCOMPARE(rows[4], (QVariantList{qint64(3), "", "text"}));
+            rows.append({q.value(0), q.value(1)});
+        QCOMPARE(rows, (QList<QVariantList>{
+                           {std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()},
+                           {qint64(-1), qint64(0)},
+                           {qint64(4294967294), qint64(-20)}}));
         QCOMPARE(JsonValues().text(), "{}");
     }
 };
