@@ -55,25 +55,23 @@ ListText listText(int mode, const QString& season, const QString& episode) {
 
 QString EpisodeNameCache::name(qint64 entry, qint64 episodeId, const QList<NamingRow>& rows,
                                const QString& format, const NamingSettings& settings) {
+    // A new format or new settings make every name stale; each is built again in its place.
     if (format != m_format || !(settings == m_settings)) {
         m_format = format;
         m_settings = settings;
-        m_names.clear();
-        m_asked.clear();
+        ++m_formatChanges;
     }
-    const auto it = m_names.constFind(entry);
-    if (it != m_names.cend() && it->episodeId == episodeId && it->rows == rows) {
-        m_asked.insert(entry, *it);
-        return it->name;
-    }
-    const QString name = BuildFileNameFromRows(format, episodeId, rows, true, false, false, settings);
-    m_asked.insert(entry, Built{episodeId, rows, name});
-    return name;
+    Built& built = m_names[entry];
+    built.refresh = m_refresh;
+    if (built.formatChanges != m_formatChanges || built.episodeId != episodeId || built.rows != rows)
+        built = Built{m_formatChanges, m_refresh, episodeId, rows,
+                      BuildFileNameFromRows(format, episodeId, rows, true, false, false, settings)};
+    return built.name;
 }
 
 void EpisodeNameCache::keepAskedOnly() {
-    m_names = std::move(m_asked);
-    m_asked = {};
+    m_names.removeIf([this](const QHash<qint64, Built>::iterator& it) { return it->refresh != m_refresh; });
+    ++m_refresh;
 }
 
 int RebuildEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoices& choices,

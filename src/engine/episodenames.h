@@ -35,14 +35,17 @@ public:
 
 private:
     struct Built {
-        qint64 episodeId;
+        quint64 formatChanges = 0; // the format and settings it was built with (0: not built)
+        quint64 refresh = 0;       // when it was last asked for
+        qint64 episodeId = 0;
         QList<NamingRow> rows;
         QString name;
     };
     QString m_format;
     NamingSettings m_settings;
+    quint64 m_formatChanges = 1;
     QHash<qint64, Built> m_names;
-    QHash<qint64, Built> m_asked;
+    quint64 m_refresh = 0;
 };
 
 // What a name refresh wrote: the list texts that changed, by entry rowid, and its row writes (the
