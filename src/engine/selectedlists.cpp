@@ -325,7 +325,7 @@ bool SelectedLists::SyncRowsFromGrids(bool Renumber) {
         return false;
     if (Renumber && m_shownInPlace && shownIsCurrent()) {
         // The store still holds what the grids showed before rows moved in them: only the moved
-        // rows are written, and the grids already show the result.
+        // rows are written, and the grids already show them in their new places.
         const QList<qint64> episodeIds = rowIds(m_episodes), fileIds = rowIds(m_files);
         auto episodes = reordered(m_shownEpisodes, episodeIds);
         auto files = reordered(m_shownFiles, fileIds);
@@ -371,8 +371,9 @@ bool SelectedLists::followMovedRows(QList<SelectedGridRow> episodes, QList<Selec
     }
     m_shownEpisodes = std::move(episodes);
     m_shownFiles = std::move(files);
-    m_episodes.ClearSelection();
-    m_files.ClearSelection();
+    // As a reload would leave them: rows that differ from the stored ones set, none selected.
+    showRows(m_files, m_shownFiles);
+    showRows(m_episodes, m_shownEpisodes);
     m_shownChanges = m_store.totalChanges();
     return UpdateListCounters();
 }
