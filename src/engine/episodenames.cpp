@@ -6,10 +6,6 @@
 #include "engine/namingdata.h"
 #include "engine/selectedlists.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QVariant>
-
 QString EpisodeSeasonColumn(bool dvdOrder) {
     return dvdOrder ? QStringLiteral("dvdseason") : QStringLiteral("airseason");
 }
@@ -90,9 +86,9 @@ int RebuildEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoi
     // The new names and list texts, by rowid: only those that changed.
     QList<std::pair<qint64, QString>> names, texts;
     int count = 0;
-    // Every entry with its present texts, whether it is refreshed and, in display modes 1 and 2, its
-    // list text, beside its naming rows.
-    // In display mode 0 the stored list text is only compared with the stored name.
+    // Every entry with its present texts (in display mode 0 only whether the stored list text is the
+    // stored name), whether it is refreshed and, in display modes 1 and 2, its list text, beside its
+    // naming rows.
     const QString storedText = listTextIsName ? QStringLiteral("main.gridtext IS NOT NULL AND "
                                                                "main.gridtext=IFNULL(main.cleanfilename, '')")
                                               : QStringLiteral("main.gridtext");

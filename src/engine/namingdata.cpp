@@ -32,8 +32,8 @@ const QString EpisodeColumns =
     QStringLiteral("episodes.title AS episodetitle, episodes.firstaired AS firstaired");
 
 const QString ShowColumns =
-    QStringLiteral("tvshows.name AS showtitle, tvshows.nameyear AS nameyear, tvshows.NameYearDefault AS "
-                   "NameYearDefault, "
+    QStringLiteral("tvshows.name AS showtitle, tvshows.nameyear AS nameyear, "
+                   "tvshows.NameYearDefault AS NameYearDefault, "
                    "tvshows.firstairedyear AS firstairedyear, tvshows.tvdbid AS tvdbid, ") +
     EpisodeColumns;
 
