@@ -12,7 +12,6 @@
 #include "support/testmain.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
@@ -158,17 +157,16 @@ void TestIntakeBatch::droppedPaths() {
 void TestIntakeBatch::onlyRegularFilesAreTaken() {
     MatchFixture f;
     QVERIFY(f.ok());
-    QVERIFY(SetFFprobePath(testsupport::findProgram("ffprobe")));
-    f.prefs.EnableFFprobe = true;
     TempFolder tmp;
+    const QString log = tmp.path("probed.txt");
+    QVERIFY(SetFFprobePath(testsupport::writeLoggingFFprobe(tmp.path("bin/ffprobe"), log)));
+    f.prefs.EnableFFprobe = true;
     const QString pipe = tmp.makeFifo("v/pipe.mkv");
     const QString socket = tmp.makeSocket("v/socket.mkv");
     QVERIFY(!pipe.isEmpty() && !socket.isEmpty());
     QVERIFY(QFile::link(tmp.path("v/gone.mkv"), tmp.path("v/dangling.mkv")));
     const QString file = tmp.writeFile("v/file.mkv", "no media");
     FileIntakeHost host;
-    QElapsedTimer elapsed;
-    elapsed.start();
     FileIntakeResult r =
         AddFilesToList(f.store, f.prefs, f.lists,
                        IntakeBatch({pipe, file, socket, tmp.path("v/dangling.mkv"), tmp.path("v")}), host);
@@ -190,7 +188,8 @@ void TestIntakeBatch::onlyRegularFilesAreTaken() {
     QVERIFY(!tmp.makeFifo("v/file.mkv").isEmpty());
     QVERIFY(ScanMediaFacts(f.store, {}));
     QCOMPARE(f.column("SELECT error FROM rename_files"), QStringList{FFprobeFailedText});
-    QVERIFY2(elapsed.elapsed() < 10000, qPrintable(QString::number(elapsed.elapsed())));
+    // FFprobe was asked about the regular file only, before it became a FIFO.
+    QCOMPARE(testsupport::loggedLines(log), QStringList{file});
 }
 
 void TestIntakeBatch::batchCountsAndDuplicates() {

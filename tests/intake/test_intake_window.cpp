@@ -319,7 +319,8 @@ private slots:
     // same names dropped one by one are counted, and nothing is stored under a name that does not
     // exist. Add Files with the FIFO chosen adds nothing, and the notice says why.
     void onlyRegularFilesWithUtf8NamesAreTaken() {
-        QVERIFY(SetFFprobePath(testsupport::findProgram(QStringLiteral("ffprobe"))));
+        const QString log = m_tmp->path("probed.txt");
+        QVERIFY(SetFFprobePath(testsupport::writeLoggingFFprobe(m_tmp->path("bin/ffprobe"), log)));
         m_windows->prefs().EnableFFprobe = true;
         const QStringList video = mediaFiles({"in/Good.S01E01.mkv"});
         QCOMPARE(video.size(), 1);
@@ -335,8 +336,6 @@ private slots:
         }
         urls << QUrl::fromLocalFile(pipe);
 
-        QElapsedTimer elapsed;
-        elapsed.start();
         drop({m_tmp->path("in")});
         QCOMPARE(column("SELECT fullfilename FROM rename_files"), video);
         QCOMPARE(m_notifications, QStringList{"1 file added. | 2 skipped: not a regular file.\n"
@@ -356,7 +355,8 @@ private slots:
         QVERIFY(!state.stuck);
         QCOMPARE(column("SELECT fullfilename FROM rename_files"), video);
         QCOMPARE(m_notifications, QStringList{"0 files added. | 1 skipped: not a regular file."});
-        QVERIFY2(elapsed.elapsed() < 10000, qPrintable(QString::number(elapsed.elapsed())));
+        // FFprobe was asked about the video only.
+        QCOMPARE(testsupport::loggedLines(log), video);
     }
 
     // A dropped link to a folder is scanned there (the loop and the second name inside it stay out), a

@@ -5,7 +5,6 @@
 #include "support/testmain.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 
@@ -161,16 +160,19 @@ private slots:
     // end: anything but a regular file fails unopened, and at once.
     void nonRegularFilesFailUnopened() {
         TempFolder tmp;
+        const QString log = tmp.path("probed.txt");
+        QVERIFY(SetFFprobePath(testsupport::writeLoggingFFprobe(tmp.path("bin/ffprobe"), log)));
         const QStringList paths{tmp.makeFifo("pipe.mkv"), tmp.makeSocket("socket.mkv"), "/dev/zero"};
         QVERIFY(!paths.contains(QString()));
-        QElapsedTimer elapsed;
-        elapsed.start();
         for (const QString& path : paths) {
             const TMediaInfo info = ProbeMediaFile(path);
             QCOMPARE(info.Error, FFprobeFailedText);
             QVERIFY(info.AudioCodec.isEmpty() && info.VideoCodec.isEmpty());
         }
-        QVERIFY2(elapsed.elapsed() < 10000, qPrintable(QString::number(elapsed.elapsed())));
+        // FFprobe was asked about the regular file only.
+        const QString regular = tmp.writeFile("notes.mkv", "not media");
+        QCOMPARE(ProbeMediaFile(regular).Error, FFprobeFailedText);
+        QCOMPARE(testsupport::loggedLines(log), QStringList{regular});
     }
 
     void missingTool() {

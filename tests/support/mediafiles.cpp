@@ -44,4 +44,17 @@ QString writeScript(const QString& path, const QByteArray& body) {
     return path;
 }
 
+QString writeLoggingFFprobe(const QString& path, const QString& log) {
+    return writeScript(path, "for last; do :; done\nprintf '%s\\n' \"$last\" >> '" + QFile::encodeName(log) +
+                                 "'\nexec '" + QFile::encodeName(findProgram(QStringLiteral("ffprobe"))) +
+                                 "' \"$@\"\n");
+}
+
+QStringList loggedLines(const QString& log) {
+    QFile f(log);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLocal8Bit(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
 } // namespace testsupport

@@ -15,4 +15,10 @@ bool makeMedia(const QString& output, const QStringList& arguments, QString* err
 // Writes an executable "#!/bin/sh" script with the given body and returns its path.
 QString writeScript(const QString& path, const QByteArray& body);
 
+// Writes at path a program that notes the file each run is asked about (its last argument) as a
+// line of log, then runs the real FFprobe with the same arguments; returns path.
+QString writeLoggingFFprobe(const QString& path, const QString& log);
+// The lines of log (none when it is missing).
+QStringList loggedLines(const QString& log);
+
 } // namespace testsupport
