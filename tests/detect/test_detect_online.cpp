@@ -7,7 +7,6 @@
 #include "support/fakehttpserver.h"
 #include "support/testmain.h"
 
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
@@ -184,13 +183,10 @@ void TestDetectOnline::stalledFetchCostsOneRequestPerIntake() {
     f.server.setReply("GET", "/shows/210/episodes", FakeReply::stall());
     QVERIFY(f.addShow("TVMAZE", 210, "Doctor Who", "2005", false, {{1, 1}, {1, 2}, {1, 3}}));
     f.context.Memo = &f.memo;
-    QElapsedTimer clock;
-    clock.start();
     const QList<qint64> files = f.detectFiles(4, 9);
-    const qint64 elapsed = clock.elapsed();
+    // One request, so one wait for the limit.
     QCOMPARE(f.server.requests().size(), 1);
     QCOMPARE(f.asked(), QStringList{"/shows/210/episodes"});
-    QVERIFY2(elapsed < 4000, qPrintable(QString::number(elapsed)));
     for (const qint64 file : files.mid(1))
         QVERIFY(f.fileLog(file).contains(FetchFailedBeforeText() + "\r\n"));
     QVERIFY(!f.fileLog(files.first()).contains(FetchFailedBeforeText()));

@@ -12,17 +12,19 @@
 namespace testsupport {
 
 // While it lives, calls answer with the first modal dialog that opens; a dialog still open some seconds
-// later is rejected, so that the test fails instead of hanging. The polling ends with the object, so
-// the answer may keep references to the test's locals.
+// after the answer is rejected, so that the test fails instead of hanging. The polling ends with the object,
+// so the answer may keep references to the test's locals.
 class ModalAnswer {
 public:
-    explicit ModalAnswer(std::function<void(QWidget*)> answer, int stuckAfterMs = 5000)
+    explicit ModalAnswer(std::function<void(QWidget*)> answer, int stuckAfterMs = 15000)
         : m_answer(std::move(answer)) {
         m_started.start();
         QObject::connect(&m_poll, &QTimer::timeout, [this, stuckAfterMs] {
             QWidget* modal = QApplication::activeModalWidget();
             if (modal && answered == 0) {
                 ++answered;
+                // Stuck counts from the answer: a busy machine may be slow to show the dialog.
+                m_started.restart();
                 m_answer(modal);
             } else if (modal && m_started.elapsed() > stuckAfterMs) {
                 stuck = true;
