@@ -8,6 +8,7 @@
 #include "services/sysinfo.h"
 #include "services/theme.h"
 #include "services/webopen.h"
+#include "windows/showwindow.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -45,6 +46,7 @@ TfmAbout::TfmAbout(TfmTLMR& mainWindow, QWidget* parent) : QDialog(parent), fmTL
                    Qt::WindowStaysOnTopHint);
     setFixedSize(1336, 440);
     createControls();
+    NoDefaultButtons(*this);
     FormCreate();
 }
 

@@ -13,6 +13,7 @@ TfmAutoDetectLog::TfmAutoDetectLog(QWidget* parent) : QDialog(parent) {
 
     MemoLog = new QPlainTextEdit(this);
     MemoLog->setObjectName(QStringLiteral("MemoLog"));
+    MemoLog->setReadOnly(true);
     QFont fixed(QStringLiteral("Courier New"));
     fixed.setStyleHint(QFont::TypeWriter);
     fixed.setFixedPitch(true);

@@ -16,6 +16,7 @@
 #include "services/theme.h"
 #include "windows/formathelp.h"
 #include "windows/gridcells.h"
+#include "windows/showwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -70,6 +71,7 @@ TfmPreferences::TfmPreferences(TPrefs& prefs, TfmTLMR& mainWindow, QWidget* pare
         connect(b, &QPushButton::clicked, this, [this, b] { btnChangeAvailableLanguages(b); });
     connectEditors();
     connectFormats();
+    NoDefaultButtons(*this);
     FormCreate();
 }
 

@@ -1,5 +1,7 @@
 #include "windows/showwindow.h"
 
+#include <QPushButton>
+
 #include <QWidget>
 
 void ShowWindowActivated(QWidget& window) {
@@ -7,4 +9,11 @@ void ShowWindowActivated(QWidget& window) {
     window.raise();
     // Before the window is mapped the activation waits for the map.
     window.activateWindow();
+}
+
+void NoDefaultButtons(QWidget& window) {
+    for (QPushButton* button : window.findChildren<QPushButton*>()) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
 }

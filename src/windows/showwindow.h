@@ -6,3 +6,7 @@ class QWidget;
 // window manager would activate a newly shown window; without one (a bare X server) the keyboard
 // would stay with the main window.
 void ShowWindowActivated(QWidget& window);
+
+// Return in the window does no button's work: a dialog otherwise makes a push button its default
+// (the focused one, else the first), which Return then clicks.
+void NoDefaultButtons(QWidget& window);
