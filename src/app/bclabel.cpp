@@ -1,5 +1,7 @@
 #include "app/bclabel.h"
 
+#include "services/programstop.h"
+
 #include <QCoreApplication>
 
 TBCLabel::TBCLabel(QWidget* parent) : GradientLabel(parent) {}
@@ -14,8 +16,15 @@ void TBCLabel::SetIdle(const QString& Msg) {
     showCaption(Msg.isEmpty() ? IdleCaption : Msg);
 }
 
+void TBCLabel::ShowStopping() {
+    if (Busy && StopRequested()) {
+        setText(QuittingCaption);
+        repaint();
+    }
+}
+
 void TBCLabel::showCaption(const QString& Caption) {
-    setText(Caption);
+    setText(Busy && StopRequested() ? QuittingCaption : Caption);
     repaint();
     QCoreApplication::processEvents();
 }

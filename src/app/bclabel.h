@@ -19,6 +19,9 @@ public:
     // Other handlers may run inside them.
     void SetBusy(const QString& Msg = QString());
     void SetIdle(const QString& Msg = QString());
+    // A busy label shows QuittingCaption once the program is ending, whatever caption it is given.
+    void ShowStopping();
+    static inline const QString QuittingCaption = QStringLiteral("Quitting\u2026");
 
 private:
     void showCaption(const QString& Caption);

@@ -14,6 +14,7 @@
 #include "services/ffmpeg.h"
 #include "services/ffprobe.h"
 #include "services/notify.h"
+#include "services/programstop.h"
 #include "services/styledcontrols.h"
 #include "services/sysinfo.h"
 #include "services/theme.h"
@@ -45,6 +46,7 @@ void step(const char* call) {
 TfmTLMR::TfmTLMR(const StartupEnvironment& startup, TPrefs& prefs, QWidget* parent)
     : QMainWindow(parent), Prefs(prefs), m_startup(startup) {
     setObjectName(QStringLiteral("fmTLMR"));
+    ClearStopRequest();
     // The lock file is synced to the disk, which takes a while: the folder is found and locked on a
     // second thread while the window is built, and FormCreate takes the result where it needs it.
     m_dataFolderClaim = std::async(std::launch::async, [startup = m_startup] {
@@ -297,6 +299,12 @@ void TfmTLMR::changeEvent(QEvent* event) {
 }
 
 void TfmTLMR::closeEvent(QCloseEvent* event) {
+    // Closed while an action works (its frame, say): a Quit, and the window closes when it has ended.
+    if (m_userActions > 0 || IsBusy()) {
+        event->ignore();
+        btnQuitClick();
+        return;
+    }
     QMainWindow::closeEvent(event);
     if (event->isAccepted())
         emit closing();
@@ -422,9 +430,16 @@ void TfmTLMR::SaveWindowGeometry() {
 }
 
 void TfmTLMR::btnQuitClick() {
-    if (IsBusy())
+    if (m_userActions == 0 && !IsBusy()) {
+        close();
         return;
-    close();
+    }
+    // The action under way stops at its next safe point, and its end closes the window.
+    m_quitRequested = true;
+    RequestStop();
+    for (TBCLabel* header :
+         {HeaderTVShows, HeaderTVShowDetails, HeaderEpisodes, HeaderSelectedEpisodes, HeaderSelectedFiles})
+        header->ShowStopping();
 }
 
 void TfmTLMR::btnWebsiteClick() {

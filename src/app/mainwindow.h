@@ -329,13 +329,11 @@ public:
     void btnRenameClick(QObject* Sender);
     void CommonMenu_RenameFilesClick(QObject* Sender);
     TRenamedFiles RenameResults;
-    // True while a long action works: the window then drops user input (commands, shortcuts, drops,
-    // closing), and every command that starts a run or changes the lists checks it.
+    // True while a long action works: the window then drops user input (commands, shortcuts, drops)
+    // but a Quit, and every command that starts a run or changes the lists checks it.
     bool IsBusy() const { return m_busy; }
     // Enters or leaves the busy state.
     void SetBusyState(bool Busy);
-    // Quit or close asked for while busy: the window closes when the user's action has ended.
-    void NoteQuitRequest() { m_quitRequested = true; }
 
     // Show search and selection (mainwindow_search.cpp).
     void FillSeriesList();
@@ -368,6 +366,8 @@ public slots:
     void FormShow();
     void FormActivate();
     void FormResize();
+    // Where every quit starts (the Quit button, File -> Exit, Ctrl+Q, closing the window): while an
+    // action works, it stops at its next safe point and the window closes when it has ended.
     void btnQuitClick();
     void btnWebsiteClick();
     void btnSettingsClick();

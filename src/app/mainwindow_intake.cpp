@@ -15,6 +15,7 @@
 #include "engine/sortkeys.h"
 #include "services/ffprobe.h"
 #include "services/notify.h"
+#include "services/programstop.h"
 #include "services/theme.h"
 
 #include <QAction>
@@ -162,6 +163,8 @@ void TfmTLMR::ImportFiles(QObject* Sender) {
             batch = CollectFolderFiles(folder, MediaFileMask);
     }
     const bool added = AddFilesToList(batch.Files, batch.Skipped);
+    if (StopRequested())
+        return;
     if (added && Prefs.AutoSortAddedFiles)
         SortFilesByText(m_store, selectedLists());
     if (added)
@@ -176,6 +179,8 @@ void TfmTLMR::FormDropFiles(const QStringList& FileNames, const SkippedFiles& Sk
     IntakeBatch batch = CollectDroppedFiles(FileNames, MediaFileMask);
     batch.Skipped += Skipped;
     AddFilesToList(batch.Files, batch.Skipped);
+    if (StopRequested())
+        return;
     UpdateEpisodeNames();
     UpdateListCounters();
 }
@@ -269,7 +274,8 @@ void TfmTLMR::CodecDetectAll() {
         if (header)
             header->setText(progress + QStringLiteral(" with FFprobe"));
         lblCodecDetect->setText(progress);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        // Input is filtered while busy: a Quit meanwhile ends the scan after this file.
+        QCoreApplication::processEvents();
     });
     lblCodecDetect->setText(QStringLiteral("CodecDetect"));
     if (HeaderMetadataoptions) {

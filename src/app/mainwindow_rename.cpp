@@ -5,6 +5,7 @@
 #include "app/listgrid.h"
 #include "app/mainwindow.h"
 #include "app/mainwindow_showaction.h"
+#include "catalogue/https.h"
 #include "catalogue/prefs.h"
 #include "engine/renamedata.h"
 #include "engine/renameextras.h"
@@ -16,6 +17,9 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QThread>
@@ -67,25 +71,29 @@ private:
 // While the window is busy, user input aimed at it (its widgets, menus and shortcuts) is dropped, so
 // that nothing starts another run or changes the lists while the run pumps messages. Other windows,
 // the dialogs, message boxes and menus that the run opens among them, keep their input whatever
-// their parent. A Quit (button, menu key or closing the window) is noted for the actions that honour
-// it once they are done.
+// their parent. A Quit (button, menu key, File -> Exit) goes to the window's Quit: the main menu
+// opens meanwhile, but of its items only Exit acts.
 class BusyInputFilter : public QObject {
 public:
     explicit BusyInputFilter(TfmTLMR& window) : QObject(&window), w(window) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (!w.IsBusy())
+        if (!w.IsBusy() || !isUserInput(event->type()))
             return false;
-        if (watched == &w && event->type() == QEvent::Close) {
-            w.NoteQuitRequest();
-            event->ignore();
+        if (auto* menu = qobject_cast<QMenu*>(watched); menu && inMainMenu(menu))
+            return !leadsToExit(*menu, event);
+        if (!inMainWindow(watched))
+            return false;
+        if (isQuit(watched, event)) {
+            w.btnQuitClick();
             return true;
         }
-        if (!isUserInput(event->type()) || !inMainWindow(watched))
+        // The menu bar, and the Alt key that shows it.
+        if (watched == w.MainMenu)
             return false;
-        if (isQuit(watched, event))
-            w.NoteQuitRequest();
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+            return static_cast<QKeyEvent*>(event)->key() != Qt::Key_Alt;
         return true;
     }
 
@@ -98,6 +106,48 @@ private:
         const auto* key = static_cast<QKeyEvent*>(event);
         return !w.NotApple_Exit->shortcut().isEmpty() &&
                QKeySequence(key->keyCombination()) == w.NotApple_Exit->shortcut();
+    }
+
+    bool inMainMenu(const QMenu* menu) const {
+        for (const QObject* o = menu; o; o = o->parent())
+            if (o == w.MainMenu)
+                return true;
+        return false;
+    }
+
+    // Moves within the menu pass; choosing passes only for Exit and for the submenus on the way.
+    bool leadsToExit(const QMenu& menu, QEvent* event) const {
+        QAction* chosen = nullptr;
+        switch (event->type()) {
+        case QEvent::MouseButtonRelease:
+            chosen = menu.actionAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+            break;
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride:
+            switch (static_cast<QKeyEvent*>(event)->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+            case Qt::Key_Space:
+                chosen = menu.activeAction();
+                break;
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_Left:
+            case Qt::Key_Right:
+            case Qt::Key_Home:
+            case Qt::Key_End:
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown:
+            case Qt::Key_Escape:
+                return true;
+            default:
+                return false; // a letter would choose its item
+            }
+            break;
+        default:
+            return true;
+        }
+        return chosen && (chosen == w.NotApple_Exit || chosen->menu());
     }
 
     static bool isUserInput(QEvent::Type type) {
@@ -142,6 +192,8 @@ void TfmTLMR::SetBusyState(bool Busy) {
     if (Busy == m_busy)
         return;
     m_busy = Busy;
+    // Input is filtered while busy, so a wait for a provider's reply can take it and see a Quit.
+    SetRequestWaitTakesInput(Busy);
     if (!m_busyFilter)
         m_busyFilter = new BusyInputFilter(*this);
     if (Busy)
@@ -184,6 +236,9 @@ void TfmTLMR::btnRenameClick(QObject* Sender) {
                              cbContinuousNumbering->isChecked());
     WindowRenameView view(*this);
     RenameRunOutcome outcome = RunRename(ids, RenameSettingsFromPrefs(p), data, extras, view);
+    // The program is ending: the new names of the files done are kept on disk now.
+    if (outcome.stopped)
+        m_store.commit();
     if (outcome.started)
         RenameResults = std::move(outcome.results);
 }

@@ -2,6 +2,7 @@
 
 #include "catalogue/providerconfig.h"
 #include "services/fileutils.h"
+#include "services/programstop.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -30,6 +31,7 @@ Q_LOGGING_CATEGORY(lcHttps, "tallowmere.https")
 namespace {
 
 std::chrono::milliseconds g_timeout{30000};
+bool g_waitTakesInput = false;
 
 // A reply of this size or less is no picture.
 constexpr qsizetype MinPictureBytes = 401;
@@ -196,6 +198,10 @@ void SetHttpsTimeout(std::chrono::milliseconds limit) {
     g_timeout = limit;
 }
 
+void SetRequestWaitTakesInput(bool takes) {
+    g_waitTakesInput = takes;
+}
+
 bool IsLoopbackHost(const QString& host) {
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
         return true;
@@ -251,6 +257,9 @@ QString HttpsRequest(const QString& url, const QString& body, const QString& lan
         return fail(error, QStringLiteral("only http and https addresses are requested"), url, secrets);
     if (hasControlCharacter(language) || hasControlCharacter(token))
         return fail(error, QStringLiteral("header value with a control character refused"), url, secrets);
+
+    if (StopRequested())
+        return fail(error, QStringLiteral("not sent, the program is ending"), url, secrets);
 
     const bool fileMode = !saveToFile.isEmpty();
     QNetworkRequest request(target);
@@ -330,9 +339,10 @@ QString HttpsRequest(const QString& url, const QString& body, const QString& lan
         timedOut = true;
         reply->abort();
     });
+    const StopHook stop([&] { refuse(QStringLiteral("given up, the program is ending")); });
     limit.start(g_timeout);
     if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        loop.exec(g_waitTakesInput ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     limit.stop();
 
     if (timedOut)

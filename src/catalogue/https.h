@@ -13,6 +13,10 @@ inline constexpr char HttpsUserAgent[] = "Mozilla/5.0(compatible; WinInet)";
 std::chrono::milliseconds HttpsTimeout();
 void SetHttpsTimeout(std::chrono::milliseconds limit);
 
+// Whether the wait for a reply also handles user input (off: input stays queued). The main window turns
+// it on while it is busy, when it drops the input it must not take, so that a Quit reaches it.
+void SetRequestWaitTakesInput(bool takes);
+
 // True for 127.0.0.0/8, ::1 and "localhost".
 bool IsLoopbackHost(const QString& host);
 
@@ -23,7 +27,8 @@ QUrl RequestUrl(const QString& address);
 // The text with api_key= values, bearer tokens, "apikey" members and each of secrets replaced by "***".
 QString RedactSecrets(QString text, const QStringList& secrets = {});
 
-// One synchronous request, waited on in a local event loop that leaves user input queued.
+// One synchronous request, waited on in a local event loop that leaves user input queued (see
+// SetRequestWaitTakesInput). After RequestStop no request is sent, and the one waited on fails at once.
 // Text mode (saveToFile empty): the reply body as UTF-8 text, for error statuses as well; empty when
 // the transfer fails. File mode: for a 2xx reply of more than 400 bytes of JPEG or PNG data, the
 // picture is written to saveToFile (converted when its data and extension disagree) through a

@@ -9,6 +9,7 @@
 #include "services/ffprobe.h"
 #include "services/fileutils.h"
 #include "services/notify.h"
+#include "services/programstop.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -202,6 +203,10 @@ FileIntakeResult AddFilesToList(Store& store, const TPrefs& prefs, SelectedLists
     for (int i = 0; i < result.Lines; ++i) {
         if (host.Progress)
             host.Progress(i + 1, result.Lines);
+        if (StopRequested()) {
+            result.Stopped = true;
+            break;
+        }
         const QString& fullFileName = paths[i];
         const QString cleanFileName = IntakeCleanFileName(fullFileName);
 
@@ -260,7 +265,7 @@ FileIntakeResult AddFilesToList(Store& store, const TPrefs& prefs, SelectedLists
     if (!hold->commitNow() && result.Error.isEmpty())
         result.Error = store.lastError();
     hold.reset();
-    if (!result.Error.isEmpty())
+    if (!result.Error.isEmpty() || result.Stopped)
         return result;
 
     if (prefs.AutoDetectShow && !RenumberListsAfterAutoDetect(store)) {

@@ -70,13 +70,15 @@ struct FileIntakeResult {
     SkippedFiles Skipped;   // left out while collecting, and paths that were no regular file
     int Duplicates = 0;
     int NoMediaInfo = 0;
-    int Added = 0; // rows stored
-    QString Error; // why the store failed; the batch stopped there
+    int Added = 0;        // rows stored
+    QString Error;        // why the store failed; the batch stopped there
+    bool Stopped = false; // the program is ending: the files added so far are stored, nothing more is done
 };
 
 // Stores the batch as the list's new files (see the header comment); a path that is not a regular
 // file itself is skipped and counted. Commits at least once a second and at the end; a store failure
 // stops the batch with Error set. A batch of skipped files only is reported, and nothing else done.
+// After RequestStop the batch ends before its next file, with the files stored so far committed.
 FileIntakeResult AddFilesToList(Store& store, const TPrefs& prefs, SelectedLists& lists,
                                 const IntakeBatch& batch, FileIntakeHost& host);
 

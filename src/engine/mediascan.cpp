@@ -2,6 +2,7 @@
 
 #include "catalogue/store.h"
 #include "services/ffprobe.h"
+#include "services/programstop.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -48,6 +49,8 @@ bool ScanMediaFacts(Store& store, const std::function<void(int index, int count)
     for (int i = 0; i < count; ++i) {
         if (progress)
             progress(i + 1, count);
+        if (StopRequested())
+            break;
         const ListedFile& file = files[i];
         if (file.HasFacts)
             continue;

@@ -14,5 +14,6 @@ QString ReplaceProbeText(const QString& log, const QString& probeError);
 
 // Probes, in list order, each file without codec facts and stores the seven facts (the probe's error
 // text in place of the old one). progress(i, n) comes before row i (1-based) of n. Does nothing when
-// FFprobe is missing. False when the store fails.
+// FFprobe is missing. After RequestStop it ends before its next file, with the facts found so far
+// committed. False when the store fails.
 bool ScanMediaFacts(Store& store, const std::function<void(int index, int count)>& progress);

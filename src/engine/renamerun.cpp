@@ -7,6 +7,7 @@
 #include "services/asciicase.h"
 #include "services/ffmpeg.h"
 #include "services/fileutils.h"
+#include "services/programstop.h"
 
 #include <QFileInfo>
 
@@ -550,6 +551,11 @@ RenameRunOutcome RunRename(const QList<int>& fileIds, const RenameSettings& sett
             run.addSource(row->FullFileName);
     for (int k = 0; k < n; ++k) {
         view.showProgress(k, n);
+        // The program is ending: the files done so far stay done, the others untouched.
+        if (StopRequested()) {
+            outcome.stopped = true;
+            break;
+        }
         if (!run.renameRow(rows.at(k))) {
             outcome.aborted = true;
             break;
@@ -560,13 +566,15 @@ RenameRunOutcome RunRename(const QList<int>& fileIds, const RenameSettings& sett
     const RenameCounts counts = CountRenameResults(outcome.results);
     if (settings.CreateLogFile) {
         const QString name = RenameLogName(QDateTime::currentDateTime());
-        const QString fileName = settings.AutoLog && !settings.AutoLogPath.isEmpty()
-                                     ? AddTrailingPathDelimiter(settings.AutoLogPath) + name
-                                     : view.askLogFileName(name);
+        // Nobody is asked once the program is ending.
+        const bool autoLog = settings.AutoLog && !settings.AutoLogPath.isEmpty();
+        const QString fileName = autoLog           ? AddTrailingPathDelimiter(settings.AutoLogPath) + name
+                                 : outcome.stopped ? QString()
+                                                   : view.askLogFileName(name);
         if (!fileName.isEmpty() && saveLog(fileName, RenameLogLines(outcome.results)))
             outcome.logFileName = fileName;
     }
-    if (settings.ShowRenameSummary)
+    if (settings.ShowRenameSummary && !outcome.stopped)
         ShowOKDialog(RenameSummaryCaption(counts),
                      RenameSummaryText(counts, settings.RenameSimilarNamedFiles), RenameSummaryKind(counts));
     view.setIdle();

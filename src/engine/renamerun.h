@@ -146,11 +146,13 @@ struct RenameCounts {
 struct RenameRunOutcome {
     bool started = false; // false: no files, or the warning was cancelled
     bool aborted = false; // the move-to folder could not be created; later rows were not handled
+    bool stopped = false; // the program is ending: later rows were not handled, nobody was asked
     TRenamedFiles results;
     QString logFileName; // where the log was saved; empty when none was
 };
 
-// The run over the Selected Files rows' ids in grid order.
+// The run over the Selected Files rows' ids in grid order. After RequestStop it finishes the file it is
+// on and ends: the automatic log is written, the log's save dialog and the summary are left out.
 RenameRunOutcome RunRename(const QList<int>& fileIds, const RenameSettings& settings, RenameData& data,
                            RenameExtras& extras, RenameView& view);
 

@@ -13,6 +13,7 @@
 #include "support/mediafiles.h"
 #include "support/modalanswer.h"
 #include "support/programstartup.h"
+#include "support/storefixtures.h"
 #include "support/tempfolder.h"
 #include "support/testmain.h"
 
@@ -274,7 +275,7 @@ private slots:
     }
 
     // A drop of a file, a folder and a text file; the same drop again gives only duplicates. While the
-    // intake runs, a drop and another intake are refused, and closing the window waits for its end.
+    // intake runs, a drop and another intake are refused.
     void dropOnTheWindow() {
         const QStringList files = {m_tmp->writeFile("in/a.mkv", "a"), m_tmp->writeFile("in/sub/b.MP4", "b"),
                                    m_tmp->writeFile("in/sub/deeper/c.webm", "c")};
@@ -282,7 +283,7 @@ private slots:
         const QString text = m_tmp->writeFile("notes.txt", "t");
         const QString late = m_tmp->writeFile("late/late.mkv", "l");
 
-        bool busy = false, refusedClose = false, refusedAdd = false;
+        bool busy = false, refusedAdd = false;
         DialogCatcher dialogs;
         QTimer::singleShot(0, this, [&] {
             busy = w->IsBusy();
@@ -290,15 +291,12 @@ private slots:
             QTest::mouseClick(w->btnAddFile, Qt::LeftButton);
             QTest::keyClick(w, Qt::Key_O, Qt::ControlModifier);
             refusedAdd = !w->AddFilesToList({late});
-            refusedClose = !w->close();
         });
         drop({single, m_tmp->path("in"), text});
         QVERIFY(busy);
         QCOMPARE(dialogs.shown, QStringList());
         QVERIFY(refusedAdd);
-        QVERIFY(refusedClose);
-        QVERIFY(!w->isVisible());
-        w->show();
+        QVERIFY(w->isVisible());
         QVERIFY(!w->IsBusy());
         QCOMPARE(m_notifications, QStringList{"4 files added. | "});
         QCOMPARE(column("SELECT fullfilename FROM rename_files ORDER BY row"),
@@ -569,19 +567,60 @@ private slots:
         QVERIFY(label.texts.isEmpty());
         QCOMPARE(column("SELECT videocodec FROM rename_files WHERE cleanfilename='two'"), QStringList{""});
 
-        // Quit during a scan closes the window when the scan has ended.
+        // Quit before the scan's second file: the scan probes no more files and the window closes.
         bool busy = false;
-        QTimer::singleShot(0, this, [&] {
+        QTimer quit;
+        QObject::connect(&quit, &QTimer::timeout, this, [&] {
+            if (!w->lblCodecDetect->text().startsWith(QStringLiteral("Scanning File 2/")))
+                return;
+            quit.stop();
             busy = w->IsBusy();
             QTest::mouseClick(w->btnQuit, Qt::LeftButton);
         });
+        quit.start(0);
         QTest::mouseClick(w->lblCodecDetect, Qt::LeftButton);
         QVERIFY(busy);
-        QCOMPARE(label.texts.size(), 3);
-        QCOMPARE(column("SELECT videocodec FROM rename_files WHERE cleanfilename='two'"),
-                 QStringList{"MPEG4"});
+        QCOMPARE(column("SELECT videocodec FROM rename_files WHERE cleanfilename='two'"), QStringList{""});
+        QVERIFY(!label.texts.contains(QStringLiteral("Scanning File 3/3")));
+        QCOMPARE(w->lblCodecDetect->text(), QStringLiteral("CodecDetect"));
         QVERIFY(!w->IsBusy());
         QVERIFY(!w->isVisible());
+    }
+
+    // A Quit during the intake of many files ends it after the file it is on: the files taken so far
+    // are listed and committed, no later one is, the header says so meanwhile and the window closes.
+    void quitDuringIntake() {
+        QStringList files;
+        for (int n = 1; n <= 40; ++n)
+            files << m_tmp->writeFile(QStringLiteral("many/file %1.mkv").arg(n, 2, 10, QLatin1Char('0')),
+                                      QByteArray::number(n));
+        int importingAtQuit = 0;
+        QString captionAfterQuit;
+        QTimer quit;
+        QObject::connect(&quit, &QTimer::timeout, this, [&] {
+            static const QRegularExpression importing(QStringLiteral("^Importing File (\\d+) of 40$"));
+            const QRegularExpressionMatch m = importing.match(w->HeaderSelectedFiles->text());
+            if (!m.hasMatch() || m.captured(1).toInt() < 5)
+                return;
+            quit.stop();
+            importingAtQuit = m.captured(1).toInt();
+            QTest::keyClick(w, Qt::Key_Q, Qt::ControlModifier);
+            captionAfterQuit = w->HeaderSelectedFiles->text();
+        });
+        quit.start(0);
+        drop({m_tmp->path("many")});
+        QVERIFY(importingAtQuit >= 5 && importingAtQuit < 40);
+        // As committed on disk, read on a connection of its own.
+        const QVariant committed = testsupport::queryValue(
+            m_tmp->path(QStringLiteral("build/data/LocalData.sqlite3")),
+            QStringLiteral(
+                "SELECT group_concat(fullfilename, '|') FROM (SELECT fullfilename FROM rename_files "
+                "ORDER BY row)"));
+        QCOMPARE(committed.toString(), files.mid(0, importingAtQuit - 1).join(u'|'));
+        QCOMPARE(captionAfterQuit, TBCLabel::QuittingCaption);
+        QVERIFY(!w->isVisible());
+        QVERIFY(!w->IsBusy());
+        QVERIFY(m_notifications.isEmpty());
     }
 };
 

@@ -5,10 +5,12 @@
 
 #include "engine/companions.h"
 #include "services/fileutils.h"
+#include "services/programstop.h"
 #include "support/tempfolder.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace testsupport;
@@ -206,6 +208,55 @@ private slots:
             tmp.readFile("chosen.log"),
             cancel ? QByteArray()
                    : ("RENAMED: " + tmp.path("v/a.mkv") + " -> " + tmp.path("v/New.mkv") + "\r\n").toUtf8());
+    }
+
+    // A Quit while the run is on its second file: that file and the ones after it stay as they are, the
+    // first is renamed and stored; nobody is asked (no save dialog, no summary), and an automatic log
+    // lists the file done.
+    void quitFinishesTheCurrentFileOnly_data() {
+        QTest::addColumn<bool>("autoLog");
+        QTest::newRow("automatic log") << true;
+        QTest::newRow("log asked for") << false;
+    }
+    void quitFinishesTheCurrentFileOnly() {
+        QFETCH(bool, autoLog);
+        struct QuittingView : TestRenameView {
+            void showProgress(int index, int count) override {
+                TestRenameView::showProgress(index, count);
+                if (index == 1)
+                    RequestStop();
+            }
+        };
+        const auto clear = qScopeGuard([] { ClearStopRequest(); });
+        TempFolder tmp;
+        Dialogs dialogs;
+        TestRenameData data;
+        for (int id = 1; id <= 3; ++id)
+            data.rows.insert(id, pairedRow(id, tmp.writeFile(QStringLiteral("v/%1.mkv").arg(id), "x"),
+                                           QStringLiteral("New %1").arg(id)));
+        TestRenameExtras extras;
+        QuittingView view;
+        view.logFileName = tmp.path("chosen.log");
+        RenameSettings settings;
+        settings.CreateLogFile = true;
+        settings.AutoLog = true;
+        settings.AutoLogPath = autoLog ? tmp.path("logs") : QString();
+        QVERIFY(QDir().mkpath(tmp.path("logs")));
+        settings.ShowRenameSummary = true;
+        const RenameRunOutcome outcome = RunRename({1, 2, 3}, settings, data, extras, view);
+        QCOMPARE(view.events, QStringList({"busy 3", "file 1 of 3", "file 2 of 3", "idle", "reload"}));
+        QVERIFY(dialogs.shown.isEmpty());
+        QCOMPARE(outcome.results.size(), 1);
+        QCOMPARE(QDir(tmp.path("v")).entryList(QDir::Files), QStringList({"2.mkv", "3.mkv", "New 1.mkv"}));
+        QCOMPARE(data.updates.keys(), QList<int>{1});
+        QVERIFY(!QFile::exists(tmp.path("chosen.log")));
+        QVERIFY(outcome.stopped);
+        const QStringList logs = QDir(tmp.path("logs")).entryList(QDir::Files);
+        QCOMPARE(logs.size(), autoLog ? 1 : 0);
+        if (autoLog)
+            QCOMPARE(
+                tmp.readFile("logs/" + logs[0]),
+                ("RENAMED: " + tmp.path("v/1.mkv") + " -> " + tmp.path("v/New 1.mkv") + "\r\n").toUtf8());
     }
 
     // Show files once per change of show (A, A, B, A: three times), in the folder above the target,

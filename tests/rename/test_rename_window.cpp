@@ -9,6 +9,7 @@
 #include "catalogue/prefs.h"
 #include "support/modalanswer.h"
 #include "support/programstartup.h"
+#include "support/storefixtures.h"
 #include "support/tempfolder.h"
 #include "support/testmain.h"
 
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -238,6 +240,44 @@ private slots:
         QVERIFY(w->btnClearFiles->isEnabled());
         QVERIFY(w->HeaderSelectedFiles->text() != filesHeader);
         QVERIFY(QFile::exists(m_tmp->path("v/Episode 2.mkv")));
+    }
+
+    // Quit while the run is on its second file: the first is renamed, the second stays, the store
+    // says so on disk, nobody is asked (no log dialog, no summary) and the window closes.
+    void quitDuringTheRun() {
+        fillLists();
+        TPrefs& p = m_windows->prefs();
+        p.CreateLogFile = true;
+        p.AutoLog = false;
+        int summaries = 0;
+        SetMessageDialogHandler([&](const QString&, const QString&, TMessageKind, MsgDlgButtons) {
+            ++summaries;
+            return int(mrOK);
+        });
+        testsupport::ModalAnswer dialogs([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+        QString captionAfterQuit;
+        QTimer quit;
+        QObject::connect(&quit, &QTimer::timeout, w, [&] {
+            if (w->HeaderSelectedFiles->text() != QStringLiteral("Renaming file 2 of 2"))
+                return;
+            quit.stop();
+            QTest::mouseClick(w->btnQuit, Qt::LeftButton);
+            captionAfterQuit = w->HeaderSelectedFiles->text();
+        });
+        quit.start(0);
+        w->btnRenameClick(w->btnRename);
+        QCOMPARE(m_tmp->readFile("v/Episode 1.mkv"), QByteArray("1"));
+        QCOMPARE(m_tmp->readFile("v/e2.mkv"), QByteArray("2"));
+        QVERIFY(!QFile::exists(m_tmp->path("v/Episode 2.mkv")));
+        QCOMPARE(dialogs.answered, 0);
+        QCOMPARE(summaries, 0);
+        QCOMPARE(captionAfterQuit, TBCLabel::QuittingCaption);
+        QVERIFY(!w->isVisible());
+        QCOMPARE(testsupport::queryValue(m_tmp->path("build/data/LocalData.sqlite3"),
+                                         "SELECT group_concat(fullfilename, '|') FROM (SELECT fullfilename "
+                                         "FROM rename_files ORDER BY fileid)")
+                     .toString(),
+                 m_tmp->path("v/Episode 1.mkv") + u'|' + m_tmp->path("v/e2.mkv"));
     }
 };
 

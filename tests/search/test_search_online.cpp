@@ -15,15 +15,17 @@
 #include "support/testmain.h"
 
 #include <QAction>
-#include <QElapsedTimer>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <memory>
 
@@ -237,32 +239,108 @@ private slots:
         verifyIdle();
     }
 
-    // With a 1 s request limit and servers that never answer, a Quit during the search closes the
-    // window once the search's requests have timed out, and not later.
-    void quitDuringStalledSearch() {
+    // A Quit while the search chain waits for a reply (search, details, episodes, or a Force Refresh)
+    // gives that request up and sends no other: the window closes while the server still holds the
+    // reply back (30 s, within the 60 s request limit), and the failed fetch stores nothing.
+    void quitStopsTheSearchChain_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QByteArray>("held");
+        QTest::addColumn<QString>("gesture");
+        QTest::newRow("search, Quit button") << "search" << QByteArray("/search/shows") << "Quit button";
+        QTest::newRow("details, Ctrl+Q") << "search" << QByteArray("/shows/5") << "Ctrl+Q";
+        QTest::newRow("episodes, File -> Exit")
+            << "search" << QByteArray("/shows/5/episodes") << "File -> Exit";
+        QTest::newRow("episodes, window closed") << "search" << QByteArray("/shows/5/episodes") << "close";
+        QTest::newRow("Force Refresh, Ctrl+Q") << "refresh" << QByteArray("/shows/5") << "Ctrl+Q";
+    }
+    void quitStopsTheSearchChain() {
+        QFETCH(QString, action);
+        QFETCH(QByteArray, held);
+        QFETCH(QString, gesture);
+        constexpr int ReplyDelayMs = 30000;
         startWindow();
-        setProviders({ProviderTVDB, ProviderTMDB, ProviderTVMAZE});
-        SetHttpsTimeout(std::chrono::seconds(1));
-        for (FakeHttpServer* server : {&f->tvdb, &f->tmdb, &f->tvmaze}) {
-            server->setDefaultReply(FakeReply::stall());
-            server->setReply("POST", "/login", FakeReply::stall());
+        setProviders({ProviderTVMAZE});
+        SetHttpsTimeout(std::chrono::seconds(60));
+        w->Prefs.AutoDownloadEpisodes = true;
+        const QString base = f->tvmaze.url();
+        const QHash<QByteArray, FakeReply> replies{
+            {"/search/shows?q=doctor%20blake",
+             ProviderFixture::json(QJsonArray{QJsonObject{
+                 {"score", 9.0},
+                 {"show", tvmazereplies::show(base, 5, "Doctor Blake Mysteries", "2013-02-01", 2)}}})},
+            {"/shows/5", ProviderFixture::json(tvmazereplies::show(base, 5, "Doctor Blake Mysteries",
+                                                                   "2013-02-01", QJsonValue::Null))},
+            {"/shows/5/episodes", ProviderFixture::json(tvmazereplies::episodes(3))}};
+        for (auto it = replies.begin(); it != replies.end(); ++it)
+            f->tvmaze.setReply("GET", it.key(), it.value());
+        if (action == "refresh") {
+            search("doctor blake");
+            QCOMPARE(requestsFor(f->tvmaze, "/shows/5/episodes"), 1);
+            QVERIFY(w->isVisible());
         }
-        bool busyAtQuit = false;
-        QTimer::singleShot(300, w, [&] {
-            busyAtQuit = w->IsBusy();
-            QTest::mouseClick(w->btnQuit, Qt::LeftButton);
+        const auto episodesStored = [this] {
+            QSqlQuery q = w->store().newQuery();
+            return q.exec("SELECT count(*) FROM episodes") && q.next() ? q.value(0).toInt() : -1;
+        };
+        const int episodesBefore = episodesStored();
+        for (auto it = replies.begin(); it != replies.end(); ++it)
+            if (it.key().startsWith(held + '?') || it.key() == held)
+                f->tvmaze.setReply("GET", it.key(), it.value().delayed(ReplyDelayMs));
+        const int requestsBefore = totalRequests();
+
+        // Runs from the Quit for as long as the server holds the reply back.
+        QTimer replyHeld;
+        replyHeld.setSingleShot(true);
+        replyHeld.setInterval(ReplyDelayMs);
+        int requestsAtQuit = -1;
+        QString captionAtQuit;
+        bool otherItemActed = false;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, w, [&] {
+            const QList<testsupport::RecordedRequest> requests = f->tvmaze.requests();
+            if (requests.size() <= requestsBefore || requests.last().path() != held)
+                return;
+            poll.stop();
+            replyHeld.start();
+            requestsAtQuit = totalRequests();
+            if (gesture == "Quit button") {
+                QTest::mouseClick(w->btnQuit, Qt::LeftButton);
+            } else if (gesture == "Ctrl+Q") {
+                QTest::keyClick(w, Qt::Key_Q, Qt::ControlModifier);
+            } else if (gesture == "close") {
+                w->windowHandle()->close();
+            } else {
+                QTest::keyClick(w, Qt::Key_Alt);
+                QVERIFY(w->menuBarAttached());
+                QTest::mouseClick(w->MainMenu, Qt::LeftButton, {},
+                                  w->MainMenu->actionGeometry(w->CommonMenu_Files->menuAction()).center());
+                QVERIFY(w->CommonMenu_Files->isVisible());
+                // Of the menu's items only Exit acts while the window is busy.
+                QObject::connect(w->CommonMenu_RemoveAllFiles, &QAction::triggered, w,
+                                 [&] { otherItemActed = true; });
+                QTest::mouseClick(w->CommonMenu_Files, Qt::LeftButton, {},
+                                  w->CommonMenu_Files->actionGeometry(w->CommonMenu_RemoveAllFiles).center());
+                QTest::mouseClick(w->CommonMenu_Files, Qt::LeftButton, {},
+                                  w->CommonMenu_Files->actionGeometry(w->NotApple_Exit).center());
+            }
+            for (TBCLabel* header : {w->HeaderTVShows, w->HeaderTVShowDetails, w->HeaderEpisodes})
+                if (header->Busy)
+                    captionAtQuit = header->text();
         });
-        QElapsedTimer clock;
-        clock.start();
-        search("doctor");
-        const qint64 elapsed = clock.elapsed();
-        QVERIFY(busyAtQuit);
+        poll.start();
+        if (action == "refresh")
+            QTest::mouseClick(w->btnForceRefresh, Qt::LeftButton);
+        else
+            search("doctor blake");
+
+        QVERIFY(requestsAtQuit > requestsBefore);
+        QCOMPARE(totalRequests(), requestsAtQuit);
         QVERIFY(!w->isVisible());
-        const int requests = totalRequests();
-        QVERIFY(requests >= 1);
-        qInfo("Quit took effect after %lld ms, %d requests", elapsed, requests);
-        QVERIFY2(elapsed < requests * 1000 + 1000,
-                 qPrintable(QStringLiteral("%1 ms for %2 requests").arg(elapsed).arg(requests)));
+        QVERIFY(replyHeld.isActive());
+        QCOMPARE(captionAtQuit, TBCLabel::QuittingCaption);
+        QVERIFY(!otherItemActed);
+        QCOMPARE(episodesStored(), episodesBefore);
         verifyIdle();
     }
 };

@@ -3,6 +3,7 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace testsupport {
 
@@ -208,8 +209,14 @@ void FakeHttpServer::answer(QTcpSocket* socket, const RecordedRequest& request) 
         socket->write(out + reply.body.left(reply.body.size() / 2));
         return;
     }
-    socket->write(out + reply.body);
-    socket->disconnectFromHost();
+    const auto send = [socket, data = out + reply.body] {
+        socket->write(data);
+        socket->disconnectFromHost();
+    };
+    if (reply.delayMs > 0)
+        QTimer::singleShot(reply.delayMs, socket, send);
+    else
+        send();
 }
 
 } // namespace testsupport

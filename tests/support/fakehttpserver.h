@@ -31,6 +31,7 @@ struct FakeReply {
     Mode mode = Mode::Answer;
     bool rawHeaders = false; // send the headers exactly as given, none added
     qint64 limit = 0;        // Endless: the most bytes of body sent, 0 for no end
+    int delayMs = 0;         // Answer: held back this long after the request has arrived
 
     static FakeReply text(int status, const QByteArray& body,
                           const QByteArray& contentType = "application/json; charset=utf-8");
@@ -39,6 +40,12 @@ struct FakeReply {
     // given headers alone.
     static FakeReply endless(const HeaderList& headers, const QByteArray& chunk, qint64 limit = 0) {
         return FakeReply{200, headers, chunk, Mode::Endless, true, limit};
+    }
+    // The same answer, held back for delayMs.
+    FakeReply delayed(int delayMs) const {
+        FakeReply copy = *this;
+        copy.delayMs = delayMs;
+        return copy;
     }
     FakeReply withHeader(const QByteArray& name, const QByteArray& value) const {
         FakeReply copy = *this;
