@@ -46,6 +46,7 @@ private slots:
     void init();
     void freshFromStoreStaleFetchedOnce();
     void failedFetchIsNotStampedFresh();
+    void dateStampedShowIsFetchedOnce();
     void searchLoadAddAndReopenFromHistory();
 
 private:
@@ -119,6 +120,24 @@ void TestEpisodesOnline::failedFetchIsNotStampedFresh() {
     QCOMPARE(c.value("SELECT max(airepisode_cont) FROM episodes WHERE provider='TVMAZE'").toInt(), 2);
     QVERIFY(!UpdateEpisodesIfNeeded(c.store, DoctorWho, {"en", false, false}).UsedLocal);
     QCOMPARE(asked(), (QStringList{"/tvmaze/shows/210/episodes", "/tvmaze/shows/210/episodes"}));
+}
+
+// Auto-detection stamps a fetch with the date alone; a provider that changed the show today (TMDB
+// stamps every show fetch so) makes that stamp out of date. Get Episodes then fetches once, and the
+// fetch, complete though the date did not move, is stamped with date and time.
+void TestEpisodesOnline::dateStampedShowIsFetchedOnce() {
+    CacheStore c;
+    QVERIFY(c.open());
+    QVERIFY(ReplaceTVShow(c.store, staleEpisodesShow("TVMAZE", 210, "en", "Doctor Who")));
+    QVERIFY(ReplaceEpisodes(c.store, plannedEpisodes("TVMAZE", 210, "en", {{1, 2}})));
+    QVERIFY(c.store.exec("UPDATE tvshows SET lastupdated_provider=date('now'), "
+                         "lastupdated_episodes=date('now')"));
+
+    const EpisodeLoadOutcome first = UpdateEpisodesIfNeeded(c.store, DoctorWho, {"en", false, false});
+    QVERIFY(first.FetchCompleted && first.Numbered);
+    QCOMPARE(EpisodesStamp(c.store, "TVMAZE", 210, "en").size(), 19);
+    QVERIFY(UpdateEpisodesIfNeeded(c.store, DoctorWho, {"en", false, false}).UsedLocal);
+    QCOMPARE(asked(), QStringList{"/tvmaze/shows/210/episodes"});
 }
 
 void TestEpisodesOnline::searchLoadAddAndReopenFromHistory() {
