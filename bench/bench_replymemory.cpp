@@ -12,8 +12,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QProcess>
 #include <QJsonDocument>
+#include <QProcess>
 
 #include <benchmark/benchmark.h>
 
@@ -85,7 +85,8 @@ int probe(const QString& way, const QString& url) {
             : ParseJson(HttpsGet(url, QStringLiteral("en")).body);
     if (!root || !root->isArray())
         return 1;
-    std::printf("%lld %lld\n", static_cast<long long>(baseline), static_cast<long long>(statusField("VmHWM:")));
+    std::printf("%lld %lld\n", static_cast<long long>(baseline),
+                static_cast<long long>(statusField("VmHWM:")));
     return 0;
 }
 
@@ -95,9 +96,9 @@ void measure(benchmark::State& state, const QString& way) {
         QProcess process;
         process.start(QCoreApplication::applicationFilePath(),
                       {QStringLiteral("--probe"), way, QStringLiteral("http://127.0.0.1:%1").arg(g_port)});
-        const QList<QByteArray> figures =
-            process.waitForFinished(120000) ? process.readAllStandardOutput().trimmed().split(' ')
-                                            : QList<QByteArray>();
+        const QList<QByteArray> figures = process.waitForFinished(120000)
+                                              ? process.readAllStandardOutput().trimmed().split(' ')
+                                              : QList<QByteArray>();
         if (figures.size() != 2) {
             state.SkipWithError("the probe gave no figures");
             return;
@@ -135,7 +136,8 @@ int main(int argc, char** argv) {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
     if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(listener, 4) != 0 || getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        listen(listener, 4) != 0 ||
+        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
         return 1;
     g_port = ntohs(address.sin_port);
     const pid_t server = fork();

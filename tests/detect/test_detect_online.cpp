@@ -192,6 +192,11 @@ void TestDetectOnline::stalledFetchCostsOneRequestPerIntake() {
     for (const qint64 file : files.mid(1))
         QVERIFY(f.fileLog(file).contains(FetchFailedBeforeText() + "\r\n"));
     QVERIFY(!f.fileLog(files.first()).contains(FetchFailedBeforeText()));
+    // The file whose update failed says so, with the provider and why.
+    const QString failed =
+        "UPDATE - FAILED: this TV Show could not be updated (TVMAZE: no reply within 1000 ms)\r\n";
+    QVERIFY2(f.fileLog(files.first()).contains(failed), qPrintable(f.fileLog(files.first())));
+    QVERIFY(f.log.contains(failed.chopped(2)));
     for (const qint64 file : files)
         QVERIFY(f.fileLog(file).contains("EPISODE MISSING"));
 }
