@@ -189,6 +189,59 @@ QByteArray fail(QString* error, QString* reason, const QString& why, const QStri
     return QByteArray();
 }
 
+} // namespace
+
+std::chrono::milliseconds HttpsTimeout() {
+    return g_timeout;
+}
+
+void SetHttpsTimeout(std::chrono::milliseconds limit) {
+    g_timeout = limit;
+}
+
+bool IsLoopbackHost(const QString& host) {
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    QString h = host;
+    if (h.startsWith(QLatin1Char('[')) && h.endsWith(QLatin1Char(']')))
+        h = h.mid(1, h.size() - 2);
+    QHostAddress address;
+    return address.setAddress(h) && address.isLoopback();
+}
+
+QUrl RequestUrl(const QString& address) {
+    QUrl url(address);
+    if (!url.isValid() || url.host().isEmpty())
+        return QUrl();
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http")) {
+        url.setScheme(IsLoopbackHost(url.host()) ? QStringLiteral("http") : QStringLiteral("https"));
+    } else if (scheme == QLatin1String("https")) {
+        url.setScheme(scheme);
+    } else {
+        return QUrl();
+    }
+    return url;
+}
+
+QString RedactSecrets(QString text, const QStringList& secrets) {
+    for (const QString& secret : secrets)
+        if (!secret.isEmpty())
+            text.replace(secret, QLatin1String("***"));
+    static const QRegularExpression apiKey(QStringLiteral("(api_key=)[^&#\\s\"']*"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression bearer(QStringLiteral("(Bearer\\s+)[^\\s\"',;]+"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression apikeyMember(QStringLiteral("(\"apikey\"\\s*:\\s*)\"[^\"]*\""),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    text.replace(apiKey, QStringLiteral("\\1***"));
+    text.replace(bearer, QStringLiteral("\\1***"));
+    text.replace(apikeyMember, QStringLiteral("\\1\"***\""));
+    return text;
+}
+
+namespace {
+
 // HttpsRequest with the reply as bytes; reason, when given, receives why a request failed without
 // its address.
 QByteArray request(const QString& url, const QString& body, const QString& language, const QString& token,
@@ -346,55 +399,6 @@ QByteArray request(const QString& url, const QString& body, const QString& langu
 }
 
 } // namespace
-
-std::chrono::milliseconds HttpsTimeout() {
-    return g_timeout;
-}
-
-void SetHttpsTimeout(std::chrono::milliseconds limit) {
-    g_timeout = limit;
-}
-
-bool IsLoopbackHost(const QString& host) {
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    QString h = host;
-    if (h.startsWith(QLatin1Char('[')) && h.endsWith(QLatin1Char(']')))
-        h = h.mid(1, h.size() - 2);
-    QHostAddress address;
-    return address.setAddress(h) && address.isLoopback();
-}
-
-QUrl RequestUrl(const QString& address) {
-    QUrl url(address);
-    if (!url.isValid() || url.host().isEmpty())
-        return QUrl();
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("http")) {
-        url.setScheme(IsLoopbackHost(url.host()) ? QStringLiteral("http") : QStringLiteral("https"));
-    } else if (scheme == QLatin1String("https")) {
-        url.setScheme(scheme);
-    } else {
-        return QUrl();
-    }
-    return url;
-}
-
-QString RedactSecrets(QString text, const QStringList& secrets) {
-    for (const QString& secret : secrets)
-        if (!secret.isEmpty())
-            text.replace(secret, QLatin1String("***"));
-    static const QRegularExpression apiKey(QStringLiteral("(api_key=)[^&#\\s\"']*"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression bearer(QStringLiteral("(Bearer\\s+)[^\\s\"',;]+"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression apikeyMember(QStringLiteral("(\"apikey\"\\s*:\\s*)\"[^\"]*\""),
-                                                 QRegularExpression::CaseInsensitiveOption);
-    text.replace(apiKey, QStringLiteral("\\1***"));
-    text.replace(bearer, QStringLiteral("\\1***"));
-    text.replace(apikeyMember, QStringLiteral("\\1\"***\""));
-    return text;
-}
 
 QString HttpsRequest(const QString& url, const QString& body, const QString& language, const QString& token,
                      bool usePost, const QString& saveToFile, QString* error, int* httpStatus) {

@@ -11,7 +11,9 @@ ProviderFailureNotice ProviderFailureNotification(ProviderAction Action,
     const QString what = Action == ProviderAction::Search ? QStringLiteral("the search failed")
                          : Action == ProviderAction::ShowDetails
                              ? QStringLiteral("the show details could not be loaded")
-                             : QStringLiteral("the episode list could not be loaded");
+                         : Action == ProviderAction::EpisodeList
+                             ? QStringLiteral("the episode list could not be loaded")
+                             : QStringLiteral("a TV Show could not be updated for AutoDetect");
     QStringList lines;
     for (const ProviderFailure& f : Failures) {
         // The reason may quote a server's own words.
@@ -19,7 +21,9 @@ ProviderFailureNotice ProviderFailureNotification(ProviderAction Action,
         QString line = f.Provider + QStringLiteral(": ") + what +
                        (reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + QLatin1Char(')')) +
                        QLatin1Char('.');
-        if (ShowingStored && Action != ProviderAction::Search)
+        if (Action == ProviderAction::AutoDetectUpdate)
+            line += QStringLiteral(" The AutoDetect log (F3) names the files.");
+        else if (ShowingStored && Action != ProviderAction::Search)
             line += QStringLiteral(" Showing what was stored.");
         lines << line;
     }

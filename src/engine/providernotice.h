@@ -8,7 +8,7 @@
 #include <QList>
 #include <QString>
 
-enum class ProviderAction { Search, ShowDetails, EpisodeList };
+enum class ProviderAction { Search, ShowDetails, EpisodeList, AutoDetectUpdate };
 
 struct ProviderFailureNotice {
     QString Title;
@@ -16,7 +16,8 @@ struct ProviderFailureNotice {
 };
 
 // For example "TMDB: the episode list could not be loaded (HTTP 429). Showing what was stored."
-// ShowingStored adds the last sentence (not for a search).
+// ShowingStored adds the last sentence (not for a search); an update of auto-detection points to its
+// log instead.
 ProviderFailureNotice ProviderFailureNotification(ProviderAction Action,
                                                   const QList<ProviderFailure>& Failures, bool ShowingStored);
 

@@ -489,8 +489,10 @@ bool FetchShowOnce(AutoDetectContext& c, const QString& Provider, qint64 Provide
                             {c.prefs.IgnoreSeason0ForEpisodes, false});
     const QString key = fetchKey(Provider, ProviderID);
     if (!fetched) {
-        if (c.Memo)
+        if (c.Memo) {
             c.Memo->FailedFetches.insert(key);
+            c.Memo->Failures << failures;
+        }
         if (failure) {
             QStringList reasons;
             for (const ProviderFailure& f : failures)

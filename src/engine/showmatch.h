@@ -56,6 +56,7 @@ struct AutoDetectMemo {
     QHash<QString, Remembered> Searches; // by search kind and title
     QSet<QString> FailedFetches;         // by provider and show id
     QSet<QString> UpdatedEpisodes;       // by provider and show id
+    QList<ProviderFailure> Failures;     // of the failed updates, for the one notification of the intake
 };
 
 // Everything matching and auto-detection work with.

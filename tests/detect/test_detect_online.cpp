@@ -197,6 +197,7 @@ void TestDetectOnline::stalledFetchCostsOneRequestPerIntake() {
         "UPDATE - FAILED: this TV Show could not be updated (TVMAZE: no reply within 1000 ms)\r\n";
     QVERIFY2(f.fileLog(files.first()).contains(failed), qPrintable(f.fileLog(files.first())));
     QVERIFY(f.log.contains(failed.chopped(2)));
+    QCOMPARE(f.memo.Failures, QList<ProviderFailure>({{"TVMAZE", "no reply within 1000 ms"}}));
     for (const qint64 file : files)
         QVERIFY(f.fileLog(file).contains("EPISODE MISSING"));
 }
