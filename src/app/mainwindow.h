@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/elidelabel.h"
+#include "catalogue/providerfailure.h"
 #include "catalogue/store.h"
 #include "engine/datalanguages.h"
 #include "engine/renamerun.h"
@@ -354,7 +355,8 @@ public:
     void menuItemsHistoryListClick(QAction* Sender);
 
     // Episode loading and the found-episodes list (mainwindow_episodes.cpp, mainwindow_episodelist.cpp).
-    void UpdateEpisodesIfNeeded(qint64 ShowID);
+    // The failures of the providers when the fetch failed.
+    QList<ProviderFailure> UpdateEpisodesIfNeeded(qint64 ShowID);
     void FillEpisodesList(qint64 ShowID);
     // Draws one item of lbSeriesFound or lbEpisodesFound.
     void ListBoxDrawItem(const QListWidget* Control, QPainter& Canvas, int Index, const QRect& Rect,
@@ -551,4 +553,6 @@ private:
     bool m_loadingEpisodes = false;
     // The show whose episodes were listed last (-1: none yet).
     qint64 m_listedShowID = -1;
+    // The show just opened by its number: its details were fetched (or failed) once already.
+    qint64 m_openedByNumberID = -1;
 };

@@ -7,6 +7,7 @@
 #include "catalogue/prefs.h"
 #include "engine/episodelist.h"
 #include "engine/episodeloading.h"
+#include "engine/providernotice.h"
 #include "engine/selectedlists.h"
 #include "engine/showsearch.h"
 
@@ -51,8 +52,9 @@ void TfmTLMR::btnGetEpisodesClick(QObject* Sender) {
     {
         const WindowBusy busy(*this);
         const HeaderBusy header(*this, HeaderEpisodes);
-        UpdateEpisodesIfNeeded(CurrentShowID);
+        const QList<ProviderFailure> failures = UpdateEpisodesIfNeeded(CurrentShowID);
         FillEpisodesList(CurrentShowID);
+        NotifyProviderFailures(ProviderAction::EpisodeList, failures, lbEpisodesFound->count() > 0);
         m_listedShowID = CurrentShowID;
         QString provider;
         qint64 providerID = -1;
@@ -64,12 +66,13 @@ void TfmTLMR::btnGetEpisodesClick(QObject* Sender) {
     UpdateEpisodesSelectedLabel();
 }
 
-void TfmTLMR::UpdateEpisodesIfNeeded(qint64 ShowID) {
+QList<ProviderFailure> TfmTLMR::UpdateEpisodesIfNeeded(qint64 ShowID) {
     const EpisodeLoadSettings settings{DataLanguage(), Prefs.TVShowYearFirstSeasonFirstEpisode,
                                        Prefs.IgnoreSeason0ForEpisodes};
     const EpisodeLoadOutcome outcome = ::UpdateEpisodesIfNeeded(m_store, ShowID, settings);
     if (outcome.YearUpdated)
         reCaptionShowItem(outcome.Provider, outcome.ProviderID);
+    return outcome.Failures;
 }
 
 void TfmTLMR::reCaptionShowItem(const QString& Provider, qint64 ProviderID) {

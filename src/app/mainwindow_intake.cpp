@@ -9,6 +9,7 @@
 #include "catalogue/store.h"
 #include "engine/fileintake.h"
 #include "engine/mediascan.h"
+#include "engine/providernotice.h"
 #include "engine/selectedfilesmenu.h"
 #include "engine/selectedlists.h"
 #include "engine/showmatch.h"
@@ -234,6 +235,7 @@ bool TfmTLMR::AddFilesToList(const QStringList& FileNames, const SkippedFiles& S
         ReloadSelectedLists();
     }
     UpdateListCounters();
+    NotifyProviderFailures(ProviderAction::AutoDetectUpdate, memo.Failures, false);
     return result.Result;
 }
 

@@ -5,6 +5,7 @@
 #include "app/mainwindow_showaction.h"
 #include "catalogue/dispatch.h"
 #include "catalogue/prefs.h"
+#include "engine/providernotice.h"
 #include "engine/selectedlists.h"
 #include "engine/showsearch.h"
 
@@ -121,16 +122,22 @@ void TfmTLMR::btnSearchSeriesClick() {
             if (CurrentShowID == -1)
                 CurrentShowID = ParseProviderIDSearch(text);
             if (CurrentShowID != -1) {
-                const ShowListItem item = OpenShowByNumber(m_store, DataLanguage(), CurrentShowID);
+                QList<ProviderFailure> failures;
+                const ShowListItem item = OpenShowByNumber(m_store, DataLanguage(), CurrentShowID, &failures);
                 {
                     SeriesListDetached detached(*this);
                     addSeriesItem(item);
                     lbSeriesFound->setCurrentRow(0);
                 }
+                // The details show what the number's fetch gave, without asking again.
+                m_openedByNumberID = CurrentShowID;
                 SelectSeries();
+                m_openedByNumberID = -1;
+                NotifyProviderFailures(ProviderAction::ShowDetails, failures, CurrentShowID != -1);
             } else if (Prefs.DataProviderCount > 0) {
                 const int found =
                     SearchShows(m_store, text, Prefs.DataProviderSet, DataLanguage(), Prefs.EnhancedSearch);
+                NotifyProviderFailures(ProviderAction::Search, LastProviderFailures(), false);
                 if (found > 0) {
                     FillSeriesList();
                     if (lbSeriesFound->count() > 0) {

@@ -5,6 +5,7 @@
 #include "catalogue/identities.h"
 #include "catalogue/prefs.h"
 #include "engine/cleantext.h"
+#include "engine/providernotice.h"
 #include "engine/showdetails.h"
 #include "services/notify.h"
 #include "services/webopen.h"
@@ -17,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 
 namespace {
 
@@ -90,11 +92,23 @@ void TfmTLMR::ShowTVShowDetails(bool ForceDownload) {
         BannerImage->setText(NoBanner);
         if (btnChangeLanguageTag() == -1)
             menuItemsLanguageClick(nullptr);
-        const std::optional<ShowDetailsRow> row =
-            LoadShowDetails(m_store, CurrentShowID, DataLanguage(), ForceDownload);
         QString provider;
         qint64 number = -1;
-        if (row && LongShowIDToProvider(CurrentShowID, provider, number)) {
+        const bool decoded = LongShowIDToProvider(CurrentShowID, provider, number);
+        QList<ProviderFailure> failures;
+        std::optional<ShowDetailsRow> row;
+        if (CurrentShowID == m_openedByNumberID && !ForceDownload && decoded) {
+            row = ReadFreshShow(m_store, provider, number, DataLanguage());
+            if (!row)
+                row = ReadStoredShow(m_store, provider, number, DataLanguage());
+        } else {
+            row = LoadShowDetails(m_store, CurrentShowID, DataLanguage(), ForceDownload, &failures);
+        }
+        // Told after the panel shows what is stored.
+        const auto tell = qScopeGuard([&failures, shown = row.has_value()] {
+            NotifyProviderFailures(ProviderAction::ShowDetails, failures, shown);
+        });
+        if (row && decoded) {
             const ShowDetailsTexts texts =
                 ShowDetailsTextsFor(*row, provider, number, Prefs.ShowNameStripColon);
             showTexts(*this, texts, true);

@@ -1,6 +1,7 @@
 #include "catalogue/dispatch.h"
 
 #include "catalogue/cache.h"
+#include "catalogue/providerfailure.h"
 #include "catalogue/store.h"
 #include "catalogue/tmdb.h"
 #include "catalogue/tvdb.h"
@@ -11,6 +12,8 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
+
+#include <utility>
 
 namespace {
 
@@ -24,6 +27,14 @@ QRegularExpression fuzzyPattern(const QString& searchText) {
         i += length - 1;
     }
     return QRegularExpression(pattern);
+}
+
+QList<ProviderFailure> g_failures;
+
+// Takes the note of the client just called: a failure of the provider when it noted one.
+void takeFailure(int provider) {
+    if (const std::optional<QString> reason = TakeProviderFailure())
+        g_failures.append({ProviderNumberToName(provider), *reason});
 }
 
 bool asks(TProviderSet providers, int provider) {
@@ -67,12 +78,17 @@ bool FuzzyTitleMatch(const QString& SearchText, const QString& Title) {
 int SearchShows(Store& store, const QString& SearchText, TProviderSet Providers, const QString& Language,
                 bool EnhancedSearch) {
     RecreateSearchResultsTable(store);
-    if (asks(Providers, ProviderTVDB))
-        TVDBSearch(store, SearchText, Language);
-    if (asks(Providers, ProviderTMDB))
-        TMDBSearch(store, SearchText, Language);
-    if (asks(Providers, ProviderTVMAZE))
-        TVMazeSearch(store, SearchText, Language);
+    g_failures.clear();
+    TakeProviderFailure();
+    using Search = int (*)(Store&, const QString&, const QString&);
+    for (const auto& [provider, search] : {std::pair<int, Search>{ProviderTVDB, TVDBSearch},
+                                           {ProviderTMDB, TMDBSearch},
+                                           {ProviderTVMAZE, TVMazeSearch}}) {
+        if (!asks(Providers, provider))
+            continue;
+        search(store, SearchText, Language);
+        takeFailure(provider);
+    }
     store.commit();
     if (EnhancedSearch)
         pruneSearchResults(store, SearchText);
@@ -121,7 +137,16 @@ bool FetchFromProvider(Store& store, int ProviderNumber, const QString& Language
     default:
         break;
     }
+    g_failures.clear();
+    TakeProviderFailure();
     const bool result = operation && operation(store, Language, ProviderID);
+    const std::optional<QString> reason = TakeProviderFailure();
+    if (!result && reason)
+        g_failures.append({ProviderNumberToName(ProviderNumber), *reason});
     store.commit();
     return result;
+}
+
+QList<ProviderFailure> LastProviderFailures() {
+    return g_failures;
 }

@@ -5,6 +5,9 @@
 
 #include "catalogue/identities.h"
 #include "catalogue/providerconfig.h"
+#include "catalogue/providerfailure.h"
+
+#include <QList>
 
 #include <QString>
 #include <QtGlobal>
@@ -30,6 +33,11 @@ bool FetchShow(Store& store, const QString& ProviderName, const QString& Languag
 // The client operation of the provider and mode (false for any other pair), then a commit.
 bool FetchFromProvider(Store& store, int ProviderNumber, const QString& Language, TFetchMode Mode,
                        qint64 ProviderID);
+
+// The providers that failed in the last SearchShows or FetchFromProvider, in the order asked, with
+// their reasons. A provider that answered without hits, was not asked (no key, another language) or
+// had nothing to give is no failure.
+QList<ProviderFailure> LastProviderFailures();
 
 // The fuzzy title filter of SearchShows: each character of the search text, taken literally and
 // followed by ".?", found anywhere in the title; letters A-Z compared without regard to case.

@@ -180,12 +180,15 @@ QString unclearContentLength(const QNetworkReply& reply) {
     return QStringLiteral("unclear Content-Length \"%1\"").arg(QString::fromLatin1(value));
 }
 
-QString fail(QString* error, const QString& why, const QString& url, const QStringList& secrets) {
+QByteArray fail(QString* error, QString* reason, const QString& why, const QString& url,
+                const QStringList& secrets) {
     const QString text = RedactSecrets(why + QLatin1String(": ") + url, secrets);
     qCWarning(lcHttps).noquote() << "request failed:" << text;
     if (error)
         *error = text;
-    return QString();
+    if (reason)
+        *reason = RedactSecrets(why, secrets);
+    return QByteArray();
 }
 
 } // namespace
@@ -243,20 +246,28 @@ QString RedactSecrets(QString text, const QStringList& secrets) {
     return text;
 }
 
-QString HttpsRequest(const QString& url, const QString& body, const QString& language, const QString& token,
-                     bool usePost, const QString& saveToFile, QString* error, int* httpStatus) {
+namespace {
+
+// HttpsRequest with the reply as bytes; reason, when given, receives why a request failed without
+// its address.
+QByteArray request(const QString& url, const QString& body, const QString& language, const QString& token,
+                   bool usePost, const QString& saveToFile, QString* error, int* httpStatus,
+                   QString* reason) {
     QStringList secrets = ConfiguredApiKeys();
     secrets << token;
     if (error)
         error->clear();
+    if (reason)
+        reason->clear();
     if (httpStatus)
         *httpStatus = 0;
+    const auto failed = [&](const QString& why) { return fail(error, reason, why, url, secrets); };
 
     const QUrl target = RequestUrl(url);
     if (!target.isValid())
-        return fail(error, QStringLiteral("only http and https addresses are requested"), url, secrets);
+        return failed(QStringLiteral("only http and https addresses are requested"));
     if (hasControlCharacter(language) || hasControlCharacter(token))
-        return fail(error, QStringLiteral("header value with a control character refused"), url, secrets);
+        return failed(QStringLiteral("header value with a control character refused"));
 
     if (StopRequested())
         return fail(error, QStringLiteral("not sent, the program is ending"), url, secrets);
@@ -335,6 +346,14 @@ QString HttpsRequest(const QString& url, const QString& body, const QString& lan
     QTimer limit;
     limit.setSingleShot(true);
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    // A transfer that fails (a body that cannot be decompressed, say) may end with the error alone,
+    // without finished, once a read buffer is set. The error of the HTTP status itself comes right
+    // before finished, with the whole body read.
+    QObject::connect(reply, &QNetworkReply::errorOccurred, &loop, [&](QNetworkReply::NetworkError code) {
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (code != statusError(status))
+            loop.quit();
+    });
     QObject::connect(&limit, &QTimer::timeout, reply, [&] {
         timedOut = true;
         reply->abort();
@@ -346,53 +365,70 @@ QString HttpsRequest(const QString& url, const QString& body, const QString& lan
     limit.stop();
 
     if (timedOut)
-        return fail(error, QStringLiteral("no reply within %1 ms").arg(g_timeout.count()), url, secrets);
+        return failed(QStringLiteral("no reply within %1 ms").arg(g_timeout.count()));
     if (redirectRefused)
-        return fail(error, QStringLiteral("redirect refused"), url, secrets);
+        return failed(QStringLiteral("redirect refused"));
     if (!refused.isEmpty())
-        return fail(error, refused, url, secrets);
+        return failed(refused);
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (httpStatus)
         *httpStatus = status.toInt();
     const QNetworkReply::NetworkError code = reply->error();
     if (!status.isValid() || code != statusError(status.toInt()))
-        return fail(error, reply->errorString(), url, secrets);
+        return failed(reply->errorString());
     if (const QString unclear = unclearContentLength(*reply); !unclear.isEmpty())
-        return fail(error, unclear, url, secrets);
+        return failed(unclear);
     take();
     if (data.size() > maxBytes)
-        return fail(error, tooLarge, url, secrets);
+        return failed(tooLarge);
 
     if (!fileMode) {
         if (data.isEmpty())
-            return fail(error, QStringLiteral("empty reply"), url, secrets);
-        return QString::fromUtf8(data);
+            return failed(QStringLiteral("empty reply"));
+        return data;
     }
 
     const int statusCode = status.toInt();
     if (statusCode < 200 || statusCode > 299)
-        return fail(error, QStringLiteral("status %1, no picture").arg(statusCode), url, secrets);
+        return failed(QStringLiteral("status %1, no picture").arg(statusCode));
     if (data.size() < MinPictureBytes)
-        return fail(error, QStringLiteral("reply of %1 bytes is no picture").arg(data.size()), url, secrets);
+        return failed(QStringLiteral("reply of %1 bytes is no picture").arg(data.size()));
     if (dataType(data) == ImageType::Other)
-        return fail(error, QStringLiteral("reply is not a JPEG or PNG picture"), url, secrets);
+        return failed(QStringLiteral("reply is not a JPEG or PNG picture"));
     QByteArray picture = data;
     if (needsConversion(data, saveToFile)) {
         const std::optional<QByteArray> converted = convertForName(data, saveToFile);
         if (!converted)
-            return fail(error, QStringLiteral("picture could not be converted"), url, secrets);
+            return failed(QStringLiteral("picture could not be converted"));
         picture = *converted;
     }
     QString writeError;
     if (!WriteWholeFile(saveToFile, picture, &writeError))
-        return fail(error, QStringLiteral("cannot write %1 (%2)").arg(saveToFile, writeError), url, secrets);
-    return saveToFile;
+        return failed(QStringLiteral("cannot write %1 (%2)").arg(saveToFile, writeError));
+    return saveToFile.toUtf8();
+}
+
+} // namespace
+
+QString HttpsRequest(const QString& url, const QString& body, const QString& language, const QString& token,
+                     bool usePost, const QString& saveToFile, QString* error, int* httpStatus) {
+    return QString::fromUtf8(
+        request(url, body, language, token, usePost, saveToFile, error, httpStatus, nullptr));
 }
 
 HttpsReply HttpsGet(const QString& url, const QString& language, const QString& token) {
     HttpsReply reply;
-    reply.body = HttpsRequest(url, QString(), language, token, false, QString(), nullptr, &reply.status);
+    reply.body =
+        request(url, QString(), language, token, false, QString(), nullptr, &reply.status, &reply.error);
     return reply;
+}
+
+QString HttpsReply::failureReason() const {
+    if (!error.isEmpty())
+        return error;
+    if (status < 200 || status > 299)
+        return QStringLiteral("HTTP %1").arg(status);
+    return body.isEmpty() ? QStringLiteral("empty reply") : QString();
 }
 
 void FixImageFileType(const QString& fileName, bool deleteTemp) {

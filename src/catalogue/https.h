@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -45,12 +46,17 @@ QString HttpsRequest(const QString& url, const QString& body, const QString& lan
                      bool usePost, const QString& saveToFile = QString(), QString* error = nullptr,
                      int* httpStatus = nullptr);
 
-// A text request's reply: its HTTP status (0 when none arrived) and its body.
+// A text request's reply: its HTTP status (0 when none arrived), its body as the bytes that came (JSON
+// is parsed from UTF-8 as it is) and why the transfer failed (empty when a reply arrived).
 struct HttpsReply {
     int status = 0;
-    QString body;
+    QByteArray body;
+    QString error;
     // Only a 2xx reply with a body can be data; anything else is a failed request.
     bool succeeded() const { return status >= 200 && status <= 299 && !body.isEmpty(); }
+    // Why the reply is no data, in a few words ("HTTP 429", "no reply within 30000 ms"); empty when
+    // it succeeded.
+    QString failureReason() const;
 };
 // HttpsRequest as a GET in text mode, with the status.
 HttpsReply HttpsGet(const QString& url, const QString& language, const QString& token = QString());

@@ -6,6 +6,7 @@
 #include "catalogue/identities.h"
 #include "catalogue/jsonaccess.h"
 #include "catalogue/providerconfig.h"
+#include "catalogue/providerfailure.h"
 #include "catalogue/providerrules.h"
 #include "catalogue/showcache.h"
 #include "catalogue/webtext.h"
@@ -14,6 +15,7 @@
 #include <QJsonObject>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -40,13 +42,18 @@ HttpsReply get(const QString& path, const QString& language, const QString& extr
     return HttpsGet(url, language);
 }
 
-// A JSON object from a 2xx reply that carries no TMDB error (`status_code`).
+// A JSON object from a 2xx reply that carries no TMDB error (`status_code`); otherwise the reason
+// is noted.
 std::optional<QJsonObject> dataObject(const HttpsReply& reply) {
-    if (!reply.succeeded())
+    if (!reply.succeeded()) {
+        NoteProviderFailure(reply.failureReason());
         return std::nullopt;
-    const std::optional<QJsonValue> root = ParseJson(reply.body.toUtf8());
-    if (!root || !root->isObject() || root->toObject().contains(QLatin1String("status_code")))
+    }
+    const std::optional<QJsonValue> root = ParseJson(reply.body);
+    if (!root || !root->isObject() || root->toObject().contains(QLatin1String("status_code"))) {
+        NoteProviderFailure(UnexpectedReplyReason);
         return std::nullopt;
+    }
     return root->toObject();
 }
 
@@ -54,7 +61,7 @@ std::optional<QJsonObject> dataObject(const HttpsReply& reply) {
 bool isMissingSeason(const HttpsReply& reply) {
     if (reply.status != 404)
         return false;
-    const std::optional<QJsonValue> root = ParseJson(reply.body.toUtf8());
+    const std::optional<QJsonValue> root = ParseJson(reply.body);
     return root && JsonInteger((*root)[QLatin1String("status_code")]) == 34;
 }
 
@@ -88,12 +95,18 @@ int TMDBSearch(Store& store, const QString& SearchText, const QString& Language)
     std::optional<qint64> lastPage;
     for (int page = 1; page <= MaxPages && (!lastPage || page <= *lastPage); ++page) {
         const HttpsReply reply = get(QStringLiteral("search/tv"), Language, query + QString::number(page));
+        if (!reply.succeeded())
+            NoteProviderFailure(reply.failureReason());
         if (!reply.succeeded() || reply.body.size() <= MaxEmptyReply)
             break;
-        const std::optional<QJsonValue> root = ParseJson(reply.body.toUtf8());
-        if (!root || !root->isObject())
+        const std::optional<QJsonValue> root = ParseJson(reply.body);
+        const std::optional<qint64> pages =
+            root && root->isObject() ? JsonInteger((*root)[QLatin1String("total_pages")]) : std::nullopt;
+        if (!pages) {
+            NoteProviderFailure(UnexpectedReplyReason);
             break;
-        lastPage = JsonInteger((*root)[QLatin1String("total_pages")]).value_or(0);
+        }
+        lastPage = *pages;
         if (page > *lastPage)
             break;
         for (const QJsonValue& item : (*root)[QLatin1String("results")].toArray()) {
@@ -114,18 +127,22 @@ bool TMDBGetShow(Store& store, const QString& Language, qint64 ProviderID) {
         return false;
     const QString show = QStringLiteral("tv/") + QString::number(ProviderID);
 
-    // Without an answer about the ids the number already known is kept.
+    // Without an answer about the TheTVDB number the number already known is kept; a null one is none.
     const std::optional<QJsonObject> ids = dataObject(get(show + QStringLiteral("/external_ids"), Language));
-    const qint64 tvdbid = ids ? JsonId(ids->value(QLatin1String("tvdb_id"))).value_or(-1)
+    const qint64 tvdbid = ids && ids->contains(QLatin1String("tvdb_id"))
+                              ? JsonId(ids->value(QLatin1String("tvdb_id"))).value_or(-1)
                               : storedTvdbId(store, Language, ProviderID);
 
     const std::optional<QJsonObject> details = dataObject(get(show, Language));
     if (!details)
         return false;
+    // Only the show asked for, with a name, is data.
     const QJsonValue root(*details);
     const QString showName = JsonString(root, u"name", QString());
-    if (showName.isEmpty())
+    if (JsonId(root[QLatin1String("id")]) != ProviderID || showName.isEmpty()) {
+        NoteProviderFailure(UnexpectedReplyReason);
         return false;
+    }
 
     const QString firstAired = JsonString(root, u"first_air_date", QString());
     const TShowName name = ShowNameAndYear(showName, firstAired);
@@ -164,6 +181,7 @@ bool TMDBGetEpisodes(Store& store, const QString& Language, qint64 ProviderID) {
     const QString seasonPath = QStringLiteral("tv/%1/season/").arg(ProviderID);
     bool complete = false;
     int count = 0;
+    int built = 0;
     for (int season = 0; season < MaxSeasons; ++season) {
         const HttpsReply reply = get(seasonPath + QString::number(season), Language);
         if (isMissingSeason(reply)) {
@@ -173,18 +191,24 @@ bool TMDBGetEpisodes(Store& store, const QString& Language, qint64 ProviderID) {
             complete = true;
             break;
         }
-        // Any other failure ends the fetch incomplete: no later season is asked for.
-        const std::optional<QJsonObject> root =
-            reply.body.size() > MaxEmptyReply ? dataObject(reply) : std::nullopt;
-        const QJsonValue episodes = root ? root->value(QLatin1String("episodes")) : QJsonValue();
-        if (!episodes.isArray())
+        // Any other failure ends the fetch incomplete: no later season is asked for. A season is a
+        // list of episodes, each an object with its id.
+        const std::optional<QJsonObject> root = dataObject(reply);
+        const QJsonArray episodes = root ? root->value(QLatin1String("episodes")).toArray() : QJsonArray();
+        const bool wellFormed = root && reply.body.size() > MaxEmptyReply &&
+                                root->value(QLatin1String("episodes")).isArray() &&
+                                std::all_of(episodes.begin(), episodes.end(), [](const QJsonValue& item) {
+                                    return item.isObject() && JsonId(item[QLatin1String("id")]);
+                                });
+        if (!wellFormed) {
+            if (root)
+                NoteProviderFailure(UnexpectedReplyReason);
             break;
+        }
         QList<EpisodeRow> rows;
-        for (const QJsonValue& item : episodes.toArray()) {
+        for (const QJsonValue& item : episodes) {
             ++count;
             const std::optional<qint64> id = JsonId(item[QLatin1String("id")]);
-            if (!id)
-                continue;
             const QJsonValue number = item[QLatin1String("episode_number")];
             EpisodeRow e;
             e.providerepisodeid = *id;
@@ -200,10 +224,17 @@ bool TMDBGetEpisodes(Store& store, const QString& Language, qint64 ProviderID) {
             e.language = Language;
             rows.append(e);
         }
-        if (!ReplaceEpisodes(store, rows))
+        if (!ReplaceEpisodes(store, rows)) {
+            NoteProviderFailure(QStringLiteral("not stored"));
             break;
+        }
+        built += int(rows.size());
     }
-    return complete && StampEpisodesUpdated(store, Provider, ProviderID);
+    if (!complete)
+        return false;
+    // A show of one episode is complete too, though the stamp asks for more than one.
+    StampEpisodesUpdated(store, Provider, ProviderID);
+    return built > 0;
 }
 
 bool TMDBGetShowAndEpisodes(Store& store, const QString& Language, qint64 ProviderID) {

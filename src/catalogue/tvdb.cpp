@@ -5,6 +5,7 @@
 #include "catalogue/identities.h"
 #include "catalogue/jsonaccess.h"
 #include "catalogue/providerconfig.h"
+#include "catalogue/providerfailure.h"
 #include "catalogue/providerrules.h"
 #include "catalogue/showcache.h"
 #include "catalogue/webtext.h"
@@ -25,8 +26,8 @@ constexpr qsizetype MinEpisodePage = 62;
 // The service ends the paging with a null next link; this only stops a service that never does.
 constexpr int MaxEpisodePages = 1000;
 
-bool hasErrorMarker(const QString& reply) {
-    return reply.contains(QLatin1String("\"Error\":"));
+bool hasErrorMarker(const QByteArray& reply) {
+    return reply.contains("\"Error\":");
 }
 
 bool hasControlCharacter(const QString& text) {
@@ -37,10 +38,10 @@ bool hasControlCharacter(const QString& text) {
 }
 
 // A reply that says the token is no longer accepted.
-bool notAuthorized(int status, const QString& reply) {
+bool notAuthorized(int status, const QByteArray& reply) {
     if (status == 401)
         return true;
-    const std::optional<QJsonValue> root = ParseJson(reply.toUtf8());
+    const std::optional<QJsonValue> root = ParseJson(reply);
     return root && JsonString(*root, u"Error", QString()) == QLatin1String("Not authorized");
 }
 
@@ -55,19 +56,35 @@ std::optional<HttpsReply> get(const QString& pathAndQuery, const QString& langua
         if (!TVDBLogin(true))
             return std::nullopt;
         reply = HttpsGet(url, language, TVDBToken);
-        if (notAuthorized(reply.status, reply.body))
+        if (notAuthorized(reply.status, reply.body)) {
+            NoteProviderFailure(reply.failureReason());
             return std::nullopt;
+        }
     }
     return reply;
 }
 
+// True for a 2xx reply with a body; otherwise the reason is noted (the login notes its own).
+bool arrived(const std::optional<HttpsReply>& reply) {
+    if (!reply)
+        return false;
+    if (!reply->succeeded()) {
+        NoteProviderFailure(reply->failureReason());
+        return false;
+    }
+    return true;
+}
+
 // The JSON object of a 2xx reply without TheTVDB's error member.
 std::optional<QJsonObject> dataObject(const std::optional<HttpsReply>& reply) {
-    if (!reply || !reply->succeeded() || hasErrorMarker(reply->body))
+    if (!arrived(reply))
         return std::nullopt;
-    const std::optional<QJsonValue> root = ParseJson(reply->body.toUtf8());
-    if (!root || !root->isObject())
+    const std::optional<QJsonValue> root =
+        hasErrorMarker(reply->body) ? std::nullopt : ParseJson(reply->body);
+    if (!root || !root->isObject()) {
+        NoteProviderFailure(UnexpectedReplyReason);
         return std::nullopt;
+    }
     return root->toObject();
 }
 
@@ -97,16 +114,17 @@ bool TVDBLogin(bool Force) {
         return false;
     const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("apikey"), config.tvdbApiKey}})
                                 .toJson(QJsonDocument::Compact);
-    HttpsReply reply;
-    reply.body = HttpsRequest(config.tvdbApiUrl + QStringLiteral("/login"), QString::fromUtf8(body),
-                              QString(), QString(), true, QString(), nullptr, &reply.status);
-    const std::optional<QJsonValue> root = ParseJson(reply.body.toUtf8());
-    if (!reply.succeeded() || !root)
-        return false;
-    const QString token = JsonString(*root, u"token", QString());
-    if (hasControlCharacter(token))
-        return false;
-    TVDBToken = token;
+    int status = 0;
+    const QString reply = HttpsRequest(config.tvdbApiUrl + QStringLiteral("/login"), QString::fromUtf8(body),
+                                       QString(), QString(), true, QString(), nullptr, &status);
+    const std::optional<QJsonValue> root = ParseJson(reply.toUtf8());
+    const QString token =
+        root && status >= 200 && status <= 299 ? JsonString(*root, u"token", QString()) : QString();
+    if (!hasControlCharacter(token))
+        TVDBToken = token;
+    if (TVDBToken.isEmpty())
+        NoteProviderFailure(status == 0 ? QStringLiteral("login failed")
+                                        : QStringLiteral("login failed, HTTP %1").arg(status));
     return !TVDBToken.isEmpty();
 }
 
@@ -134,14 +152,20 @@ int TVDBSearch(Store& store, const QString& SearchText, const QString& Language)
     // A search without hits is TheTVDB's 404 "Resource not found": no rows, like any other failure.
     const std::optional<HttpsReply> reply =
         get(QStringLiteral("/search/series?name=") + TVDBEncodeQuery(SearchText), Language);
-    if (!reply || reply->body.size() <= MaxEmptySearchReply)
+    if (reply && reply->status == 404 &&
+        JsonString(ParseJson(reply->body).value_or(QJsonValue()), u"Error", QString()) ==
+            QLatin1String("Resource not found"))
+        return 0;
+    if (!arrived(reply) || reply->body.size() <= MaxEmptySearchReply)
         return 0;
     const std::optional<QJsonObject> root = dataObject(reply);
     if (!root)
         return 0;
     const QJsonValue data = root->value(QLatin1String("data"));
-    if (!data.isArray())
+    if (!data.isArray()) {
+        NoteProviderFailure(UnexpectedReplyReason);
         return 0;
+    }
     QList<SearchResultRow> rows;
     for (const QJsonValue& item : data.toArray()) {
         const std::optional<qint64> id = JsonId(item[QLatin1String("id")]);
@@ -160,12 +184,15 @@ bool TVDBGetShow(Store& store, const QString& Language, qint64 ProviderID) {
         return false;
     const std::optional<QJsonObject> object =
         dataObject(get(QStringLiteral("/series/") + QString::number(ProviderID), Language));
-    if (!object || !object->value(QLatin1String("data")).isObject())
+    if (!object)
         return false;
+    // Only the show asked for, with a name, is data.
     const QJsonValue root(*object);
     const QString seriesName = JsonString(root, u"data/seriesName", QString());
-    if (seriesName.isEmpty())
+    if (JsonId(JsonFind(root, u"data/id").value_or(QJsonValue())) != ProviderID || seriesName.isEmpty()) {
+        NoteProviderFailure(UnexpectedReplyReason);
         return false;
+    }
 
     const QString firstAired = JsonString(root, u"data/firstAired", QString());
     const TShowName name = ShowNameAndYear(seriesName, firstAired);
@@ -204,20 +231,22 @@ TVDBPageResult StoreTVDBEpisodePage(Store& store, const QByteArray& Reply, const
     const std::optional<QJsonValue> root = ParseJson(Reply);
     if (!root || !root->isObject())
         return result;
+    // A page is a list of episodes, each an object with its id; anything else is no page at all.
     const QJsonValue data = (*root)[QLatin1String("data")];
-    if (!data.isUndefined() && !data.isArray())
+    if (!data.isArray())
         return result;
+    const QJsonArray items = data.toArray();
+    for (const QJsonValue& item : items)
+        if (!item.isObject() || !JsonId(item[QLatin1String("id")]))
+            return result;
     result.parsed = true;
     result.lastPage = JsonString(*root, u"links/next", QString(), true).isEmpty();
 
-    const QJsonArray items = data.toArray();
     QList<EpisodeRow> rows;
     rows.reserve(items.size());
     for (const QJsonValue& item : items) {
         ++Count;
         const std::optional<qint64> id = JsonId(item[QLatin1String("id")]);
-        if (!id)
-            continue;
         EpisodeRow e;
         e.providerepisodeid = *id;
         e.providerid = ProviderID;
@@ -247,23 +276,35 @@ bool TVDBGetEpisodes(Store& store, const QString& Language, qint64 ProviderID) {
     const QString path = QStringLiteral("/series/%1/episodes/query?page=").arg(ProviderID);
     bool complete = false;
     int count = 0;
+    int built = 0;
     for (int page = 1; page <= MaxEpisodePages; ++page) {
         const std::optional<HttpsReply> reply = get(path + QString::number(page), Language);
-        if (!reply || !reply->succeeded() || hasErrorMarker(reply->body) ||
-            reply->body.size() < MinEpisodePage)
+        if (!arrived(reply))
             break;
         const TVDBPageResult result =
-            StoreTVDBEpisodePage(store, reply->body.toUtf8(), Language, ProviderID, count);
-        if (!result.parsed || !result.stored)
+            hasErrorMarker(reply->body) || reply->body.size() < MinEpisodePage
+                ? TVDBPageResult{}
+                : StoreTVDBEpisodePage(store, reply->body, Language, ProviderID, count);
+        if (!result.parsed || !result.stored) {
+            NoteProviderFailure(result.parsed ? QStringLiteral("not stored") : UnexpectedReplyReason);
             break;
+        }
+        built += result.episodes;
         if (result.lastPage) {
             complete = true;
             break;
         }
-        if (result.episodes == 0)
-            break; // a page that adds nothing ends a paging that would otherwise not end
+        if (result.episodes == 0) {
+            // A page that adds nothing ends a paging that would otherwise not end.
+            NoteProviderFailure(UnexpectedReplyReason);
+            break;
+        }
     }
-    return complete && StampEpisodesUpdated(store, Provider, ProviderID);
+    if (!complete)
+        return false;
+    // A show of one episode is complete too, though the stamp asks for more than one.
+    StampEpisodesUpdated(store, Provider, ProviderID);
+    return built > 0;
 }
 
 bool TVDBGetShowAndEpisodes(Store& store, const QString& Language, qint64 ProviderID) {

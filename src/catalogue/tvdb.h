@@ -20,11 +20,13 @@ QString TVDBEncodeQuery(const QString& Text);
 int TVDBSearch(Store& store, const QString& SearchText, const QString& Language);
 // Fetches the show's details into `tvshows` and downloads the missing pictures. False, with nothing
 // written, when no token could be had or the reply is no show (a status other than 2xx, TheTVDB's
-// error member, no series name).
+// error member, not the show asked for, no series name). Each client notes why it failed
+// (NoteProviderFailure).
 bool TVDBGetShow(Store& store, const QString& Language, qint64 ProviderID);
 // Fetches the episode list page by page, each page stored in one statement with one commit. A page
-// that fails (a status other than 2xx, no page of episodes) ends the fetch; the pages before it stay
-// stored. True only when the last page came and the show's episodes were stamped.
+// that fails (a status other than 2xx, no `data` list, an item that is no episode with an id) ends the
+// fetch unstamped, nothing of it stored; the pages before it stay stored. True when the last page came
+// and at least one episode was stored; the episodes are then stamped.
 bool TVDBGetEpisodes(Store& store, const QString& Language, qint64 ProviderID);
 // TVDBGetShow, then the episodes only when it succeeded; true when both did.
 bool TVDBGetShowAndEpisodes(Store& store, const QString& Language, qint64 ProviderID);

@@ -6,6 +6,7 @@
 #include "catalogue/identities.h"
 #include "catalogue/jsonaccess.h"
 #include "catalogue/providerconfig.h"
+#include "catalogue/providerfailure.h"
 #include "catalogue/providerrules.h"
 #include "catalogue/showcache.h"
 #include "catalogue/webtext.h"
@@ -23,18 +24,14 @@ const QString English = QStringLiteral("en");
 // Replies this short carry no result.
 constexpr qsizetype MinReplyLength = 65;
 
-// The body of a 2xx reply; nothing for any other status or a failed transfer.
-std::optional<QString> get(const QString& pathAndQuery) {
+// The body of a 2xx reply; nothing, with the reason noted, for any other status or a failed transfer.
+std::optional<QByteArray> get(const QString& pathAndQuery) {
     HttpsReply reply = HttpsGet(CurrentProviderConfig().tvmazeApiUrl + pathAndQuery, English);
-    if (!reply.succeeded())
+    if (!reply.succeeded()) {
+        NoteProviderFailure(reply.failureReason());
         return std::nullopt;
+    }
     return std::move(reply.body);
-}
-
-// TVMaze's error replies (a missing show, too many requests) carry their HTTP status as a number in
-// `status`; a show's own `status` is a text.
-bool isErrorObject(const QJsonValue& root) {
-    return root.toObject().value(QLatin1String("status")).isDouble();
 }
 
 QString updatedDate(const QJsonValue& root) {
@@ -52,12 +49,15 @@ QString updatedDate(const QJsonValue& root) {
 int TVMazeSearch(Store& store, const QString& SearchText, const QString& Language) {
     if (Language != English)
         return 0;
-    const std::optional<QString> reply = get(QStringLiteral("/search/shows?q=") + PercentEncode(SearchText));
+    const std::optional<QByteArray> reply =
+        get(QStringLiteral("/search/shows?q=") + PercentEncode(SearchText));
     if (!reply || reply->size() < MinReplyLength)
         return 0;
-    const std::optional<QJsonValue> root = ParseJson(reply->toUtf8());
-    if (!root || !root->isArray())
+    const std::optional<QJsonValue> root = ParseJson(*reply);
+    if (!root || !root->isArray()) {
+        NoteProviderFailure(UnexpectedReplyReason);
         return 0;
+    }
     QList<SearchResultRow> rows;
     for (const QJsonValue& hit : root->toArray()) {
         const std::optional<qint64> id = JsonId(hit[QLatin1String("show")][QLatin1String("id")]);
@@ -74,19 +74,20 @@ int TVMazeSearch(Store& store, const QString& SearchText, const QString& Languag
 bool TVMazeGetShow(Store& store, const QString& Language, qint64 ProviderID) {
     if (Language != English)
         return false;
-    const std::optional<QString> reply = get(QStringLiteral("/shows/") + QString::number(ProviderID));
+    const std::optional<QByteArray> reply = get(QStringLiteral("/shows/") + QString::number(ProviderID));
     if (!reply)
         return false;
-    const std::optional<QJsonValue> root = ParseJson(reply->toUtf8());
-    // Only a show object with a name is data; anything else must not replace the cached row.
-    if (!root || !root->isObject() || isErrorObject(*root))
+    // Only the show asked for, with a name, is data; anything else (an error object of TVMaze's, say)
+    // must not replace the cached row.
+    const QJsonValue root = ParseJson(*reply).value_or(QJsonValue());
+    const QString showName = JsonString(root, u"name", QString());
+    if (!root.isObject() || JsonId(root[QLatin1String("id")]) != ProviderID || showName.isEmpty()) {
+        NoteProviderFailure(UnexpectedReplyReason);
         return false;
-    const QString showName = JsonString(*root, u"name", QString());
-    if (showName.isEmpty())
-        return false;
+    }
 
-    const qint64 tvdbid = JsonId(JsonFind(*root, u"externals/thetvdb").value_or(QJsonValue())).value_or(-1);
-    const QString premiered = JsonString(*root, u"premiered", QString());
+    const qint64 tvdbid = JsonId(JsonFind(root, u"externals/thetvdb").value_or(QJsonValue())).value_or(-1);
+    const QString premiered = JsonString(root, u"premiered", QString());
     const TShowName name = ShowNameAndYear(showName, premiered);
     if (!name.usable)
         return true;
@@ -98,12 +99,12 @@ bool TVMazeGetShow(Store& store, const QString& Language, qint64 ProviderID) {
     row.name = name.name;
     row.nameyear = name.nameyear;
     row.firstaired = premiered;
-    row.posterurl = JsonString(*root, u"image/original", QString());
-    row.providerlink = JsonString(*root, u"url", QString());
-    row.network = JsonString(*root, u"network/name", QString());
-    row.overview = StripHTMLTags(JsonString(*root, u"summary", QString()));
-    row.status = JsonString(*root, u"status", QString());
-    row.lastupdated_provider = updatedDate(*root);
+    row.posterurl = JsonString(root, u"image/original", QString());
+    row.providerlink = JsonString(root, u"url", QString());
+    row.network = JsonString(root, u"network/name", QString());
+    row.overview = StripHTMLTags(JsonString(root, u"summary", QString()));
+    row.status = JsonString(root, u"status", QString());
+    row.lastupdated_provider = updatedDate(root);
     row.firstairedyear = name.year;
     row.NameYearDefault = name.NameYearDefault;
     row.tvdbid = tvdbid;
@@ -144,7 +145,8 @@ TVMazeEpisodeResult StoreTVMazeEpisodes(Store& store, const QByteArray& Reply, q
         e.language = English;
         rows.append(e);
     }
-    if (!ReplaceEpisodes(store, rows))
+    // Items that are no episode are skipped, but a list of items none of which is one is no list.
+    if ((rows.isEmpty() && !list.isEmpty()) || !ReplaceEpisodes(store, rows))
         return result;
     result.parsed = true;
     result.stored = int(rows.size());
@@ -155,10 +157,15 @@ TVMazeEpisodeResult StoreTVMazeEpisodes(Store& store, const QByteArray& Reply, q
 bool TVMazeGetEpisodes(Store& store, const QString& Language, qint64 ProviderID) {
     if (Language != English)
         return false;
-    const std::optional<QString> reply = get(QStringLiteral("/shows/%1/episodes").arg(ProviderID));
+    const std::optional<QByteArray> reply = get(QStringLiteral("/shows/%1/episodes").arg(ProviderID));
+    // A short reply ("[]" for a show without episodes) holds no episode, and no failure either.
     if (!reply || reply->size() < MinReplyLength)
         return false;
-    return StoreTVMazeEpisodes(store, reply->toUtf8(), ProviderID).stamped;
+    const TVMazeEpisodeResult result = StoreTVMazeEpisodes(store, *reply, ProviderID);
+    if (!result.parsed)
+        NoteProviderFailure(UnexpectedReplyReason);
+    // A show of one episode is complete too, though the stamp asks for more than one.
+    return result.stored > 0;
 }
 
 bool TVMazeGetShowAndEpisodes(Store& store, const QString& Language, qint64 ProviderID) {

@@ -184,14 +184,20 @@ void AutoDetectFile(AutoDetectContext& context, const QString& FileName, qint64 
         log.window(
             QStringLiteral("OHOH - Unable to find particular Season/Episode for this Show - Trying to update "
                            "local info"));
+        QString failure;
         if (FetchFailedInIntake(c, provider, providerID)) {
             log.window(FetchFailedBeforeText());
             log.file(FetchFailedBeforeText());
-        } else {
-            // Without the show's row the file would be named without its show.
-            FetchShowOnce(c, provider, providerID,
-                          showCached(c.store, provider, providerID) ? fetchEpisodesOnly
-                                                                    : fetchShowAndEpisodes);
+        } else if (EpisodesUpdatedInIntake(c, provider, providerID)) {
+            log.window(EpisodesUpdatedBeforeText());
+            log.file(EpisodesUpdatedBeforeText());
+        } else if (!FetchShowOnce(c, provider, providerID,
+                                  // Without the show's row the file would be named without its show.
+                                  showCached(c.store, provider, providerID) ? fetchEpisodesOnly
+                                                                            : fetchShowAndEpisodes,
+                                  &failure)) {
+            log.window(failure);
+            log.file(failure);
         }
         episodeID = findEpisode(c, provider, providerID, season, episode);
         if (episodeID < 0) {

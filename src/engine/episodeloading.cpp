@@ -122,12 +122,11 @@ EpisodeLoadOutcome UpdateEpisodesIfNeeded(Store& store, qint64 ShowID, const Epi
         return outcome;
     }
 
-    // The fetch stamps the episodes only when it got all of them; a stamp that did not move means a
-    // failed or cut-short download, which must not be marked fresh.
-    const QString before = EpisodesStamp(store, outcome.Provider, outcome.ProviderID, Settings.Language);
-    FetchShow(store, outcome.Provider, Settings.Language, fetchEpisodesOnly, outcome.ProviderID);
-    const QString after = EpisodesStamp(store, outcome.Provider, outcome.ProviderID, Settings.Language);
-    outcome.FetchCompleted = after != before && !after.isEmpty() && after != QLatin1String("0");
+    // Only a fetch that got all the episodes is stamped fresh; a failed or cut-short one is not.
+    outcome.FetchCompleted =
+        FetchShow(store, outcome.Provider, Settings.Language, fetchEpisodesOnly, outcome.ProviderID);
+    if (!outcome.FetchCompleted)
+        outcome.Failures = LastProviderFailures();
 
     if (Settings.YearFromFirstEpisode)
         outcome.YearUpdated = UpdateFirstAiredFromEpisodes(store, outcome.Provider, outcome.ProviderID);

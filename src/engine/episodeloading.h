@@ -3,6 +3,9 @@
 // Loading a show's episodes: the local-use check, the fetch of stale episodes, the numbering of what
 // is stored, the forced refresh and the history row written after a load.
 
+#include "catalogue/providerfailure.h"
+
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -37,10 +40,11 @@ struct EpisodeLoadSettings {
 };
 
 struct EpisodeLoadOutcome {
-    bool Valid = false;          // the show id split into a provider and a show number
-    bool UsedLocal = false;      // the stored episodes were fresh: no fetch, no numbering
-    bool FetchCompleted = false; // the fetch stamped the episodes
-    bool YearUpdated = false;    // the first air date was taken from season 1 episode 1
+    bool Valid = false;              // the show id split into a provider and a show number
+    bool UsedLocal = false;          // the stored episodes were fresh: no fetch, no numbering
+    bool FetchCompleted = false;     // the fetch got all the episodes
+    QList<ProviderFailure> Failures; // why the fetch failed, when it did
+    bool YearUpdated = false;        // the first air date was taken from season 1 episode 1
     bool Numbered = false;
     QString Provider;
     qint64 ProviderID = -1;

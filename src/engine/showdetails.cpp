@@ -9,9 +9,10 @@
 #include <QSqlRecord>
 #include <QVariant>
 
-std::optional<ShowDetailsRow> ReadFreshShow(Store& store, const QString& Provider, qint64 ProviderID,
-                                            const QString& Language) {
-    QSqlQuery& q = store.query(StoreQuery::SQLTVShowSelect);
+namespace {
+
+std::optional<ShowDetailsRow> readShow(QSqlQuery& q, const QString& Provider, qint64 ProviderID,
+                                       const QString& Language) {
     q.bindValue(QStringLiteral(":providerid"), ProviderID);
     q.bindValue(QStringLiteral(":provider"), Provider);
     q.bindValue(QStringLiteral(":language"), Language);
@@ -27,15 +28,35 @@ std::optional<ShowDetailsRow> ReadFreshShow(Store& store, const QString& Provide
     return row;
 }
 
+} // namespace
+
+std::optional<ShowDetailsRow> ReadFreshShow(Store& store, const QString& Provider, qint64 ProviderID,
+                                            const QString& Language) {
+    return readShow(store.query(StoreQuery::SQLTVShowSelect), Provider, ProviderID, Language);
+}
+
+std::optional<ShowDetailsRow> ReadStoredShow(Store& store, const QString& Provider, qint64 ProviderID,
+                                             const QString& Language) {
+    QSqlQuery q = store.newQuery();
+    if (!q.prepare(QStringLiteral("SELECT * FROM tvshows WHERE providerid=:providerid AND provider=:provider "
+                                  "AND language=:language")))
+        return std::nullopt;
+    return readShow(q, Provider, ProviderID, Language);
+}
+
 std::optional<ShowDetailsRow> LoadShowDetails(Store& store, qint64 LongShowID, const QString& Language,
-                                              bool ForceDownload) {
+                                              bool ForceDownload, QList<ProviderFailure>* Failures) {
     QString provider;
     qint64 number = -1;
     if (!LongShowIDToProvider(LongShowID, provider, number))
         return std::nullopt;
-    if (ForceDownload || !ReadFreshShow(store, provider, number, Language))
-        FetchShow(store, provider, Language, fetchShowOnly, number);
-    return ReadFreshShow(store, provider, number, Language);
+    if (!ForceDownload && ReadFreshShow(store, provider, number, Language))
+        return ReadFreshShow(store, provider, number, Language);
+    if (FetchShow(store, provider, Language, fetchShowOnly, number))
+        return ReadFreshShow(store, provider, number, Language);
+    if (Failures)
+        *Failures = LastProviderFailures();
+    return ReadStoredShow(store, provider, number, Language);
 }
 
 QString ShowStatusText(const QString& Status) {

@@ -2,6 +2,9 @@
 
 // The show details panel: the stored show, the download decision and the panel's texts. Window-free.
 
+#include "catalogue/providerfailure.h"
+
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -24,10 +27,16 @@ struct ShowDetailsRow {
 std::optional<ShowDetailsRow> ReadFreshShow(Store& store, const QString& Provider, qint64 ProviderID,
                                             const QString& Language);
 
+// The show's row in the language whatever its age; nothing when none is stored.
+std::optional<ShowDetailsRow> ReadStoredShow(Store& store, const QString& Provider, qint64 ProviderID,
+                                             const QString& Language);
+
 // The show's fresh row, downloaded first (one show fetch) when ForceDownload or when no fresh row is
-// stored. Nothing when the id does not decode or no row comes of it.
+// stored. When that fetch fails, the row stored before, whatever its age (its stamps as they are, so
+// the next load asks again), and Failures, when given, receives the providers' failures. Nothing when
+// the id does not decode or no row comes of it.
 std::optional<ShowDetailsRow> LoadShowDetails(Store& store, qint64 LongShowID, const QString& Language,
-                                              bool ForceDownload);
+                                              bool ForceDownload, QList<ProviderFailure>* Failures = nullptr);
 
 // "(Ended)" when the upper-cased status holds "END", else "(Running)" when it holds "CONT", else "".
 QString ShowStatusText(const QString& Status);

@@ -4,6 +4,7 @@
 #include "catalogue/showcache.h"
 #include "catalogue/store.h"
 #include "engine/cleantext.h"
+#include "engine/episodeloading.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -431,10 +432,13 @@ ShowMatch updateFoundShow(AutoDetectContext& c, ShowMatch match, MatchLog& log) 
         log.file(QStringLiteral("UPDATE - TV Show and Episodes have already been updated today"));
     }
     if (needs.Show || needs.Episodes) {
+        QString failure;
         if (FetchFailedInIntake(c, match.Provider, match.ProviderID))
             log.both(FetchFailedBeforeText());
-        else
-            FetchShowOnce(c, match.Provider, match.ProviderID, mode);
+        else if (EpisodesUpdatedInIntake(c, match.Provider, match.ProviderID))
+            log.both(EpisodesUpdatedBeforeText());
+        else if (!FetchShowOnce(c, match.Provider, match.ProviderID, mode, &failure))
+            log.both(failure);
     }
 
     QSqlQuery count = c.store.newQuery();
@@ -462,19 +466,47 @@ bool FetchFailedInIntake(const AutoDetectContext& c, const QString& Provider, qi
     return c.Memo && c.Memo->FailedFetches.contains(fetchKey(Provider, ProviderID));
 }
 
-bool FetchShowOnce(AutoDetectContext& c, const QString& Provider, qint64 ProviderID, TFetchMode Mode) {
+QString EpisodesUpdatedBeforeText() {
+    return QStringLiteral("UPDATE - Not asked again: this TV Show's episodes were updated earlier in this "
+                          "import");
+}
+
+bool EpisodesUpdatedInIntake(const AutoDetectContext& c, const QString& Provider, qint64 ProviderID) {
+    return c.Memo && c.Memo->UpdatedEpisodes.contains(fetchKey(Provider, ProviderID));
+}
+
+bool FetchShowOnce(AutoDetectContext& c, const QString& Provider, qint64 ProviderID, TFetchMode Mode,
+                   QString* failure) {
     if (FetchFailedInIntake(c, Provider, ProviderID))
         return false;
     const bool fetched = c.Calls.FetchShow(c.store, Provider, c.Language, Mode, ProviderID);
+    const QList<ProviderFailure> failures = fetched ? QList<ProviderFailure>() : LastProviderFailures();
     if (c.prefs.TVShowYearFirstSeasonFirstEpisode)
         UpdateFirstAiredFromEpisodes(c.store, Provider, ProviderID);
-    // A fetch that says it succeeded has still failed when the part it updates is out of date.
-    const UpdateNeeds needs = updateCheck(c.store, Provider, ProviderID);
-    const bool failed =
-        !fetched || (Mode != fetchEpisodesOnly && needs.Show) || (Mode != fetchShowOnly && needs.Episodes);
-    if (failed && c.Memo)
-        c.Memo->FailedFetches.insert(fetchKey(Provider, ProviderID));
-    return !failed;
+    // The widths a show fetch reset to 0 come from the episodes stored; the stamp stays the fetch's.
+    if (Mode != fetchShowOnly)
+        PostProcessEpisodes(c.store, Provider, ProviderID, c.Language,
+                            {c.prefs.IgnoreSeason0ForEpisodes, false});
+    const QString key = fetchKey(Provider, ProviderID);
+    if (!fetched) {
+        if (c.Memo) {
+            c.Memo->FailedFetches.insert(key);
+            c.Memo->Failures << failures;
+        }
+        if (failure) {
+            QStringList reasons;
+            for (const ProviderFailure& f : failures)
+                reasons << CleanProviderText(
+                    f.Provider + (f.Reason.isEmpty() ? QString() : QLatin1String(": ") + f.Reason));
+            *failure = QStringLiteral("UPDATE - FAILED: this TV Show could not be updated") +
+                       (reasons.isEmpty()
+                            ? QString()
+                            : QStringLiteral(" (") + reasons.join(QStringLiteral("; ")) + QLatin1Char(')'));
+        }
+    } else if (c.Memo && Mode != fetchShowOnly) {
+        c.Memo->UpdatedEpisodes.insert(key);
+    }
+    return fetched;
 }
 
 ShowMatch FindShowForTitle(AutoDetectContext& context, const QString& Title, bool Online, qint64 FileID) {

@@ -44,8 +44,9 @@ struct ShowMatch {
 };
 
 // What one file intake remembers, so that a title is searched once per intake however many files
-// carry it, and a provider that did not deliver is not asked again for later files (a stalled
-// provider would otherwise cost its time limit once per file).
+// carry it, a show's episodes brought up to date are not asked for again, and a provider that did not
+// deliver is not asked again for later files (a stalled provider would otherwise cost its time limit
+// once per file).
 struct AutoDetectMemo {
     struct Remembered {
         ShowMatch Match;
@@ -54,6 +55,8 @@ struct AutoDetectMemo {
     };
     QHash<QString, Remembered> Searches; // by search kind and title
     QSet<QString> FailedFetches;         // by provider and show id
+    QSet<QString> UpdatedEpisodes;       // by provider and show id
+    QList<ProviderFailure> Failures;     // of the failed updates, for the one notification of the intake
 };
 
 // Everything matching and auto-detection work with.
@@ -120,15 +123,20 @@ QString SearchResultText(const QString& Prefix, int Count, int MaxCount);
 bool AppendFileLog(Store& store, qint64 FileID, const QString& Text);
 
 // FetchShow for the show in the context's language, then the first-aired year when the settings take
-// it from the episodes. False, and the show is not asked for again in this intake, when the part the
-// mode updates is still out of date afterwards (the provider did not deliver); with a memo a show
-// that failed before is not asked at all.
-// A fetch has failed when FetchShow returns false, too.
-bool FetchShowOnce(AutoDetectContext& context, const QString& Provider, qint64 ProviderID, TFetchMode Mode);
+// it from the episodes, and the show's number widths when episodes were fetched. False, and the show
+// is not asked for again in this intake, when FetchShow failed; failure then receives the line for
+// the logs that names the providers and why. With a memo a show that failed before is not asked at
+// all, and one whose episodes it brought up to date is remembered.
+bool FetchShowOnce(AutoDetectContext& context, const QString& Provider, qint64 ProviderID, TFetchMode Mode,
+                   QString* failure = nullptr);
 // True when the show's fetch failed earlier in this intake, so FetchShowOnce asks nothing; the log
 // then says so with FetchFailedBeforeText.
 bool FetchFailedInIntake(const AutoDetectContext& context, const QString& Provider, qint64 ProviderID);
 QString FetchFailedBeforeText();
+// True when the show's episodes were brought up to date earlier in this intake, so an episode still
+// missing is missing; the log then says so with EpisodesUpdatedBeforeText.
+bool EpisodesUpdatedInIntake(const AutoDetectContext& context, const QString& Provider, qint64 ProviderID);
+QString EpisodesUpdatedBeforeText();
 
 // Finds the one show for a detected title (lower case, maybe ending in a year in parentheses) in the
 // local cache or, with Online, in a new online search; FileID is the file whose log gets the

@@ -122,15 +122,22 @@ bool ClearSearchResults(Store& store) {
     return store.exec(QStringLiteral(R"(DELETE FROM "searchresults";)"));
 }
 
-ShowListItem OpenShowByNumber(Store& store, const QString& Language, qint64 LongShowID) {
+ShowListItem OpenShowByNumber(Store& store, const QString& Language, qint64 LongShowID,
+                              QList<ProviderFailure>* Failures) {
     QString provider;
     qint64 number = -1;
     if (!LongShowIDToProvider(LongShowID, provider, number))
         return providerShowItem(QString(), provider, LongShowID);
-    const std::optional<ShowDetailsRow> stored = ReadFreshShow(store, provider, number, Language);
-    if (!stored || stored->nameyear.isEmpty())
-        FetchShowByLongID(store, Language, fetchShowOnly, LongShowID);
+    const std::optional<ShowDetailsRow> fresh = ReadFreshShow(store, provider, number, Language);
+    bool fetched = true;
+    if (!fresh || fresh->nameyear.isEmpty()) {
+        fetched = FetchShowByLongID(store, Language, fetchShowOnly, LongShowID);
+        if (!fetched && Failures)
+            *Failures = LastProviderFailures();
+    }
     store.commit();
-    const std::optional<ShowDetailsRow> row = ReadFreshShow(store, provider, number, Language);
+    // After a failed fetch the row stored before names the show, whatever its age.
+    const std::optional<ShowDetailsRow> row = fetched ? ReadFreshShow(store, provider, number, Language)
+                                                      : ReadStoredShow(store, provider, number, Language);
     return providerShowItem(row ? row->nameyear : QString(), provider, LongShowID);
 }

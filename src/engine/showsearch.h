@@ -3,6 +3,8 @@
 // The show search behind the main window's show list: provider show numbers in the search text, the
 // texts of the list items and the rows behind them. Window-free.
 
+#include "catalogue/providerfailure.h"
+
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -51,6 +53,8 @@ std::optional<ShowListItem> SearchResultListItem(Store& store, const QString& Pr
 bool ClearSearchResults(Store& store);
 
 // Opens a show given by its provider number: its fresh stored row, else one fetch of the show (its
-// provider need not be enabled). The item names the show as stored afterwards; without a row its
-// text is " [" + provider + "]".
-ShowListItem OpenShowByNumber(Store& store, const QString& Language, qint64 LongShowID);
+// provider need not be enabled). The item names the show as stored afterwards (after a failed fetch,
+// as stored before, whatever its age, and Failures, when given, receives the providers' failures);
+// without a row its text is " [" + provider + "]".
+ShowListItem OpenShowByNumber(Store& store, const QString& Language, qint64 LongShowID,
+                              QList<ProviderFailure>* Failures = nullptr);

@@ -17,7 +17,7 @@ MatchFixture::MatchFixture() {
         fetches << QStringLiteral("%1 %2 %3").arg(provider).arg(id).arg(int(mode));
         if (onFetch)
             onFetch(provider, id, mode);
-        return true;
+        return fetchSucceeds;
     };
 }
 

@@ -26,4 +26,5 @@ struct MatchFixture : ListsFixture {
     QStringList fetches;  // "provider id mode"
     std::function<int(const QString&)> onSearch;
     std::function<void(const QString&, qint64, TFetchMode)> onFetch;
+    bool fetchSucceeds = true; // what the fetches answer
 };

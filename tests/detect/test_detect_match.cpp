@@ -330,8 +330,9 @@ void TestDetectMatch::memoSearchesEachTitleOnce() {
     QCOMPARE(f.log.mid(firstLog.size()), firstLog);
     QCOMPARE(f.fileLog(second), f.fileLog(first));
 
-    // A fetch that leaves the show out of date is not asked again in this intake.
+    // A fetch that fails is not asked again in this intake.
     QVERIFY(f.addShow("TVDB", 950, "Stale", "", false, {{1, 1}}, false, false));
+    f.fetchSucceeds = false;
     QVERIFY(!FetchShowOnce(f.context, "TVDB", 950, fetchShowAndEpisodes));
     QVERIFY(!FetchShowOnce(f.context, "TVDB", 950, fetchEpisodesOnly));
     QCOMPARE(f.fetches, QStringList{"TVDB 950 0"});

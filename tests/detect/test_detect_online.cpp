@@ -76,6 +76,8 @@ private slots:
     void episodeMissingFetchesEpisodesOnce();
     void stalledFetchCostsOneRequestPerIntake();
     void updateLinesForEachFile();
+    void missingSeasonAsksOnce_data();
+    void missingSeasonAsksOnce();
     void storedLinkAsksNothing();
 };
 
@@ -190,6 +192,12 @@ void TestDetectOnline::stalledFetchCostsOneRequestPerIntake() {
     for (const qint64 file : files.mid(1))
         QVERIFY(f.fileLog(file).contains(FetchFailedBeforeText() + "\r\n"));
     QVERIFY(!f.fileLog(files.first()).contains(FetchFailedBeforeText()));
+    // The file whose update failed says so, with the provider and why.
+    const QString failed =
+        "UPDATE - FAILED: this TV Show could not be updated (TVMAZE: no reply within 1000 ms)\r\n";
+    QVERIFY2(f.fileLog(files.first()).contains(failed), qPrintable(f.fileLog(files.first())));
+    QVERIFY(f.log.contains(failed.chopped(2)));
+    QCOMPARE(f.memo.Failures, QList<ProviderFailure>({{"TVMAZE", "no reply within 1000 ms"}}));
     for (const qint64 file : files)
         QVERIFY(f.fileLog(file).contains("EPISODE MISSING"));
 }
@@ -211,6 +219,41 @@ void TestDetectOnline::updateLinesForEachFile() {
         QVERIFY(f.fileLog(file).contains(updated));
         QVERIFY(!f.fileLog(file).contains(updating));
     }
+}
+
+void TestDetectOnline::missingSeasonAsksOnce_data() {
+    QTest::addColumn<bool>("fresh");
+    QTest::addColumn<QStringList>("asked");
+    QTest::newRow("cached today") << true << QStringList{"/shows/210/episodes"};
+    QTest::newRow("cached long ago") << false << QStringList{"/shows/210", "/shows/210/episodes"};
+}
+
+// Six files of a season the show does not have: the intake updates the show once; an episode still
+// missing afterwards is missing, for each file with its log line, without a second request. The
+// update leaves the show's number widths as its episodes give them.
+void TestDetectOnline::missingSeasonAsksOnce() {
+    QFETCH(bool, fresh);
+    OnlineFixture f;
+    QVERIFY(f.ok() && f.listening);
+    QVERIFY(f.addShow("TVMAZE", 210, "Doctor Who", "2005", false, {{1, 1}, {1, 2}, {1, 3}}, fresh, fresh));
+    f.context.Memo = &f.memo;
+    QList<qint64> files;
+    for (int e = 1; e <= 6; ++e) {
+        const QString name = QString("/tv/Doctor.Who.S19E%1.mkv").arg(e, 2, 10, QLatin1Char('0'));
+        files << f.addFile(name);
+        AutoDetectFile(f.context, name, files.last());
+    }
+    QTEST(f.asked(), "asked");
+    for (const qint64 file : files)
+        QVERIFY(f.fileLog(file).endsWith(QString("EPISODE MISSING - Found show, but we could not find this "
+                                                 "particular episode (Season 19, Episode %1)\r\n")
+                                             .arg(files.indexOf(file) + 1)));
+    for (const qint64 file : files.mid(1))
+        QVERIFY(f.fileLog(file).contains(EpisodesUpdatedBeforeText() + "\r\n"));
+    QCOMPARE(f.value("SELECT maxlen_airseason || maxlen_airepisode || maxlen_airepisode_cont || "
+                     "maxlen_dvdseason || maxlen_dvdepisode || maxlen_dvdepisode_cont FROM tvshows")
+                 .toString(),
+             "111111");
 }
 
 void TestDetectOnline::storedLinkAsksNothing() {

@@ -9,6 +9,7 @@
 #include "catalogue/identities.h"
 #include "catalogue/prefs.h"
 #include "engine/episodeloading.h"
+#include "services/notify.h"
 #include "support/programstartup.h"
 #include "support/testmain.h"
 
@@ -19,6 +20,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -46,7 +48,9 @@ private slots:
     void init();
     void freshFromStoreStaleFetchedOnce();
     void failedFetchIsNotStampedFresh();
+    void dateStampedShowIsFetchedOnce();
     void searchLoadAddAndReopenFromHistory();
+    void failedFetchesAreToldAndKeepTheStoredShow();
 
 private:
     // The paths of the requests to the show service, in order.
@@ -119,6 +123,24 @@ void TestEpisodesOnline::failedFetchIsNotStampedFresh() {
     QCOMPARE(c.value("SELECT max(airepisode_cont) FROM episodes WHERE provider='TVMAZE'").toInt(), 2);
     QVERIFY(!UpdateEpisodesIfNeeded(c.store, DoctorWho, {"en", false, false}).UsedLocal);
     QCOMPARE(asked(), (QStringList{"/tvmaze/shows/210/episodes", "/tvmaze/shows/210/episodes"}));
+}
+
+// Auto-detection stamps a fetch with the date alone; a provider that changed the show today (TMDB
+// stamps every show fetch so) makes that stamp out of date. Get Episodes then fetches once, and the
+// fetch, complete though the date did not move, is stamped with date and time.
+void TestEpisodesOnline::dateStampedShowIsFetchedOnce() {
+    CacheStore c;
+    QVERIFY(c.open());
+    QVERIFY(ReplaceTVShow(c.store, staleEpisodesShow("TVMAZE", 210, "en", "Doctor Who")));
+    QVERIFY(ReplaceEpisodes(c.store, plannedEpisodes("TVMAZE", 210, "en", {{1, 2}})));
+    QVERIFY(c.store.exec("UPDATE tvshows SET lastupdated_provider=date('now'), "
+                         "lastupdated_episodes=date('now')"));
+
+    const EpisodeLoadOutcome first = UpdateEpisodesIfNeeded(c.store, DoctorWho, {"en", false, false});
+    QVERIFY(first.FetchCompleted && first.Numbered);
+    QCOMPARE(EpisodesStamp(c.store, "TVMAZE", 210, "en").size(), 19);
+    QVERIFY(UpdateEpisodesIfNeeded(c.store, DoctorWho, {"en", false, false}).UsedLocal);
+    QCOMPARE(asked(), QStringList{"/tvmaze/shows/210/episodes"});
 }
 
 void TestEpisodesOnline::searchLoadAddAndReopenFromHistory() {
@@ -201,6 +223,77 @@ void TestEpisodesOnline::searchLoadAddAndReopenFromHistory() {
     QCOMPARE(w->lbEpisodesFound->count(), 15);
     QCOMPARE(asked(), QStringList{});
     QVERIFY(!w->IsBusy());
+}
+
+// A provider that fails is told, once per action, with its reason; the show stored before stays in
+// view with its episodes, its stamps as they were (those a Force Refresh zeroed stay zero), and a
+// number search of a show cached long ago names it and asks once.
+void TestEpisodesOnline::failedFetchesAreToldAndKeepTheStoredShow() {
+    testsupport::TempFolder tmp;
+    ProgramWindows windows(testsupport::portableStartup(tmp));
+    QVERIFY(windows.startedOk());
+    TfmTLMR* w = windows.fmTLMR();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->SetLanguageButton(w->FindLanguageIndex("en"));
+    SetDataProviders(w->Prefs, ProviderSetToInt({ProviderTVMAZE}));
+    w->Prefs.AutoDownloadEpisodes = true;
+    QStringList told;
+    const NotificationHandler previous =
+        SetNotificationHandler([&told](const NotificationRequest& r) { told << r.title + ": " + r.message; });
+    const auto restore = qScopeGuard([&previous] { SetNotificationHandler(previous); });
+    const auto value = [w](const QString& sql) {
+        QSqlQuery q = w->store().newQuery();
+        return q.exec(sql) && q.next() ? q.value(0).toString() : QString("none");
+    };
+    const QString dataColumns = "SELECT name || network || overview || status FROM tvshows";
+
+    w->edSearchSeries->setFocus();
+    QTest::keyClicks(w->edSearchSeries, "doctor who");
+    QTest::keyClick(w->edSearchSeries, Qt::Key_Return);
+    QCOMPARE(w->lbEpisodesFound->count(), 15);
+    QCOMPARE(told, QStringList{});
+    const QString stored = value(dataColumns);
+
+    // Force Refresh with both requests failing.
+    m_server.setReply("GET", "/tvmaze/shows/210", FakeReply::text(500, "<html>Internal Server Error</html>"));
+    m_server.setReply("GET", "/tvmaze/shows/210/episodes", FakeReply::text(429, R"({"status":429})"));
+    QTest::mouseClick(w->btnForceRefresh, Qt::LeftButton);
+    QCOMPARE(w->CurrentShowID, DoctorWho);
+    QVERIFY(w->LabelSeriesTitle->text().contains("Doctor Who"));
+    QCOMPARE(w->lbEpisodesFound->count(), 15);
+    QCOMPARE(told, (QStringList{"Download failed: TVMAZE: the show details could not be loaded (HTTP 500). "
+                                "Showing what was stored.",
+                                "Download failed: TVMAZE: the episode list could not be loaded (HTTP 429). "
+                                "Showing what was stored."}));
+    QCOMPARE(value(dataColumns), stored);
+    QCOMPARE(value("SELECT lastupdated_local || lastupdated_provider || lastupdated_episodes FROM tvshows"),
+             QString("000"));
+
+    // The show by its number, cached long ago, while its request fails.
+    QVERIFY(w->store().exec("UPDATE tvshows SET lastupdated_local=date('now', '-30 days')"));
+    told.clear();
+    m_server.clearRequests();
+    w->edSearchSeries->clear();
+    QTest::keyClicks(w->edSearchSeries, "TVMAZE:210");
+    QTest::keyClick(w->edSearchSeries, Qt::Key_Return);
+    QCOMPARE(w->lbSeriesFound->item(0)->text(), QString("Doctor Who (2005) [TVMAZE]"));
+    QVERIFY(w->LabelSeriesTitle->text().contains("Doctor Who"));
+    QCOMPARE(asked(), (QStringList{"/tvmaze/shows/210", "/tvmaze/shows/210/episodes"}));
+    QCOMPARE(told.size(), 2);
+
+    // A search that every provider fails is no search without results.
+    SetDataProviders(w->Prefs, ProviderSetToInt({ProviderTVDB, ProviderTMDB, ProviderTVMAZE}));
+    m_server.setDefaultReply(FakeReply::text(503, "Service Unavailable", "text/plain"));
+    m_server.setReply("GET", "/tvmaze/search/shows",
+                      FakeReply::text(503, "Service Unavailable", "text/plain"));
+    told.clear();
+    w->edSearchSeries->clear();
+    QTest::keyClicks(w->edSearchSeries, "doctor who");
+    QTest::keyClick(w->edSearchSeries, Qt::Key_Return);
+    QCOMPARE(w->lbSeriesFound->count(), 0);
+    QCOMPARE(told, QStringList{"Download failed: TVDB: the search failed (login failed, HTTP 503).\n"
+                               "TMDB: the search failed (HTTP 503).\nTVMAZE: the search failed (HTTP 503)."});
 }
 
 TALLOWMERE_TEST_MAIN(TestEpisodesOnline)

@@ -258,11 +258,14 @@ void TestEpisodesWindow::secondLoadWhileRunningIsIgnored() {
     QVERIFY(!w->IsBusy());
 }
 
-// Quit during Get Episodes or Force Refresh closes the window when the load has ended.
+// Quit during Get Episodes or Force Refresh closes the window when the load has ended (its history
+// row written). The refresh, which no provider answers here, loads the stored show, whose year then
+// comes from its first episode.
 void TestEpisodesWindow::quitWaitsForTheLoad_data() {
     QTest::addColumn<bool>("refresh");
-    QTest::newRow("Get Episodes") << false;
-    QTest::newRow("Force Refresh") << true;
+    QTest::addColumn<QString>("history");
+    QTest::newRow("Get Episodes") << false << "Stargate SG-1 (1997) [TVDB]";
+    QTest::newRow("Force Refresh") << true << "Stargate SG-1 (2001) [TVDB]";
 }
 
 void TestEpisodesWindow::quitWaitsForTheLoad() {
@@ -278,7 +281,8 @@ void TestEpisodesWindow::quitWaitsForTheLoad() {
     QTest::mouseClick(refresh ? w->btnForceRefresh : w->btnGetEpisodes, Qt::LeftButton);
     QVERIFY(busy);
     QVERIFY(visibleMeanwhile);
-    QCOMPARE(column(w->store(), "SELECT nameyear FROM history"), QStringList{"Stargate SG-1 (1997) [TVDB]"});
+    QFETCH(QString, history);
+    QCOMPARE(column(w->store(), "SELECT nameyear FROM history"), QStringList{history});
     QVERIFY(!w->HeaderEpisodes->Busy);
     QVERIFY(!w->IsBusy());
     QVERIFY(!w->isVisible());

@@ -11,6 +11,8 @@
 
 using testsupport::FakeReply;
 
+Q_DECLARE_METATYPE(FakeReply)
+
 namespace {
 
 // The services' own error replies.
@@ -47,6 +49,27 @@ FakeReply wrongShape() {
                                 R"("message":"The service answers in a form this client does not know."})");
 }
 
+// JSON of about the right form whose episodes are no episodes: items without an id, nulls, numbers,
+// lists. TheTVDB's page and TMDB's season carry them in their container, TVMaze's list is the root.
+FakeReply oddItems(const QString& kind, const QString& provider) {
+    QJsonArray items;
+    if (kind == "200 items without id")
+        items = {QJsonObject{{"episodeName", "No id"}, {"name", "No id"}, {"season", 1}, {"number", 1}}};
+    else if (kind == "200 null items" || kind == "200 number items")
+        // Enough of them that the reply is no short one.
+        for (int i = 0; i < 20; ++i)
+            items.append(kind == "200 null items" ? QJsonValue(QJsonValue::Null) : QJsonValue(1001 + i));
+    else
+        items.append(QJsonArray{QJsonObject{{"id", 1001}, {"name", "Nested"}, {"season", 1}, {"number", 1}}});
+    if (provider == "TVMAZE")
+        return ProviderFixture::json(items);
+    return ProviderFixture::json(QJsonObject{{"links", QJsonObject{{"next", QJsonValue::Null}}},
+                                             {"data", items},
+                                             {"episodes", items},
+                                             {"results", items},
+                                             {"total_pages", 1}});
+}
+
 FakeReply failure(const QString& kind, const QString& provider) {
     if (kind == "429")
         return tooManyRequests(provider);
@@ -62,6 +85,16 @@ FakeReply failure(const QString& kind, const QString& provider) {
     if (kind == "503")
         return FakeReply::text(503, R"({"status_code":9,"status_message":"Service offline: This service )"
                                     R"(is temporarily offline, try again later.","success":false})");
+    if (kind == "200 wrapped")
+        return FakeReply::text(200, R"({"wrapped":{"data":[],"episodes":[]},"note":"The reply the client )"
+                                    R"(asked for, wrapped in an object of another form."})");
+    if (kind == "200 error with text status") {
+        const QByteArray error = R"({"name":"Too Many Requests","message":"Rate limit exceeded.",)"
+                                 R"("code":0,"status":"429"})";
+        return FakeReply::text(200, provider == "TVDB" ? "{\"data\":" + error + "}" : error);
+    }
+    if (kind.endsWith("items") || kind.endsWith("without id"))
+        return oddItems(kind, provider);
     return wrongShape();
 }
 
@@ -199,6 +232,12 @@ private slots:
         addCells(kinds, "search", once);
         addCells(kinds, "show", once);
         addCells(kinds, "episodes", {{"TVDB", 3}, {"TMDB", 4}, {"TVMAZE", 1}});
+        // JSON near the expected form: a part without its container, or whose episodes are none.
+        addCells(
+            {"200 wrapped", "200 items without id", "200 null items", "200 number items", "200 nested items"},
+            "episodes", {{"TVDB", 3}, {"TMDB", 4}, {"TVMAZE", 1}});
+        // A show reply must be the show asked for.
+        addCells({"200 error with text status"}, "show", once);
         // Only TMDB's own 404 for a season ends the seasons; a proxy's page or another error does not.
         addCells({"404 HTML", "401", "503"}, "episodes", {{"TMDB", 4}});
         addCells({"401", "503"}, "show", {{"TMDB", 1}});
@@ -239,6 +278,9 @@ private slots:
             for (int later = part + 1; later < s.partTargets.size(); ++later)
                 QVERIFY2(asked.filter(s.partTargets[later]).isEmpty(), qPrintable(asked.join(", ")));
         }
+        // The failure is told: the provider with the status, or the reply that was not the data.
+        const QString reason = kind.startsWith("200") ? UnexpectedReplyReason : "HTTP " + kind.left(3);
+        QCOMPARE(LastProviderFailures(), QList<ProviderFailure>({{provider, reason}}));
 
         QCOMPARE(f.rows(showsSql), showsBefore);
         const Rows episodesAfter = f.rows(episodesSql);
@@ -288,6 +330,37 @@ private slots:
             QCOMPARE(row.at(1).toString(), s.fresh.value(row.at(0).toLongLong()));
     }
 
+    // A show of one episode is fetched completely, though a stamp needs more than one stored episode.
+    void oneEpisodeShowIsComplete_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::newRow("TheTVDB") << "TVDB";
+        QTest::newRow("TMDB") << "TMDB";
+        QTest::newRow("TVMaze") << "TVMAZE";
+    }
+    void oneEpisodeShowIsComplete() {
+        QFETCH(QString, provider);
+        ProviderFixture f;
+        QVERIFY(f.ok);
+        UseTVDBArtworkFallback = false;
+        const ShowOnServer s = serve(f, provider);
+        QVERIFY(f.store.exec("DELETE FROM episodes") && f.store.commit());
+        if (provider == "TVDB") {
+            f.tvdb.setReply("GET", s.partTargets[0].toUtf8(),
+                            ProviderFixture::json(tvdbreplies::page(1, 1, 1, 1)));
+        } else if (provider == "TMDB") {
+            f.tmdb.setReply("GET", s.partTargets[0].toUtf8(), tmdbreplies::notFound());
+            f.tmdb.setReply("GET", s.partTargets[1].toUtf8(),
+                            ProviderFixture::json(tmdbreplies::season(1, 1, 2000)));
+            f.tmdb.setReply("GET", s.partTargets[2].toUtf8(), tmdbreplies::notFound());
+        } else {
+            f.tvmaze.setReply("GET", s.partTargets[0].toUtf8(),
+                              ProviderFixture::json(tvmazereplies::episodes(1)));
+        }
+        QVERIFY(FetchShow(f.store, provider, "en", fetchEpisodesOnly, s.id));
+        QCOMPARE(f.count("episodes"), 1);
+        QCOMPARE(LastProviderFailures(), QList<ProviderFailure>());
+    }
+
     // TheTVDB answers a search without hits with a 404 and its error member: no rows, and nothing
     // else happens.
     void tvdbSearchWithoutHits() {
@@ -300,16 +373,24 @@ private slots:
                  QStringList({"POST /login", "GET /search/series?name=Nothing%20Here"}));
     }
 
-    // A failed request for the external ids does not fail the show: the row is written with the
-    // TheTVDB number already stored, -1 when there was none.
+    // A failed request for the external ids, or an answer without the TheTVDB number, does not fail
+    // the show: the row is written with the TheTVDB number already stored, -1 when there was none. A
+    // number that is there and null is none.
     void tmdbExternalIdsFail_data() {
         QTest::addColumn<bool>("cached");
+        QTest::addColumn<FakeReply>("ids");
         QTest::addColumn<qint64>("tvdbid");
-        QTest::newRow("cached show") << true << qint64(78804);
-        QTest::newRow("new show") << false << qint64(-1);
+        QTest::newRow("429, cached show") << true << tooManyRequests("TMDB") << qint64(78804);
+        QTest::newRow("429, new show") << false << tooManyRequests("TMDB") << qint64(-1);
+        const FakeReply empty = FakeReply::text(200, "{}");
+        QTest::newRow("no member, cached show") << true << empty << qint64(78804);
+        QTest::newRow("no member, new show") << false << empty << qint64(-1);
+        QTest::newRow("null, cached show")
+            << true << ProviderFixture::json(tmdbreplies::externalIds(57243, QJsonValue::Null)) << qint64(-1);
     }
     void tmdbExternalIdsFail() {
         QFETCH(bool, cached);
+        QFETCH(FakeReply, ids);
         QFETCH(qint64, tvdbid);
         ProviderFixture f;
         QVERIFY(f.ok);
@@ -317,7 +398,7 @@ private slots:
         serve(f, "TMDB");
         if (!cached)
             QVERIFY(f.store.exec("DELETE FROM tvshows"));
-        f.tmdb.setReply("GET", "/3/tv/57243/external_ids", tooManyRequests("TMDB"));
+        f.tmdb.setReply("GET", "/3/tv/57243/external_ids", ids);
         QVERIFY(FetchShow(f.store, "TMDB", "en", fetchShowOnly, 57243));
         QCOMPARE(f.rows("SELECT name, network, tvdbid, lastupdated_local = date('now') FROM tvshows"),
                  (Rows{{"Doctor Who", "BBC One", tvdbid, 1}}));

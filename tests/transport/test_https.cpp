@@ -669,6 +669,9 @@ void TestHttps::transferErrorIsFailure_data() {
     const QByteArray bomb = gzip(QByteArray(16 * 1024 * 1024, '\0'));
     QTest::newRow("gzip bomb under 200") << 200 << QByteArray("gzip") << bomb;
     QTest::newRow("gzip bomb under 404") << 404 << QByteArray("gzip") << bomb;
+    // Compressed to a body that comes in many pieces, which Qt ends with the error alone.
+    QTest::newRow("gzip bomb of blanks in pieces")
+        << 200 << QByteArray("gzip") << gzip(QByteArray(200 * 1024 * 1024, ' '));
     QTest::newRow("broken gzip under 200")
         << 200 << QByteArray("gzip") << QByteArray("\x1f\x8b\x08 not gzip");
 }
