@@ -270,7 +270,7 @@ QByteArray request(const QString& url, const QString& body, const QString& langu
         return failed(QStringLiteral("header value with a control character refused"));
 
     if (StopRequested())
-        return fail(error, QStringLiteral("not sent, the program is ending"), url, secrets);
+        return failed(QStringLiteral("not sent, the program is ending"));
 
     const bool fileMode = !saveToFile.isEmpty();
     QNetworkRequest request(target);
