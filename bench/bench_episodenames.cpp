@@ -47,7 +47,8 @@ struct Lists {
         prefs.EnableFFprobe = media;
         prefs.FileNameFormatString = QStringLiteral("%NFY - %SZx%EZ - %T %R");
         lists.Host.UpdateEpisodeNames = [this](EpisodeNameScope scope) {
-            UpdateEpisodeNames(store, prefs, EpisodeNameChoices{QStringLiteral("en"), false, false}, lists, scope);
+            UpdateEpisodeNames(store, prefs, EpisodeNameChoices{QStringLiteral("en"), false, false}, lists,
+                               scope);
         };
         ok = dir.isValid() && OpenDatabase(store, dir.path(), QRect(0, 0, 1247, 628)) == StoreStatus::Ok &&
              fillStore(store, n) &&

@@ -71,14 +71,16 @@ void EpisodeNameCache::keepAskedOnly() {
 }
 
 int RebuildEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoices& choices,
-                        EpisodeNamesWritten* written, EpisodeNameCache* cache, const QList<qint64>* episodeIds) {
+                        EpisodeNamesWritten* written, EpisodeNameCache* cache,
+                        const QList<qint64>* episodeIds) {
     const int mode = prefs.DisplayEpisodeInListAs;
     const bool listTextIsName = mode != 1 && mode != 2;
     // Only there does the user's own text stand.
     const bool editsStand = listTextIsName && prefs.EnableInlineFilenameEditing;
-    ListText list = listTextIsName ? ListText{QString(), QStringLiteral("NULL")}
-                                   : listText(mode, EpisodeSeasonColumn(choices.DVDOrder),
-                                              EpisodeNumberColumn(choices.DVDOrder, choices.ContinuousNumbering));
+    ListText list = listTextIsName
+                        ? ListText{QString(), QStringLiteral("NULL")}
+                        : listText(mode, EpisodeSeasonColumn(choices.DVDOrder),
+                                   EpisodeNumberColumn(choices.DVDOrder, choices.ContinuousNumbering));
     if (episodeIds) {
         QStringList ids;
         for (const qint64 id : *episodeIds)
@@ -182,8 +184,8 @@ bool UpdateEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoi
         return settled == 0 || lists.ReloadSelectedLists();
     const qint64 changesBefore = store.totalChanges();
     EpisodeNamesWritten written;
-    const int count = RebuildEpisodeNames(store, prefs, choices, &written, &lists.NameCache(),
-                                          some ? &rePaired : nullptr);
+    const int count =
+        RebuildEpisodeNames(store, prefs, choices, &written, &lists.NameCache(), some ? &rePaired : nullptr);
     if (count < 0)
         return false;
     return lists.SyncRowsAfterNames(changesBefore, written.RowWrites, written.Texts);

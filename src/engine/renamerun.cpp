@@ -236,11 +236,10 @@ bool Run::checkTargetOnDisk(qsizetype index) {
 // Returns the name the untagged original was set aside under, when one was.
 QString Run::tag(qsizetype index, const RenameRow& row, const QString& newName) {
     const QString title = s.MetaDataTitleIsFilename ? newName : extras.metadataTitle(row.EpisodeID);
-    const QString original =
-        WriteMetadata(results[index].OldFileName, title, row.ShowTitle, row.FirstAired, row.Network,
-                      row.Overview, row.Season, row.Episode, tvdbIdText(row), QString(),
-                      providerIdText(row, QLatin1String("TMDB")), providerIdText(row, QLatin1String("TVMAZE")),
-                      true);
+    const QString original = WriteMetadata(
+        results[index].OldFileName, title, row.ShowTitle, row.FirstAired, row.Network, row.Overview,
+        row.Season, row.Episode, tvdbIdText(row), QString(), providerIdText(row, QLatin1String("TMDB")),
+        providerIdText(row, QLatin1String("TVMAZE")), true);
     if (original.contains(QLatin1String("ERROR: "))) {
         fail(index, original);
         return QString();

@@ -180,7 +180,6 @@ bool SelectedLists::HasEntries() {
     return q.exec(QStringLiteral("SELECT 1 FROM rename_episodes LIMIT 1")) && q.next();
 }
 
-
 bool SelectedLists::ReloadSelectedLists() {
     // Each entry goes to the position its row names, so that the grids show the stored pairing
     // even where a moved filler row left a gap.
@@ -431,7 +430,8 @@ bool SelectedLists::SyncRowsAfterNames(qint64 changesBefore, qint64 writes,
     // elsewhere since the reload) makes the shown rows stale.
     const qint64 changesAfter = changesBefore + writes;
     const bool inPlace = shown && m_store.totalChanges() == changesAfter && m_shownInPlace &&
-                         sameIds(rowIds(m_episodes), m_shownEpisodes) && sameIds(rowIds(m_files), m_shownFiles);
+                         sameIds(rowIds(m_episodes), m_shownEpisodes) &&
+                         sameIds(rowIds(m_files), m_shownFiles);
     if (!inPlace)
         return ReloadSelectedLists();
     for (auto it = texts.cbegin(); it != texts.cend(); ++it)
@@ -505,8 +505,7 @@ int SelectedLists::AddEpisodes(const QList<qint64>& episodeIds, bool dvdOrder, b
             m_episodes.RemoveRow(row);
     // The entries close up before the new ones go behind them.
     QString why;
-    const int added =
-        renumberAndRePair() ? addEpisodes(episodeIds, dvdOrder, continuous, why) : -1;
+    const int added = renumberAndRePair() ? addEpisodes(episodeIds, dvdOrder, continuous, why) : -1;
     if (why.isEmpty() && added < 0)
         why = m_store.lastError();
     if (added < 0) {

@@ -440,10 +440,12 @@ void TestEpisodesWindow::loadedDataReachesListedNames() {
     QTest::mouseClick(w->btnGetEpisodes, Qt::LeftButton);
     clickItem("Message in a Bottle");
     QTest::mouseClick(w->btnAddEpisodes, Qt::LeftButton);
-    QCOMPARE(w->sgSelectedEpisodes->Cells(0, 0), QString("Stargate SG-1 (1997) - 02x07 - Message in a Bottle"));
+    QCOMPARE(w->sgSelectedEpisodes->Cells(0, 0),
+             QString("Stargate SG-1 (1997) - 02x07 - Message in a Bottle"));
 
     // As a load stores a changed title.
-    QVERIFY(w->store().exec("UPDATE episodes SET title='Message in a Jar' WHERE title='Message in a Bottle'"));
+    QVERIFY(
+        w->store().exec("UPDATE episodes SET title='Message in a Jar' WHERE title='Message in a Bottle'"));
     QVERIFY(w->store().commit());
     QTest::mouseClick(w->btnGetEpisodes, Qt::LeftButton);
     const QString renamed = "Stargate SG-1 (1997) - 02x07 - Message in a Jar";

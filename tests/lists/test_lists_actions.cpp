@@ -74,6 +74,7 @@ class TestListsActions : public QObject {
     QStringList m_media; // one generated video per size
     int m_files = 0;
     int m_dialogs = 0;
+    QHash<qint64, QString> m_typed; // the texts the user typed, by episode id
 
     Store& store() { return w->store(); }
 
@@ -152,7 +153,12 @@ class TestListsActions : public QObject {
             // The grid has an editor only where the edit would stand.
             if (w->Prefs.DisplayEpisodeInListAs == 0 && w->Prefs.EnableInlineFilenameEditing &&
                 row < w->sgSelectedEpisodes->rowCount()) {
-                w->sgSelectedEpisodesSetEditText(0, row, words.mid(2).join(u' '));
+                const QString text = words.mid(2).join(u' ');
+                if (text.isEmpty())
+                    m_typed.remove(w->sgSelectedEpisodes->GetID(0, row));
+                else
+                    m_typed.insert(w->sgSelectedEpisodes->GetID(0, row), text);
+                w->sgSelectedEpisodesSetEditText(0, row, text);
                 w->sgSelectedEpisodesEditingDone(0, row);
             }
         } else if (what == "ffprobe") { // the status label's switch
@@ -212,6 +218,13 @@ class TestListsActions : public QObject {
             if (built != stored)
                 found << "stored names:\n" + stored + "\nbuilt anew:\n" + built;
         }
+
+        // Only a text the user typed counts as the user's.
+        QSqlQuery edited = store().newQuery();
+        edited.exec("SELECT episodeid, gridtext FROM rename_episodes WHERE titleManual<>0");
+        while (edited.next())
+            if (edited.value(1).toString() != m_typed.value(edited.value(0).toLongLong()))
+                found << "marked as typed: " + edited.value(1).toString();
 
         // The grids as a reload shows them.
         TStringGrid episodesGrid, filesGrid;
@@ -274,6 +287,7 @@ private slots:
             w = std::make_unique<TfmTLMR>(testsupport::portableStartup(*m_tmp), m_prefs);
             QVERIFY(w->startedOk());
             QVERIFY(LoadPreferences(store(), m_prefs));
+            w->BuildLanguageMenus();
             m_prefs.FileNameFormatString = MediaFormat;
             m_prefs.AutoDetectShow = false;
             m_prefs.AutoSortAddedFiles = false;
@@ -290,6 +304,7 @@ private slots:
             QVERIFY(store().exec(sql));
         w->selectedLists().ClearEpisodeOrFileList(SelectedListsClear::Both);
         m_dialogs = 0;
+        m_typed.clear();
         SetNotificationHandler([](const NotificationRequest&) {});
         SetMessageDialogHandler([this](const QString&, const QString&, TMessageKind, MsgDlgButtons) {
             ++m_dialogs;
@@ -311,41 +326,56 @@ private slots:
     void eachAction_data() {
         QTest::addColumn<QStringList>("actions"); // separated by ";"
         QTest::addColumn<int>("dialogs");         // warnings the actions must show
+        QTest::addColumn<bool>("lastKeeps");      // the last action leaves rows and pairing as they were
 
         const QStringList ab = {"add 0 1", "episodes 1 2"};
-        QTest::newRow("drag changes the pairing") << ab + QStringList{"drag files 1 1 0"} << 0;
-        QTest::newRow("move up changes the pairing") << ab + QStringList{"up files 1"} << 0;
-        QTest::newRow("move down changes the pairing") << ab + QStringList{"down episodes 0"} << 0;
+        QTest::newRow("drag changes the pairing") << ab + QStringList{"drag files 1 1 0"} << 0 << false;
+        QTest::newRow("move up changes the pairing") << ab + QStringList{"up files 1"} << 0 << false;
+        QTest::newRow("move down changes the pairing") << ab + QStringList{"down episodes 0"} << 0 << false;
         QTest::newRow("sort files changes the pairing")
-            << QStringList{"add 0", "add 1", "episodes 1 2", "drag files 1 1 0", "sortFiles"} << 0;
-        QTest::newRow("sort episodes changes the pairing") << QStringList{"add 0 1", "episodes 2 1", "sortEpisodes"}
-                                                           << 0;
+            << QStringList{"add 0",     "add 1",    "episodes 1 2", "ffprobe 0", "drag files 1 1 0",
+                           "ffprobe 1", "sortFiles"}
+            << 0 << false;
+        QTest::newRow("sort episodes changes the pairing")
+            << QStringList{"add 0 1", "episodes 2 1", "sortEpisodes"} << 0 << false;
         QTest::newRow("add episodes after a drag")
-            << QStringList{"add 0 1 2", "episodes 1 2", "drag episodes 1 1 2", "episodes 3"} << 0;
+            << QStringList{"add 0 1 2",           "episodes 1 2", "ffprobe 0",
+                           "drag episodes 1 1 2", "ffprobe 1",    "episodes 3"}
+            << 0 << false;
         QTest::newRow("add files beside a gap")
-            << QStringList{"add 0 1", "episodes 1 2 3", "drag files 1 1 2", "add 2"} << 0;
-        QTest::newRow("add files cancelled")
-            << QStringList{"add 0", "episodes 1 2 3 4", "drag files 0 1 3", "addCancelled"} << 1;
-        QTest::newRow("add files all skipped")
-            << QStringList{"add 0", "episodes 1 2 3 4", "drag files 0 1 3", "addSkipped"} << 0;
+            << QStringList{"add 0 1", "episodes 1 2 3", "ffprobe 0", "drag files 1 1 2", "ffprobe 1", "add 2"}
+            << 0 << false;
+        const QStringList gap = {"ffprobe 0", "add 0", "episodes 1 2 3 4", "drag files 0 1 3"};
+        QTest::newRow("add files cancelled") << gap + QStringList{"addCancelled"} << 1 << true;
+        QTest::newRow("add files all skipped") << gap + QStringList{"addSkipped"} << 0 << true;
         QTest::newRow("display mode there and back after an edit")
-            << QStringList{"add 0", "episodes 1", "edit 0 My name", "mode 1", "mode 0"} << 0;
+            << QStringList{"add 0", "episodes 1", "edit 0 My name", "mode 1", "mode 0"} << 0 << false;
         QTest::newRow("inline editing off and on after an edit")
-            << QStringList{"add 0", "episodes 1", "edit 0 My name", "inline 0", "inline 1", "format %T"} << 0;
+            << QStringList{"add 0", "episodes 1", "edit 0 My name", "inline 0", "inline 1", "format %T"} << 0
+            << false;
         QTest::newRow("edit cleared after a format change")
-            << QStringList{"add 0", "episodes 1", "edit 0 My name", "format %T", "edit 0"} << 0;
-        QTest::newRow("data language") << QStringList{"add 0", "episodes 1", "format %NFY %T", "language German"}
-                                       << 0;
+            << QStringList{"add 0", "episodes 1", "edit 0 My name", "format %T", "edit 0"} << 0 << false;
+        QTest::newRow("data language")
+            << QStringList{"add 0 1", "episodes 1 6", "format %NFY %T", "language German"} << 0 << false;
     }
 
     void eachAction() {
         QFETCH(QStringList, actions);
         QFETCH(int, dialogs);
+        QFETCH(bool, lastKeeps);
+        const QString rows =
+            QStringLiteral("SELECT 'episode ' || episodeid || ':' || row || ':' || fileid FROM "
+                           "rename_episodes UNION ALL SELECT 'file ' || fileid || ':' || row "
+                           "FROM rename_files ORDER BY 1");
+        QString before;
         for (const QString& action : actions) {
+            before = sqlText(store(), rows);
             act(action.split(u' '));
             const QString wrong = differences();
             QVERIFY2(wrong.isEmpty(), qPrintable("after " + action + ":\n" + wrong));
         }
+        if (lastKeeps)
+            QCOMPARE(sqlText(store(), rows), before);
         QCOMPARE(m_dialogs, dialogs);
     }
 
@@ -365,7 +395,8 @@ private slots:
             switch (random.bounded(20)) {
             case 0:
             case 1:
-                action = QStringLiteral("episodes %1 %2").arg(1 + random.bounded(5)).arg(1 + random.bounded(5));
+                action =
+                    QStringLiteral("episodes %1 %2").arg(1 + random.bounded(5)).arg(1 + random.bounded(5));
                 break;
             case 2:
             case 3:

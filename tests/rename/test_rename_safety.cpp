@@ -462,18 +462,37 @@ private slots:
         const QList<RowSpec> keepsName = {{"a.mkv", "a", "Show"}};
         const QStringList skippedLog = {"SKIPPED: {T}/a.mkv - " + RenameMessages::SameName};
         const QMap<QString, QString> taggedInPlace = {{"a.mkv", "~"}};
-        add("same name tagged, action move", {media, keepsName, inPlace(0), {}, false, taggedInPlace, skippedLog});
-        add("same name tagged, action copy",
-            {media, keepsName, inPlace(1), {}, false, with(taggedInPlace, {{"a.original.mkv", "media:1"}}),
-             skippedLog});
+        add("same name tagged, action move",
+            {media, keepsName, inPlace(0), {}, false, taggedInPlace, skippedLog});
+        add("same name tagged, action copy", {media,
+                                              keepsName,
+                                              inPlace(1),
+                                              {},
+                                              false,
+                                              with(taggedInPlace, {{"a.original.mkv", "media:1"}}),
+                                              skippedLog});
         add("same name tagged, action copy and prefix",
-            {media, keepsName, inPlace(2), {}, false,
-             with(taggedInPlace, {{"Already moved - a.mkv", "media:1"}}), skippedLog});
-        add("same name tagged, action copy and subfolder",
-            {media, keepsName, inPlace(3), {}, false, with(taggedInPlace, {{"TLMR/a.mkv", "media:1"}}),
+            {media,
+             keepsName,
+             inPlace(2),
+             {},
+             false,
+             with(taggedInPlace, {{"Already moved - a.mkv", "media:1"}}),
              skippedLog});
+        add("same name tagged, action copy and subfolder", {media,
+                                                            keepsName,
+                                                            inPlace(3),
+                                                            {},
+                                                            false,
+                                                            with(taggedInPlace, {{"TLMR/a.mkv", "media:1"}}),
+                                                            skippedLog});
         add("same name tagged, action copy and trash",
-            {media, keepsName, inPlace(4), {}, false, with(taggedInPlace, {{"trash/a.original.mkv", "media:1"}}),
+            {media,
+             keepsName,
+             inPlace(4),
+             {},
+             false,
+             with(taggedInPlace, {{"trash/a.original.mkv", "media:1"}}),
              skippedLog});
 
         add("tagging fails half way",
