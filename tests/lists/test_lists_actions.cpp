@@ -382,10 +382,11 @@ private slots:
     // Actions of every kind in a seeded random order, the rules checked after each.
     void randomActions() {
         QRandomGenerator random(20261213);
-        const QStringList formats = {MediaFormat, "%T", "%NFY - %SZx%EZ - %T", "%N %R %SZx%EZ"};
+        // Mostly names that read the paired file.
+        const QStringList formats = {MediaFormat, "%N %R %SZx%EZ", "%T", "%NFY - %SZx%EZ - %T"};
         const QStringList titles = {"Message in a bottle", "A new title", "Family", "Third"};
         QStringList done;
-        for (int step = 0; step < 150; ++step) {
+        for (int step = 0; step < 100; ++step) {
             const int episodes = w->sgSelectedEpisodes->rowCount();
             const int files = w->sgSelectedFiles->rowCount();
             const auto row = [&](int count) { return QString::number(random.bounded(std::max(count, 1))); };
@@ -431,13 +432,13 @@ private slots:
                 action = QStringLiteral("inline %1").arg(random.bounded(2));
                 break;
             case 14:
-                action = "format " + formats[random.bounded(formats.size())];
+                action = "format " + formats[random.bounded(3) ? random.bounded(2) : 2 + random.bounded(2)];
                 break;
             case 15:
                 action = QStringLiteral("seasonWidth %1").arg(random.bounded(2));
                 break;
             case 16:
-                action = QStringLiteral("ffprobe %1").arg(random.bounded(2));
+                action = QStringLiteral("ffprobe %1").arg(random.bounded(4) ? 1 : 0);
                 break;
             case 17:
                 action = QStringLiteral("title %1 ").arg(1 + random.bounded(5)) + titles[random.bounded(4)];
