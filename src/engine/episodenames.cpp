@@ -171,17 +171,22 @@ int RebuildEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoi
 
 bool UpdateEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoices& choices,
                         SelectedLists& lists, EpisodeNameScope scope) {
-    if (!lists.HasEntries())
-        return true;
-    // Rows and pairing first: a name reads the file its entry is paired with.
-    const int settled = lists.SettleRows();
-    if (settled < 0)
-        return false;
-    const QList<qint64> rePaired = lists.TakeRePaired();
     const bool some = scope == EpisodeNameScope::RePaired;
-    // Without media values no name reads the pairing.
-    if (some && (rePaired.isEmpty() || !prefs.EnableFFprobe))
-        return settled == 0 || lists.ReloadSelectedLists();
+    QList<qint64> rePaired;
+    if (some) {
+        // The lists stored their rows and pairing before they asked. Without media values no name
+        // reads the pairing.
+        rePaired = lists.TakeRePaired();
+        if (rePaired.isEmpty() || !prefs.EnableFFprobe)
+            return true;
+    } else {
+        if (!lists.HasEntries())
+            return true;
+        // Rows and pairing first: a name reads the file its entry is paired with.
+        if (!lists.SettleRows())
+            return false;
+        lists.TakeRePaired();
+    }
     const qint64 changesBefore = store.totalChanges();
     EpisodeNamesWritten written;
     const int count =

@@ -342,13 +342,13 @@ bool SelectedLists::renumberAndRePair() {
            RePair();
 }
 
-int SelectedLists::SettleRows() {
+bool SelectedLists::SettleRows() {
     if (!m_store.commit())
-        return -1;
+        return false;
     if (m_shownInPlace && shownIsCurrent() && sameIds(rowIds(m_episodes), m_shownEpisodes) &&
         sameIds(rowIds(m_files), m_shownFiles))
-        return 0;
-    return renumberAndRePair() ? 1 : -1;
+        return true;
+    return renumberAndRePair();
 }
 
 bool SelectedLists::SyncRowsFromGrids(bool Renumber) {

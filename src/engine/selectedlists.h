@@ -120,9 +120,9 @@ public:
     QList<qint64> TakeRePaired();
     // Whether the Selected Episodes list has an entry; false when the store fails too.
     bool HasEntries();
-    // Stores the rows that the grids show and re-pairs, unless the grids show the store in place:
-    // 1 when that was done, 0 when there was nothing to do, -1 when the store fails.
-    int SettleRows();
+    // Stores the rows that the grids show and re-pairs, unless the grids show the store in place.
+    // False when the store fails.
+    bool SettleRows();
     // The host's name refresh, when there is one.
     void RefreshNames(EpisodeNameScope scope = EpisodeNameScope::All);
     // Shows the tables in both grids (each entry at its row, filler rows in the gaps), then
