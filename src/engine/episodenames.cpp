@@ -94,15 +94,15 @@ int RebuildEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoi
     QList<std::pair<qint64, QString>> names, nameTexts, texts;
     int count = 0;
     // Every entry with its present texts (in display mode 0 only whether the stored list text is the
-    // stored name), whether it is marked as edited, whether its list text is not empty and, in
-    // display modes 1 and 2, its list text, beside its naming rows.
+    // stored name), whether it is marked as edited (0: no, 1: with an empty list text, 2: with a
+    // list text) and, in display modes 1 and 2, its list text, beside its naming rows.
     const QString storedText = listTextIsName ? QStringLiteral("main.gridtext IS NOT NULL AND "
                                                                "main.gridtext=IFNULL(main.cleanfilename, '')")
                                               : QStringLiteral("main.gridtext");
     const bool read = ForEachEntryRenameData(
         store, choices.Language, settings.EnableFFprobe,
-        QStringLiteral("main.rowid, main.episodeid, main.cleanfilename, %1, main.titleManual<>0, "
-                       "IFNULL(main.gridtext, '')<>'', %2")
+        QStringLiteral("main.rowid, main.episodeid, main.cleanfilename, %1, CASE WHEN main.titleManual<>0 "
+                       "THEN 1 + (IFNULL(main.gridtext, '')<>'') ELSE 0 END, %2")
             .arg(storedText, list.expression),
         list.joins, [&](const QList<NamingRow>& rows, const StoreStatement& entry) {
             ++count;
@@ -113,8 +113,9 @@ int RebuildEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoi
                       : BuildFileNameFromRows(prefs.FileNameFormatString, episodeId, rows, true, false, false,
                                               settings);
             const bool sameName = name == entry.text(2);
-            const bool edited = entry.boolean(4);
-            if (editsStand && edited && entry.boolean(5)) {
+            const qint64 edit = entry.integer(4);
+            const bool edited = edit != 0;
+            if (editsStand && edit == 2) {
                 // The user's text stays; the name is what clearing it shows.
                 if (!sameName)
                     names.append({rowId, name});
@@ -131,8 +132,8 @@ int RebuildEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoi
             }
             if (!sameName)
                 names.append({rowId, name});
-            const QString text = entry.text(6);
-            if (edited || entry.isNull(6) != entry.isNull(3) || text != entry.text(3)) {
+            const QString text = entry.text(5);
+            if (edited || entry.isNull(5) != entry.isNull(3) || text != entry.text(3)) {
                 texts.append({rowId, text});
                 if (written)
                     written->Texts.insert(rowId, text);

@@ -426,12 +426,10 @@ bool SelectedLists::SyncRowsAfterNames(qint64 changesBefore, qint64 writes,
         changesBefore >= 0 && changesBefore == m_shownChanges && m_shownOpenCount == m_store.openCount();
     if (!m_store.commit())
         return false;
-    // The refresh writes names and texts only. Any other change (a row moved, a pairing, a write
-    // elsewhere since the reload) makes the shown rows stale.
+    // The refresh writes names and texts only, after the rows the grids show were stored. Any other
+    // change (a row moved, a pairing, a write elsewhere since the reload) makes the shown rows stale.
     const qint64 changesAfter = changesBefore + writes;
-    const bool inPlace = shown && m_store.totalChanges() == changesAfter && m_shownInPlace &&
-                         sameIds(rowIds(m_episodes), m_shownEpisodes) &&
-                         sameIds(rowIds(m_files), m_shownFiles);
+    const bool inPlace = shown && m_store.totalChanges() == changesAfter && m_shownInPlace;
     if (!inPlace)
         return ReloadSelectedLists();
     for (auto it = texts.cbegin(); it != texts.cend(); ++it)

@@ -133,10 +133,10 @@ public:
     bool SyncRowsFromGrids(bool Renumber);
     // Stores the rows moved in either grid, then rebuilds the names that read a changed pairing.
     bool SelectedGridRowsMoved();
-    // Shows the lists after a name refresh that began at the store's change count changesBefore,
-    // made writes row writes and changed the list texts texts (by entry rowid). When the store changed
-    // in nothing else since the last reload and the grids still show it in place, the grids get the
-    // changed texts without a new reading; else both are reloaded.
+    // Shows the lists after a name refresh that began, with the grid rows stored (SettleRows), at the
+    // store's change count changesBefore, made writes row writes and changed the list texts texts (by
+    // entry rowid). When the store changed in nothing else since the last reload, the grids get the
+    // shown rows with the changed texts without a new reading; else both are reloaded.
     bool SyncRowsAfterNames(qint64 changesBefore, qint64 writes, const QHash<qint64, QString>& texts);
     // The names the last refresh built.
     EpisodeNameCache& NameCache() { return m_nameCache; }
