@@ -1,6 +1,7 @@
 // The name refresh over a Selected Episodes list of N entries beside N files: name building, the
 // updates and their commit, renumbering and the reload of both grids; with changed, every name
-// changes in every refresh (the file name format alternates). And the move of one row of the list.
+// changes in every refresh (the file name format alternates). And the move of one row of the list
+// with the names that follow it.
 
 #include "app/listgrid.h"
 #include "app/listgridview.h"
@@ -39,13 +40,23 @@ bool fillStore(Store& store, int n) {
            store.commit();
 }
 
-// A filled store of n entries in a temporary folder and both lists shown in their grids.
+// A filled store of n entries in a temporary folder and both lists shown in their grids, with the
+// name refresh wired in as the main window wires it (media: media values in the names).
 struct Lists {
-    explicit Lists(int n) {
+    explicit Lists(int n, bool media = false) {
+        prefs.EnableFFprobe = media;
+        prefs.FileNameFormatString = QStringLiteral("%NFY - %SZx%EZ - %T %R");
+        lists.Host.UpdateEpisodeNames = [this](EpisodeNameScope scope) {
+            UpdateEpisodeNames(store, prefs, EpisodeNameChoices{QStringLiteral("en"), false, false}, lists,
+                               scope);
+        };
         ok = dir.isValid() && OpenDatabase(store, dir.path(), QRect(0, 0, 1247, 628)) == StoreStatus::Ok &&
-             fillStore(store, n) && lists.ReloadSelectedLists();
+             fillStore(store, n) &&
+             (!media || store.exec("UPDATE rename_files SET videoresolution=(fileid % 3) || 'x480'")) &&
+             store.commit() && lists.ReloadSelectedLists() && UpdateEpisodeNames(store, prefs, {"en"}, lists);
     }
     QTemporaryDir dir;
+    TPrefs prefs;
     Store store;
     TStringGrid episodesGrid;
     TStringGrid filesGrid;
@@ -127,7 +138,7 @@ BENCHMARK(BM_RebuildEpisodeNames)
 static void BM_MoveOneRow(benchmark::State& state) {
     const int n = int(state.range(0));
     const bool far = state.range(1) != 0;
-    Lists f(n);
+    Lists f(n, state.range(2) != 0);
     if (!f.ok) {
         state.SkipWithError("set-up failed");
         return;
@@ -145,9 +156,10 @@ static void BM_MoveOneRow(benchmark::State& state) {
         down = !down;
     }
 }
+// With media values in the names, a move rebuilds the names of the entries whose file changed.
 BENCHMARK(BM_MoveOneRow)
-    ->ArgNames({"rows", "far"})
-    ->ArgsProduct({{5000}, {0, 1}})
+    ->ArgNames({"rows", "far", "media"})
+    ->ArgsProduct({{5000}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

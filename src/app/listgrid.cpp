@@ -213,7 +213,7 @@ TSelectedRowsArray TStringGrid::GetSelectedIDs() const {
     TSelectedRowsArray ids;
     for (int row = m_fixedRows; row < rowCount(); ++row)
         if (IsSelected(row))
-            ids.append(static_cast<qint32>(GetID(0, row)));
+            ids.append(GetID(0, row));
     return ids;
 }
 
@@ -222,7 +222,7 @@ void TStringGrid::SelectByIDs(const TSelectedRowsArray& IDs) {
     BeginUpdate();
     for (int row = m_fixedRows; row < rowCount(); ++row) {
         const qint64 id = GetID(0, row);
-        if (std::any_of(IDs.begin(), IDs.end(), [id](qint32 entry) { return qint64(entry) == id; }))
+        if (IDs.contains(id))
             SetSelected(row, true);
     }
     EndUpdate();

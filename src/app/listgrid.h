@@ -18,8 +18,8 @@ struct TExtraCellProperties {
     QString ExtraText;
 };
 
-// Ids of selected rows (the low 32 bits of each row id).
-using TSelectedRowsArray = QList<qint32>;
+// Ids of selected rows.
+using TSelectedRowsArray = QList<qint64>;
 
 // The list grid of the workbench: a table with a row selection of its own (plain, Ctrl and Shift
 // clicks), block moves of the selected rows by dragging or by call, a record id and a hint text per

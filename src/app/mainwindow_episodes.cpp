@@ -63,6 +63,8 @@ void TfmTLMR::btnGetEpisodesClick(QObject* Sender) {
             WriteHistoryRow(m_store, provider, providerID);
         BuildHistoryMenus();
     }
+    // Fetched titles and dates reach the names of listed episodes.
+    UpdateEpisodeNames();
     UpdateEpisodesSelectedLabel();
 }
 

@@ -230,10 +230,11 @@ bool TfmTLMR::AddFilesToList(const QStringList& FileNames, const SkippedFiles& S
     StyleHeaderLabel(*HeaderSelectedFiles, DarkTheme, false);
     HeaderSelectedFiles->SetIdle(caption);
     SetBusyState(false);
-    if (!result.Error.isEmpty()) {
+    if (!result.Error.isEmpty())
         ShowMessageBox(QStringLiteral("The files could not be added to the list:\n") + result.Error, mkError);
+    // The filler rows taken out above come back where they were.
+    if (!result.Result)
         ReloadSelectedLists();
-    }
     UpdateListCounters();
     NotifyProviderFailures(ProviderAction::AutoDetectUpdate, memo.Failures, false);
     return result.Result;

@@ -74,6 +74,9 @@ void TfmTLMR::menuItemsLanguageClick(QAction* Sender) {
         if (CurrentShowID >= 0)
             btnSearchSeriesClick();
     }
+    // Names are built in the data language.
+    if (m_languageTag != oldTag)
+        UpdateEpisodeNames();
     m_checkedLanguage = m_languageTag;
     if (m_languageMenusBuilt)
         for (QMenu* menu : {menuLanguages, CommonMenu_SearchLanguage})

@@ -60,7 +60,11 @@ SelectedLists& TfmTLMR::selectedLists() {
             CommonMenu_RenameFiles->setEnabled(texts.RenameEnabled);
             CommonMenu_RenameFiles->setText(texts.RenameCaption);
         };
-        host.UpdateEpisodeNames = [this] { UpdateEpisodeNames(); };
+        host.UpdateEpisodeNames = [this](EpisodeNameScope scope) {
+            const EpisodeNameChoices choices{DataLanguage(), rbDVDSortOrder->isChecked(),
+                                             cbContinuousNumbering->isChecked()};
+            ::UpdateEpisodeNames(m_store, Prefs, choices, selectedLists(), scope);
+        };
         // Inside the adding's transaction: the engine's name, without the window's commit.
         host.BuildGridText = [this](qint64 id, bool dvdOrder, bool continuous) {
             return ::BuildFileName(m_store, DataLanguage(), Prefs, Prefs.FileNameFormatString, id, true,
@@ -96,9 +100,7 @@ void TfmTLMR::SelectedGridRowsMoved() {
 }
 
 void TfmTLMR::UpdateEpisodeNames() {
-    const EpisodeNameChoices choices{DataLanguage(), rbDVDSortOrder->isChecked(),
-                                     cbContinuousNumbering->isChecked()};
-    ::UpdateEpisodeNames(m_store, Prefs, choices, selectedLists());
+    selectedLists().RefreshNames();
 }
 
 void TfmTLMR::ClearEpisodeOrFileList(QObject* Sender) {

@@ -110,9 +110,15 @@ bool StoreStatement::isNull(int column) const {
 
 QString StoreStatement::text(int column) const {
     switch (sqlite3_column_type(m_stmt, column)) {
-    case SQLITE_TEXT:
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column)),
-                                 sqlite3_column_bytes(m_stmt, column));
+    case SQLITE_TEXT: {
+        QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column)),
+                                         sqlite3_column_bytes(m_stmt, column));
+        // Bytes that are not UTF-8 are decoded as Qt's driver reads them: by SQLite into UTF-16.
+        if (text.contains(QChar::ReplacementCharacter))
+            text = QString(reinterpret_cast<const QChar*>(sqlite3_column_text16(m_stmt, column)),
+                           sqlite3_column_bytes16(m_stmt, column) / qsizetype(sizeof(QChar)));
+        return text;
+    }
     case SQLITE_NULL:
         return QString();
     default:

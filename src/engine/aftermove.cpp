@@ -69,6 +69,12 @@ void ApplyAfterFileMove(const QString& source, const QString& target, QString& e
         errorText = disposeOfSource(action, source, source);
 }
 
+void DisposeOfSetAsideOriginal(const QString& source, const AfterMoveSettings& settings,
+                               const QString& setAsideOriginal) {
+    // Neither a move nor a rename back replaces the tagged copy at source.
+    disposeOfSource(settings.AfterFileMove, setAsideOriginal, source);
+}
+
 MoveToFolderResult PrepareMoveToFolder(const QString& basePath, const QString& folderName, QString& target) {
     target.clear();
     if (folderName == NameBuildingFailed)

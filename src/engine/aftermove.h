@@ -41,6 +41,11 @@ struct AfterMoveSettings {
 // not reported (the original then stays under its ".original" name).
 void ApplyAfterFileMove(const QString& source, const QString& target, QString& errorText,
                         const AfterMoveSettings& settings, const QString& setAsideOriginal = QString());
+// The same follow-up for the original of a file tagged where it is (its name unchanged): the tagged
+// copy stays at source and the original is treated as above; where the action would put it back at
+// source, it stays under its ".original" name. Failures are not reported.
+void DisposeOfSetAsideOriginal(const QString& source, const AfterMoveSettings& settings,
+                               const QString& setAsideOriginal);
 
 enum class MoveToFolderResult {
     Ready,      // target is the existing folder, with a trailing delimiter

@@ -71,35 +71,41 @@ void EpisodeNameCache::keepAskedOnly() {
 }
 
 int RebuildEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoices& choices,
-                        EpisodeNamesWritten* written, EpisodeNameCache* cache) {
+                        EpisodeNamesWritten* written, EpisodeNameCache* cache,
+                        const QList<qint64>* episodeIds) {
     const int mode = prefs.DisplayEpisodeInListAs;
     const bool listTextIsName = mode != 1 && mode != 2;
-    // An entry the user named keeps both texts.
-    const QString refreshed = listTextIsName && prefs.EnableInlineFilenameEditing
-                                  ? QStringLiteral("(main.titleManual=0 OR main.gridtext='')")
-                                  : QStringLiteral("1");
-    const ListText list = listTextIsName
-                              ? ListText{QString(), QStringLiteral("NULL")}
-                              : listText(mode, EpisodeSeasonColumn(choices.DVDOrder),
-                                         EpisodeNumberColumn(choices.DVDOrder, choices.ContinuousNumbering));
+    // Only there does the user's own text stand.
+    const bool editsStand = listTextIsName && prefs.EnableInlineFilenameEditing;
+    ListText list = listTextIsName
+                        ? ListText{QString(), QStringLiteral("NULL")}
+                        : listText(mode, EpisodeSeasonColumn(choices.DVDOrder),
+                                   EpisodeNumberColumn(choices.DVDOrder, choices.ContinuousNumbering));
+    if (episodeIds) {
+        QStringList ids;
+        for (const qint64 id : *episodeIds)
+            ids << QString::number(id);
+        list.joins += QStringLiteral(" JOIN json_each('[%1]') AS asked ON asked.value=main.episodeid")
+                          .arg(ids.join(u','));
+    }
     const NamingSettings settings = NamingSettingsFrom(prefs);
-    // The new names and list texts, by rowid: only those that changed.
-    QList<std::pair<qint64, QString>> names, texts;
+    // The new names and list texts, by rowid: only those that changed. Names alone, names that are
+    // the list text too, and list texts alone.
+    QList<std::pair<qint64, QString>> names, nameTexts, texts;
     int count = 0;
     // Every entry with its present texts (in display mode 0 only whether the stored list text is the
-    // stored name), whether it is refreshed and, in display modes 1 and 2, its list text, beside its
-    // naming rows.
+    // stored name), whether it is marked as edited (0: no, 1: with an empty list text, 2: with a
+    // list text) and, in display modes 1 and 2, its list text, beside its naming rows.
     const QString storedText = listTextIsName ? QStringLiteral("main.gridtext IS NOT NULL AND "
                                                                "main.gridtext=IFNULL(main.cleanfilename, '')")
                                               : QStringLiteral("main.gridtext");
     const bool read = ForEachEntryRenameData(
         store, choices.Language, settings.EnableFFprobe,
-        QStringLiteral("main.rowid, main.episodeid, main.cleanfilename, %1, %2, %3")
-            .arg(storedText, refreshed, list.expression),
+        QStringLiteral("main.rowid, main.episodeid, main.cleanfilename, %1, CASE WHEN main.titleManual<>0 "
+                       "THEN 1 + (IFNULL(main.gridtext, '')<>'') ELSE 0 END, %2")
+            .arg(storedText, list.expression),
         list.joins, [&](const QList<NamingRow>& rows, const StoreStatement& entry) {
             ++count;
-            if (!entry.boolean(4))
-                return;
             const qint64 rowId = entry.integer(0);
             const qint64 episodeId = entry.integer(1);
             const QString name =
@@ -107,11 +113,19 @@ int RebuildEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoi
                       : BuildFileNameFromRows(prefs.FileNameFormatString, episodeId, rows, true, false, false,
                                               settings);
             const bool sameName = name == entry.text(2);
+            const qint64 edit = entry.integer(4);
+            const bool edited = edit != 0;
+            if (editsStand && edit == 2) {
+                // The user's text stays; the name is what clearing it shows.
+                if (!sameName)
+                    names.append({rowId, name});
+                return;
+            }
             if (listTextIsName) {
                 // The list text is the name: both are written together.
-                if (sameName && entry.boolean(3))
+                if (sameName && entry.boolean(3) && !edited)
                     return;
-                names.append({rowId, name});
+                nameTexts.append({rowId, name});
                 if (written)
                     written->Texts.insert(rowId, name);
                 return;
@@ -119,13 +133,13 @@ int RebuildEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoi
             if (!sameName)
                 names.append({rowId, name});
             const QString text = entry.text(5);
-            if (entry.isNull(5) != entry.isNull(3) || text != entry.text(3)) {
+            if (edited || entry.isNull(5) != entry.isNull(3) || text != entry.text(3)) {
                 texts.append({rowId, text});
                 if (written)
                     written->Texts.insert(rowId, text);
             }
         });
-    if (cache)
+    if (cache && !episodeIds)
         cache->keepAskedOnly();
     if (!read)
         return -1;
@@ -144,13 +158,12 @@ int RebuildEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoi
         }
         return true;
     };
-    if (!write(listTextIsName ? QStringLiteral("cleanfilename=?1, gridtext=?1")
-                              : QStringLiteral("cleanfilename=?1"),
-               names) ||
-        !write(QStringLiteral("gridtext=?1"), texts))
+    if (!write(QStringLiteral("cleanfilename=?1"), names) ||
+        !write(QStringLiteral("cleanfilename=?1, gridtext=?1, titleManual=0"), nameTexts) ||
+        !write(QStringLiteral("gridtext=?1, titleManual=0"), texts))
         return -1;
     if (written)
-        written->RowWrites = names.size() + texts.size();
+        written->RowWrites = names.size() + nameTexts.size() + texts.size();
     // One commit for the whole refresh: one disk sync instead of one per entry.
     if (!store.commit())
         return -1;
@@ -158,11 +171,28 @@ int RebuildEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoi
 }
 
 bool UpdateEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoices& choices,
-                        SelectedLists& lists) {
+                        SelectedLists& lists, EpisodeNameScope scope) {
+    const bool some = scope == EpisodeNameScope::RePaired;
+    QList<qint64> rePaired;
+    if (some) {
+        // The lists stored their rows and pairing before they asked. Without media values no name
+        // reads the pairing.
+        rePaired = lists.TakeRePaired();
+        if (rePaired.isEmpty() || !prefs.EnableFFprobe)
+            return true;
+    } else {
+        if (!lists.HasEntries())
+            return true;
+        // Rows and pairing first: a name reads the file its entry is paired with.
+        if (!lists.SettleRows())
+            return false;
+        lists.TakeRePaired();
+    }
     const qint64 changesBefore = store.totalChanges();
     EpisodeNamesWritten written;
-    const int count = RebuildEpisodeNames(store, prefs, choices, &written, &lists.NameCache());
-    if (count <= 0)
-        return count == 0;
+    const int count =
+        RebuildEpisodeNames(store, prefs, choices, &written, &lists.NameCache(), some ? &rePaired : nullptr);
+    if (count < 0)
+        return false;
     return lists.SyncRowsAfterNames(changesBefore, written.RowWrites, written.Texts);
 }

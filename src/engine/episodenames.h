@@ -48,6 +48,10 @@ private:
     quint64 m_refresh = 0;
 };
 
+// The entries a name refresh builds: all of them, or only those whose pairing changed since the
+// last refresh (the names of the others do not read the pairing).
+enum class EpisodeNameScope { All, RePaired };
+
 // What a name refresh wrote: the list texts that changed, by entry rowid, and its row writes (the
 // store's change count grows by as many).
 struct EpisodeNamesWritten {
@@ -55,14 +59,18 @@ struct EpisodeNamesWritten {
     qint64 RowWrites = 0;
 };
 
-// Rebuilds both texts of every entry and commits once for all of them; only the texts that changed
-// are written. In display mode 0 with inline editing on, an entry whose text the user edited
-// (titleManual set, text not empty) keeps both texts. Returns the number of entries, -1 when the
-// store fails (the rows already done stay uncommitted).
-// cache (when given) holds the names of the last refresh and receives those of this one.
+// Rebuilds both texts of every entry (of the entries with these episode ids, when given) and commits
+// once for all of them; only the texts that changed are written. The file name is always rebuilt.
+// In display mode 0 with inline editing on, an entry whose text the user edited (titleManual set,
+// text not empty) keeps that text; any other entry gets the list text of the display mode and is no
+// longer marked as edited. Returns the number of entries, -1 when the store fails (the rows already
+// done stay uncommitted). cache (when given) holds the names of the last refresh and receives those
+// of this one.
 int RebuildEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoices& choices,
-                        EpisodeNamesWritten* written = nullptr, EpisodeNameCache* cache = nullptr);
+                        EpisodeNamesWritten* written = nullptr, EpisodeNameCache* cache = nullptr,
+                        const QList<qint64>* episodeIds = nullptr);
 
-// RebuildEpisodeNames, then, when there was an entry, renumbering and the update of both lists.
+// When there is an entry: stores the rows and pairing that the grids show, rebuilds the names of
+// scope and updates both lists.
 bool UpdateEpisodeNames(Store& store, const TPrefs& prefs, const EpisodeNameChoices& choices,
-                        SelectedLists& lists);
+                        SelectedLists& lists, EpisodeNameScope scope = EpisodeNameScope::All);

@@ -153,7 +153,10 @@ FileIntakeResult AddFilesToList(Store& store, const TPrefs& prefs, SelectedLists
     result.Lines = int(paths.size());
 
     int existing = 0;
-    if (!readInt(store, QStringLiteral("SELECT COUNT(*) FROM rename_files"), existing)) {
+    // New files go behind the last listed one, also when the list has a gap.
+    int firstRow = 0;
+    if (!readInt(store, QStringLiteral("SELECT COUNT(*) FROM rename_files"), existing) ||
+        !readInt(store, QStringLiteral("SELECT COALESCE(MAX(row) + 1, 0) FROM rename_files"), firstRow)) {
         result.Error = store.lastError();
         return result;
     }
@@ -178,7 +181,7 @@ FileIntakeResult AddFilesToList(Store& store, const TPrefs& prefs, SelectedLists
                     result.Error = store.lastError();
                     return result;
                 }
-            existing = 0;
+            firstRow = 0;
         }
     }
 
@@ -228,7 +231,7 @@ FileIntakeResult AddFilesToList(Store& store, const TPrefs& prefs, SelectedLists
             if (!info.Error.isEmpty())
                 ++result.NoMediaInfo;
         }
-        const int row = existing + i;
+        const int row = firstRow + i;
         for (const QVariant& v :
              QVariantList{row, fullFileName, cleanFileName, MakeSortText(store, prefs, cleanFileName),
                           info.AudioCodec, info.AudioChannels, info.AudioLayout, info.VideoCodec,

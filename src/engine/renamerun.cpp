@@ -125,6 +125,10 @@ private:
     bool movedPlainly(qsizetype index);
     bool checkTargetOnDisk(qsizetype index);
     QString moveFile(qsizetype index, const RenameRow& row, const QString& newName);
+    // Writes the metadata into a copy at the source and returns the original's set-aside name;
+    // empty when the record failed.
+    QString tag(qsizetype index, const RenameRow& row, const QString& newName);
+    QString tagInPlace(qsizetype index, const RenameRow& row, const QString& newName);
     void writeExtras(const RenameRow& row, const QString& target, const QString& newName,
                      const QString& writtenPath, qint64 date);
     void renameCompanions(const QString& source, const QString& oldBase, const QString& newName,
@@ -231,20 +235,36 @@ bool Run::checkTargetOnDisk(qsizetype index) {
 }
 
 // Returns the name the untagged original was set aside under, when one was.
+QString Run::tag(qsizetype index, const RenameRow& row, const QString& newName) {
+    const QString title = s.MetaDataTitleIsFilename ? newName : extras.metadataTitle(row.EpisodeID);
+    const QString original = WriteMetadata(
+        results[index].OldFileName, title, row.ShowTitle, row.FirstAired, row.Network, row.Overview,
+        row.Season, row.Episode, tvdbIdText(row), QString(), providerIdText(row, QLatin1String("TMDB")),
+        providerIdText(row, QLatin1String("TVMAZE")), true);
+    if (original.contains(QLatin1String("ERROR: "))) {
+        fail(index, original);
+        return QString();
+    }
+    return original;
+}
+
+QString Run::tagInPlace(qsizetype index, const RenameRow& row, const QString& newName) {
+    const QString source = results[index].OldFileName;
+    const QString original = tag(index, row, newName);
+    if (!original.isEmpty())
+        DisposeOfSetAsideOriginal(source, moveSettings(), original);
+    noteMoved(source, source, false, original);
+    return original;
+}
+
 QString Run::moveFile(qsizetype index, const RenameRow& row, const QString& newName) {
     const QString source = results[index].OldFileName;
     const QString target = results[index].NewFileName;
     QString original;
     if (s.AddMetaData) {
-        const QString title = s.MetaDataTitleIsFilename ? newName : extras.metadataTitle(row.EpisodeID);
-        original =
-            WriteMetadata(source, title, row.ShowTitle, row.FirstAired, row.Network, row.Overview, row.Season,
-                          row.Episode, tvdbIdText(row), QString(), providerIdText(row, QLatin1String("TMDB")),
-                          providerIdText(row, QLatin1String("TVMAZE")), true);
-        if (original.contains(QLatin1String("ERROR: "))) {
-            fail(index, original);
+        original = tag(index, row, newName);
+        if (results[index].Failed)
             return QString();
-        }
     }
     QString error;
     ApplyAfterFileMove(source, target, error, moveSettings(), original);
@@ -392,6 +412,9 @@ bool Run::renameRow(const std::optional<RenameRow>& found) {
                 moved = !results[index].Failed;
             }
         }
+        // A file whose name stays is tagged all the same: that is how named files get their tags.
+        if (s.AddMetaData && !results[index].Failed && results[index].Message == RenameMessages::SameName)
+            original = tagInPlace(index, row, newName);
     }
 
     if (!results[index].Failed) {

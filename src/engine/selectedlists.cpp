@@ -91,11 +91,12 @@ QString FoundMatchesCaption(const QString& episodesFilter, int episodeMatches, c
 
 namespace {
 
-// Writes only the pairings that changed.
+// Writes only the pairings that changed, and names their entries.
 const QString RePairSQL =
     QStringLiteral("UPDATE rename_episodes SET fileid = COALESCE( (SELECT fileid FROM rename_files "
                    "WHERE rename_files.row=rename_episodes.row),0) WHERE fileid IS NOT COALESCE( "
-                   "(SELECT fileid FROM rename_files WHERE rename_files.row=rename_episodes.row),0);");
+                   "(SELECT fileid FROM rename_files WHERE rename_files.row=rename_episodes.row),0) "
+                   "RETURNING episodeid;");
 
 using GridRow = SelectedGridRow;
 
@@ -149,13 +150,34 @@ bool SelectedLists::execute(const QString& sql) {
     return m_store.exec(sql);
 }
 
-void SelectedLists::refreshNames() {
+void SelectedLists::RefreshNames(EpisodeNameScope scope) {
     if (Host.UpdateEpisodeNames)
-        Host.UpdateEpisodeNames();
+        Host.UpdateEpisodeNames(scope);
+}
+
+bool SelectedLists::rePairRows() {
+    QSqlQuery q = m_store.newQuery();
+    q.setForwardOnly(true);
+    if (!q.exec(RePairSQL))
+        return false;
+    while (q.next())
+        m_rePaired.insert(q.value(0).toLongLong());
+    return !q.lastError().isValid();
 }
 
 bool SelectedLists::RePair() {
-    return execute(RePairSQL) && m_store.commit();
+    return rePairRows() && m_store.commit();
+}
+
+QList<qint64> SelectedLists::TakeRePaired() {
+    QList<qint64> ids = m_rePaired.values();
+    m_rePaired.clear();
+    return ids;
+}
+
+bool SelectedLists::HasEntries() {
+    QSqlQuery q = m_store.newQuery();
+    return q.exec(QStringLiteral("SELECT 1 FROM rename_episodes LIMIT 1")) && q.next();
 }
 
 bool SelectedLists::ReloadSelectedLists() {
@@ -320,6 +342,15 @@ bool SelectedLists::renumberAndRePair() {
            RePair();
 }
 
+bool SelectedLists::SettleRows() {
+    if (!m_store.commit())
+        return false;
+    if (m_shownInPlace && shownIsCurrent() && sameIds(rowIds(m_episodes), m_shownEpisodes) &&
+        sameIds(rowIds(m_files), m_shownFiles))
+        return true;
+    return renumberAndRePair();
+}
+
 bool SelectedLists::SyncRowsFromGrids(bool Renumber) {
     if (!m_store.commit())
         return false;
@@ -340,10 +371,17 @@ bool SelectedLists::SyncRowsFromGrids(bool Renumber) {
     return ReloadSelectedLists();
 }
 
+bool SelectedLists::SelectedGridRowsMoved() {
+    const bool ok = SyncRowsFromGrids(true);
+    RefreshNames(EpisodeNameScope::RePaired);
+    return ok;
+}
+
 bool SelectedLists::followMovedRows(QList<SelectedGridRow> episodes, QList<SelectedGridRow> files) {
     // Every entry and file is stored at its grid position and every entry paired with the file
     // beside it, as renumbering and re-pairing would store them; only what changed is written.
     JsonValues entryRows, entryFiles, fileRows;
+    QList<qint64> rePaired;
     m_shownEntryRow.clear();
     for (qsizetype i = 0; i < episodes.size(); ++i) {
         const qint64 fileId = files[i].id;
@@ -355,8 +393,10 @@ bool SelectedLists::followMovedRows(QList<SelectedGridRow> episodes, QList<Selec
         if (entry.id != m_shownEpisodes[i].id)
             entryRows.insert(entry.id, i);
         const qint64 file = fileId == FillerRowID ? 0 : fileId;
-        if (entry.file != file)
+        if (entry.file != file) {
             entryFiles.insert(entry.id, file);
+            rePaired.append(entry.id);
+        }
         entry.file = file;
         m_shownEntryRow.insert(entry.entry, i);
     }
@@ -369,6 +409,8 @@ bool SelectedLists::followMovedRows(QList<SelectedGridRow> episodes, QList<Selec
         m_shownChanges = -1;
         return false;
     }
+    for (const qint64 id : rePaired)
+        m_rePaired.insert(id);
     m_shownEpisodes = std::move(episodes);
     m_shownFiles = std::move(files);
     // As a reload would leave them: rows that differ from the stored ones set, none selected.
@@ -384,17 +426,11 @@ bool SelectedLists::SyncRowsAfterNames(qint64 changesBefore, qint64 writes,
         changesBefore >= 0 && changesBefore == m_shownChanges && m_shownOpenCount == m_store.openCount();
     if (!m_store.commit())
         return false;
-    // The refresh writes names and texts and leaves rows and pairings alone: grids that still show
-    // every row where it is stored, paired, leave renumbering and re-pairing nothing to do.
+    // The refresh writes names and texts only, after the rows the grids show were stored. Any other
+    // change (a row moved, a pairing, a write elsewhere since the reload) makes the shown rows stale.
     const qint64 changesAfter = changesBefore + writes;
-    const bool onlyNames = shown && m_store.totalChanges() == changesAfter;
-    const bool inPlace = onlyNames && m_shownInPlace && sameIds(rowIds(m_episodes), m_shownEpisodes) &&
-                         sameIds(rowIds(m_files), m_shownFiles);
-    if (!inPlace && !renumberAndRePair())
-        return false;
-    // Any other change (a row moved, a pairing, a write elsewhere since the reload) makes the shown
-    // rows stale.
-    if (!onlyNames || m_store.totalChanges() != changesAfter)
+    const bool inPlace = shown && m_store.totalChanges() == changesAfter && m_shownInPlace;
+    if (!inPlace)
         return ReloadSelectedLists();
     for (auto it = texts.cbegin(); it != texts.cend(); ++it)
         if (!m_shownEntryRow.contains(it.key()))
@@ -465,8 +501,11 @@ int SelectedLists::AddEpisodes(const QList<qint64>& episodeIds, bool dvdOrder, b
     for (int row = m_episodes.RowCount() - 1; row >= 0; --row)
         if (m_episodes.RowID(row) == FillerRowID)
             m_episodes.RemoveRow(row);
+    // The entries close up before the new ones go behind them.
     QString why;
-    const int added = addEpisodes(episodeIds, dvdOrder, continuous, why);
+    const int added = renumberAndRePair() ? addEpisodes(episodeIds, dvdOrder, continuous, why) : -1;
+    if (why.isEmpty() && added < 0)
+        why = m_store.lastError();
     if (added < 0) {
         // Nothing was added, but the filler rows are gone: both grids show the store again.
         if (error)
@@ -474,7 +513,7 @@ int SelectedLists::AddEpisodes(const QList<qint64>& episodeIds, bool dvdOrder, b
         ReloadSelectedLists();
         return -1;
     }
-    refreshNames();
+    RefreshNames();
     UpdateListCounters();
     return added;
 }
@@ -555,7 +594,7 @@ bool SelectedLists::RemoveSelectedEpisodes() {
     }
     ok = ok && SyncRowsFromGrids(true);
     ok = UpdateListCounters() && ok;
-    refreshNames();
+    RefreshNames();
     m_episodes.EndUpdate();
     return ok;
 }
@@ -573,7 +612,7 @@ bool SelectedLists::RemoveSelectedFiles() {
     // and the files are to close up.
     ok = ok && SyncRowsFromGrids(true);
     ok = UpdateListCounters() && ok;
-    refreshNames();
+    RefreshNames();
     m_files.EndUpdate();
     return ok;
 }
@@ -596,7 +635,7 @@ bool SelectedLists::ClearEpisodeOrFileList(SelectedListsClear which) {
     // The renumbering commits, re-pairs and reloads both grids.
     ok = ok && SyncRowsFromGrids(true);
     ok = UpdateListCounters() && ok;
-    refreshNames();
+    RefreshNames();
     m_files.EndUpdate();
     m_episodes.EndUpdate();
     return ok;
@@ -618,7 +657,7 @@ bool SelectedLists::MergeSelectedEpisodes() {
         for (qsizetype i = rows.size() - 1; i >= 1; --i)
             m_episodes.RemoveRow(rows[i]);
     ok = SyncRowsFromGrids(true) && ok;
-    refreshNames();
+    RefreshNames();
     ok = UpdateListCounters() && ok;
     m_episodes.EndUpdate();
     return ok;
@@ -644,7 +683,8 @@ bool SelectedLists::SortEpisodes() {
         execute(
             QStringLiteral("UPDATE rename_episodes SET row=(SELECT Output.newrow FROM temp.Output AS Output "
                            "WHERE Output.episodeid=rename_episodes.episodeid);")) &&
-        execute(RePairSQL) && execute(QStringLiteral("DROP TABLE IF EXISTS temp.Output;")) &&
-        m_store.commit();
-    return ReloadSelectedLists() && ok;
+        rePairRows() && execute(QStringLiteral("DROP TABLE IF EXISTS temp.Output;")) && m_store.commit();
+    const bool shown = ReloadSelectedLists() && ok;
+    RefreshNames(EpisodeNameScope::RePaired);
+    return shown;
 }

@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <array>
@@ -81,8 +82,8 @@ struct SelectedListsHost {
     // Matches of the grids' filter texts in the stored lists.
     std::function<int(const QString&)> CountRenameEpisodeMatches;
     std::function<int(const QString&)> CountRenameFileMatches;
-    // The name refresh (UpdateEpisodeNames with the window's current order choices).
-    std::function<void()> UpdateEpisodeNames;
+    // The name refresh of scope (UpdateEpisodeNames with the window's current order choices).
+    std::function<void(EpisodeNameScope)> UpdateEpisodeNames;
     // gridtext of a newly added episode: the configured file name for it with the given order choices.
     // Runs inside the adding's transaction, so it must not commit.
     std::function<QString(qint64 episodeId, bool dvdOrder, bool continuous)> BuildGridText;
@@ -115,17 +116,27 @@ public:
 
     // Recomputes the pairing cache rename_episodes.fileid from equal rows, and commits.
     bool RePair();
+    // The episode ids of the entries whose pairing changed since the last call.
+    QList<qint64> TakeRePaired();
+    // Whether the Selected Episodes list has an entry; false when the store fails too.
+    bool HasEntries();
+    // Stores the rows that the grids show and re-pairs, unless the grids show the store in place.
+    // False when the store fails.
+    bool SettleRows();
+    // The host's name refresh, when there is one.
+    void RefreshNames(EpisodeNameScope scope = EpisodeNameScope::All);
     // Shows the tables in both grids (each entry at its row, filler rows in the gaps), then
     // UpdateListCounters. Rows already shown as stored stay; the selection is cleared.
     bool ReloadSelectedLists();
     // Commits; with Renumber writes the grid positions that changed into row and re-pairs; then
     // reloads.
     bool SyncRowsFromGrids(bool Renumber);
-    bool SelectedGridRowsMoved() { return SyncRowsFromGrids(true); }
-    // SyncRowsFromGrids(true) after a name refresh that began at the store's change count
-    // changesBefore, made writes row writes and changed the list texts texts (by entry rowid). When
-    // the store changed in nothing else since the last reload, the grids get the changed texts
-    // without a new reading.
+    // Stores the rows moved in either grid, then rebuilds the names that read a changed pairing.
+    bool SelectedGridRowsMoved();
+    // Shows the lists after a name refresh that began, with the grid rows stored (SettleRows), at the
+    // store's change count changesBefore, made writes row writes and changed the list texts texts (by
+    // entry rowid). When the store changed in nothing else since the last reload, the grids get the
+    // shown rows with the changed texts without a new reading; else both are reloaded.
     bool SyncRowsAfterNames(qint64 changesBefore, qint64 writes, const QHash<qint64, QString>& texts);
     // The names the last refresh built.
     EpisodeNameCache& NameCache() { return m_nameCache; }
@@ -150,7 +161,8 @@ public:
     // Merges the selected entries that have text into the first of them, top to bottom, then
     // renumbers, refreshes the names and reloads both lists.
     bool MergeSelectedEpisodes();
-    // Orders the entries by show title with year, season and episode; re-pairs; no name refresh.
+    // Orders the entries by show title with year, season and episode; re-pairs, then rebuilds the
+    // names that read a changed pairing.
     bool SortEpisodes();
 
 private:
@@ -162,13 +174,14 @@ private:
     bool setEach(const QString& table, const QString& column, const QString& idColumn,
                  const JsonValues& values);
     bool renumberAndRePair();
+    // The re-pairing statement, noting the entries it re-paired; no commit.
+    bool rePairRows();
     // Whether the store has not changed since the grids last showed it.
     bool shownIsCurrent();
     // Stores the rows of entries moved in the grids since they showed the store in place, re-pairs,
     // and takes the grids' rows (episodes, files: the shown rows in their new order) as shown.
     bool followMovedRows(QList<SelectedGridRow> episodes, QList<SelectedGridRow> files);
     int addEpisodes(const QList<qint64>& episodeIds, bool dvdOrder, bool continuous, QString& why);
-    void refreshNames();
 
     Store& m_store;
     SelectedListView& m_episodes;
@@ -181,6 +194,7 @@ private:
     int m_shownOpenCount = 0;
     qint64 m_shownChanges = -1;
     EpisodeNameCache m_nameCache;
+    QSet<qint64> m_rePaired;
     // Whether the shown rows are the stored ones in place: every entry and file at the position its
     // row names, no episode id twice, and each entry paired with the file at its row.
     bool m_shownInPlace = false;

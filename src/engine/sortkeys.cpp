@@ -163,5 +163,7 @@ bool SortFilesByText(Store& store, SelectedLists& lists) {
             "sorttext, detectedtitle, cleanfilename, row, fileid) - 1 AS newrow FROM rename_files) AS sorted "
             "WHERE sorted.fileid = rename_files.fileid;")) &&
         lists.RePair();
-    return lists.SyncRowsFromGrids(false) && ok;
+    const bool shown = lists.SyncRowsFromGrids(false) && ok;
+    lists.RefreshNames(EpisodeNameScope::RePaired);
+    return shown;
 }

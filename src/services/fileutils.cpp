@@ -562,10 +562,22 @@ qint64 LocalFileTimes::stepped(qint64 secs) {
     return localTimeOf(secs, local) ? secs - local.tm_sec % 2 : secs;
 }
 
+namespace {
+
+constexpr qint64 JulianDayOf1970 = 2440588;
+
+// A local reading as seconds of a clock without zone and leap seconds.
+qint64 readingOf(const struct tm& local) {
+    const QDate day(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    return (day.toJulianDay() - JulianDayOf1970) * 86400 + local.tm_hour * 3600 + local.tm_min * 60 +
+           local.tm_sec;
+}
+
+} // namespace
+
 qint64 LocalFileTimes::fileTime(QDate date, QTime time) const {
     // The wall-clock reading as if it were UTC, less the zone's offset: taken at the reading first,
     // then at the first guess, which finds the offset also when it changes between the two.
-    constexpr qint64 JulianDayOf1970 = 2440588;
     const qint64 wall = (date.toJulianDay() - JulianDayOf1970) * 86400 + time.msecsSinceStartOfDay() / 1000;
     struct tm local;
     qint64 secs = wall;
@@ -578,9 +590,19 @@ qint64 LocalFileTimes::fileTime(QDate date, QTime time) const {
             secs = wall - local.tm_gmtoff;
     }
     // The second reading is usually that of the result already.
-    if (known && localOf == secs)
-        return secs - local.tm_sec % 2;
-    return stepped(secs);
+    if (!known || (localOf != secs && !localTimeOf(secs, local)))
+        return stepped(secs);
+    // A zone that counts leap seconds reads the result some seconds early: it moves by as many when
+    // that gives the wanted reading. A reading the zone skips keeps the result at the earlier offset.
+    if (const qint64 reading = readingOf(local); reading != wall) {
+        struct tm moved;
+        const qint64 candidate = secs + (wall - reading);
+        if (localTimeOf(candidate, moved) && readingOf(moved) == wall) {
+            secs = candidate;
+            local = moved;
+        }
+    }
+    return secs - local.tm_sec % 2;
 }
 
 qint64 LocalFileTimes::now() const {

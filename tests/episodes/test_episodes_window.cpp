@@ -101,6 +101,7 @@ private slots:
     void selectionLabelAndMenus();
     void selectThisSeasonKeepsSelection();
     void addingEpisodes();
+    void loadedDataReachesListedNames();
     void detailsPopup();
     void detailsPopupDefaultsAndSize();
     void logWindow();
@@ -434,6 +435,26 @@ void TestEpisodesWindow::selectThisSeasonKeepsSelection() {
     w->lbEpisodesFoundTag = w->lbEpisodesFound->row(itemNamed("__Season 2"));
     w->menuEpisodesSelectThisSeason->trigger();
     QCOMPARE(selectedCount(), 0);
+}
+
+// Get Episodes (and Force Refresh, which ends with it) stores what the provider sends: the names
+// of listed episodes follow at once, so that the rename uses the title the list shows.
+void TestEpisodesWindow::loadedDataReachesListedNames() {
+    openShow(Stargate, "Stargate SG-1 (1997)");
+    QTest::mouseClick(w->btnGetEpisodes, Qt::LeftButton);
+    clickItem("Message in a Bottle");
+    QTest::mouseClick(w->btnAddEpisodes, Qt::LeftButton);
+    QCOMPARE(w->sgSelectedEpisodes->Cells(0, 0),
+             QString("Stargate SG-1 (1997) - 02x07 - Message in a Bottle"));
+
+    // As a load stores a changed title.
+    QVERIFY(
+        w->store().exec("UPDATE episodes SET title='Message in a Jar' WHERE title='Message in a Bottle'"));
+    QVERIFY(w->store().commit());
+    QTest::mouseClick(w->btnGetEpisodes, Qt::LeftButton);
+    const QString renamed = "Stargate SG-1 (1997) - 02x07 - Message in a Jar";
+    QCOMPARE(column(w->store(), "SELECT cleanfilename FROM rename_episodes"), QStringList{renamed});
+    QCOMPARE(w->sgSelectedEpisodes->Cells(0, 0), renamed);
 }
 
 void TestEpisodesWindow::addingEpisodes() {

@@ -626,10 +626,16 @@ private slots:
     // offset; the zone is read when LocalFileTimes is made.
     void localFileTimes_data() {
         QTest::addColumn<QByteArray>("zone");
-        for (const char* zone : {"UTC", "<+14>-14", "<-12>12", "Europe/Berlin", "America/New_York",
-                                 "Australia/Lord_Howe", "Asia/Kathmandu", "America/St_Johns",
-                                 "Europe/Amsterdam", "Pacific/Apia", "CET-1CEST,M3.5.0,M10.5.0/3"})
+        for (const char* zone :
+             {"UTC", "<+14>-14", "<-12>12", "Europe/Berlin", "America/New_York", "Australia/Lord_Howe",
+              "Asia/Kathmandu", "America/St_Johns", "Europe/Amsterdam", "Pacific/Apia",
+              "CET-1CEST,M3.5.0,M10.5.0/3", "right/Europe/Berlin"}) {
+            // A zone that counts leap seconds needs its zone file.
+            if (QByteArray(zone).startsWith("right/") &&
+                !QFileInfo::exists(QStringLiteral("/usr/share/zoneinfo/") + QLatin1String(zone)))
+                continue;
             QTest::newRow(zone) << QByteArray(zone);
+        }
     }
     void localFileTimes() {
         QFETCH(QByteArray, zone);
@@ -638,9 +644,9 @@ private slots:
         qputenv("TZ", zone);
         const LocalFileTimes times;
         QStringList wrong;
-        for (const char* day :
-             {"1930-06-01", "1970-01-01", "2011-12-29", "2011-12-31", "2019-03-31", "2019-10-27",
-              "2020-03-08", "2020-11-01", "2021-04-04", "2021-10-03", "2038-06-01", "2100-12-31"}) {
+        for (const char* day : {"1930-06-01", "1970-01-01", "2011-12-29", "2011-12-30", "2011-12-31",
+                                "2019-03-31", "2019-10-27", "2020-03-08", "2020-11-01", "2021-04-04",
+                                "2021-10-03", "2038-06-01", "2100-12-31"}) {
             const QDate date = QDate::fromString(QLatin1String(day), QStringLiteral("yyyy-MM-dd"));
             for (const QTime& time : {QTime(12, 0), QTime(12, 0, 5), QTime(23, 59, 59)}) {
                 const QDateTime local(date, time);

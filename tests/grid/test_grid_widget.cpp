@@ -213,13 +213,26 @@ private slots:
         grid->SetSelected(0, true);
         QCOMPARE(grid->GetSelectedIDs(), (TSelectedRowsArray{12, 40}));
         grid->SetSelected(3, true);
-        QCOMPARE(grid->GetSelectedIDs(), (TSelectedRowsArray{12, 40, 5}));
+        QCOMPARE(grid->GetSelectedIDs(), (TSelectedRowsArray{12, 40, (qint64(1) << 32) + 5}));
 
         grid->UnselectAll();
         grid->SelectByIDs({40});
         QCOMPARE(selectedRows(*grid), QList<int>{2});
-        grid->SelectByIDs({-5}); // widened with its sign: adds the row of -5 only
+        grid->SelectByIDs({-5}); // only the row of -5, not the one with the same low 32 bits
         QCOMPARE(selectedRows(*grid), (QList<int>{2, 4}));
+
+        // Rows moved with their selection keep it by their whole ids.
+        auto ids = makeGrid(0);
+        QVERIFY(ids);
+        const QList<qint64> rowIds = {5, 3000000001, 4294967301, 7};
+        for (int i = 0; i < rowIds.size(); ++i)
+            ids->AddRow(QStringLiteral("row %1").arg(i), rowIds[i], "");
+        ids->SetSelected(1, true);
+        ids->SetSelected(2, true);
+        ids->MoveSelectedRows(3, true);
+        QCOMPARE(order(*ids), QString("0 3 1 2"));
+        QCOMPARE(selectedRows(*ids), (QList<int>{2, 3}));
+        QCOMPARE(ids->GetSelectedIDs(), (TSelectedRowsArray{3000000001, 4294967301}));
     }
 
     void hintsArePlainText_data() {

@@ -45,7 +45,9 @@ ListsFixture::ListsFixture() {
         ++countersShown;
     };
     lists.Host.AddAutoDetectLog = [this](const QString& line) { log << line; };
-    lists.Host.UpdateEpisodeNames = [this] { UpdateEpisodeNames(store, prefs, choices, lists); };
+    lists.Host.UpdateEpisodeNames = [this](EpisodeNameScope scope) {
+        UpdateEpisodeNames(store, prefs, choices, lists, scope);
+    };
     lists.Host.BuildGridText = [](qint64 id, bool, bool) { return QStringLiteral("new %1").arg(id); };
     m_ok = run(ShowFixture);
 }

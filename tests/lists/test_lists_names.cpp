@@ -131,12 +131,13 @@ void TestListsNames::manualEdit() {
     f.prefs.EnableInlineFilenameEditing = inlineEditing;
     QVERIFY(UpdateEpisodeNames(f.store, f.prefs, f.choices, f.lists));
 
-    const QStringList first = f.column("SELECT gridtext || '|' || cleanfilename FROM rename_episodes "
-                                       "WHERE episodeid=1");
+    // The name is always rebuilt; a text the refresh replaces is no longer the user's.
+    const QStringList first = f.column("SELECT gridtext || '|' || cleanfilename || '|' || titleManual "
+                                       "FROM rename_episodes WHERE episodeid=1");
     if (kept)
-        QCOMPARE(first, QStringList{edited + "|old"});
+        QCOMPARE(first, QStringList{edited + "|Message in a bottle (02x07)|1"});
     else
-        QVERIFY(first.value(0).endsWith("|Message in a bottle (02x07)"));
+        QVERIFY2(first.value(0).endsWith("|Message in a bottle (02x07)|0"), qPrintable(first.value(0)));
     // The other entry is always rebuilt.
     QCOMPARE(f.value("SELECT cleanfilename FROM rename_episodes WHERE episodeid=2").toString(),
              "Family (02x08)");

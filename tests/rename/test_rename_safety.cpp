@@ -451,6 +451,50 @@ private slots:
         add("tagged, action copy and trash",
             {media, toNew, toOut(4, true), {}, false, with(tagged, {{"trash/a.mkv", "media:1"}}), taggedLog});
 
+        // A file that keeps its name is tagged in place; its original goes where the action sends
+        // a source, or stays set aside where that place is the tagged file's own.
+        const auto inPlace = [](int action) {
+            return [action](RenameSettings& s) {
+                s.AddMetaData = true;
+                s.AfterFileMove = action;
+            };
+        };
+        const QList<RowSpec> keepsName = {{"a.mkv", "a", "Show"}};
+        const QStringList skippedLog = {"SKIPPED: {T}/a.mkv - " + RenameMessages::SameName};
+        const QMap<QString, QString> taggedInPlace = {{"a.mkv", "~"}};
+        add("same name tagged, action move",
+            {media, keepsName, inPlace(0), {}, false, taggedInPlace, skippedLog});
+        add("same name tagged, action copy", {media,
+                                              keepsName,
+                                              inPlace(1),
+                                              {},
+                                              false,
+                                              with(taggedInPlace, {{"a.original.mkv", "media:1"}}),
+                                              skippedLog});
+        add("same name tagged, action copy and prefix",
+            {media,
+             keepsName,
+             inPlace(2),
+             {},
+             false,
+             with(taggedInPlace, {{"Already moved - a.mkv", "media:1"}}),
+             skippedLog});
+        add("same name tagged, action copy and subfolder", {media,
+                                                            keepsName,
+                                                            inPlace(3),
+                                                            {},
+                                                            false,
+                                                            with(taggedInPlace, {{"TLMR/a.mkv", "media:1"}}),
+                                                            skippedLog});
+        add("same name tagged, action copy and trash",
+            {media,
+             keepsName,
+             inPlace(4),
+             {},
+             false,
+             with(taggedInPlace, {{"trash/a.original.mkv", "media:1"}}),
+             skippedLog});
+
         add("tagging fails half way",
             {media,
              toNew,

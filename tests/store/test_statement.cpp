@@ -34,7 +34,9 @@ private slots:
         QTest::addColumn<QString>("expression");
         for (const char* e :
              {"NULL", "0", "1", "-7", "9000000000", "2.5", "1e20", "-0.5", "'True'", "'false'", "'0'", "''",
-              "'12abc'", "'Zoë & Ünal: Ça va'", "X'4142'", "X''", "char(65, 0, 66)"})
+              "'12abc'", "'Zoë & Ünal: Ça va'", "X'4142'", "X''", "char(65, 0, 66)",
+              // Not UTF-8: a lone surrogate, a stray continuation byte, an overlong form.
+              "CAST(X'41EDA0BD42' AS TEXT)", "CAST(X'4180' AS TEXT)", "CAST(X'C0AF' AS TEXT)"})
             QTest::newRow(e) << QString::fromUtf8(e);
     }
     void valuesAsQtSqlReadsThem() {
