@@ -2,6 +2,7 @@
 #include "services/styledcontrols.h"
 
 #include "app/mainwindow.h"
+#include "app/quitsignals.h"
 #include "windows/about.h"
 #include "windows/autodetectlog.h"
 #include "windows/episodedetails.h"
@@ -143,9 +144,19 @@ int ProgramMain(int argc, char** argv) {
     // Joined before the application ends, whatever the start did.
     const std::jthread plugins(loadStartPlugins);
 
+    // Installed before the windows: a signal during the start waits until the program runs.
+    QuitSignals quitSignals;
     ProgramWindows windows(StartupEnvironment::current());
     if (!windows.startedOk())
         return 1;
-    windows.fmTLMR()->show();
+    TfmTLMR* main = windows.fmTLMR();
+    QObject::connect(&quitSignals, &QuitSignals::requested, main, [main] {
+        // As the Quit command: at once, or when the action under way has ended.
+        if (main->IsBusy())
+            main->NoteQuitRequest();
+        main->btnQuitClick();
+    });
+    quitSignals.watch();
+    main->show();
     return app.exec();
 }

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QObject>
+
+class QSocketNotifier;
+
+// The signals that ask a program to end: SIGTERM (the desktop at logout), SIGINT (Ctrl+C in a
+// terminal) and SIGHUP (its terminal closed). The handler only writes to a pipe; the event loop reads
+// it and emits requested(), so that the program ends through its ordinary code. A signal the program
+// was started to ignore (nohup) stays ignored.
+class QuitSignals : public QObject {
+    Q_OBJECT
+public:
+    // Installs the handlers. Until watch(), signals wait in the pipe.
+    QuitSignals();
+    ~QuitSignals() override;
+    QuitSignals(const QuitSignals&) = delete;
+    QuitSignals& operator=(const QuitSignals&) = delete;
+
+    // From now on the event loop emits requested() for the signals received, earlier ones included.
+    void watch();
+
+signals:
+    void requested();
+
+private:
+    QSocketNotifier* m_notifier = nullptr;
+};
