@@ -35,6 +35,13 @@ QuitSignals::QuitSignals() {
         if (::sigaction(number, nullptr, &old) == 0 && old.sa_handler != SIG_IGN)
             ::sigaction(number, &action, nullptr);
     }
+    m_notifier = new QSocketNotifier(quitPipe[0], QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, [this] {
+        char bytes[64];
+        while (::read(quitPipe[0], bytes, sizeof bytes) > 0) {
+        }
+        emit requested();
+    });
 }
 
 QuitSignals::~QuitSignals() {
@@ -49,16 +56,4 @@ QuitSignals::~QuitSignals() {
     ::close(quitPipe[0]);
     ::close(quitPipe[1]);
     quitPipe[0] = quitPipe[1] = -1;
-}
-
-void QuitSignals::watch() {
-    if (quitPipe[0] < 0 || m_notifier)
-        return;
-    m_notifier = new QSocketNotifier(quitPipe[0], QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, [this] {
-        char bytes[64];
-        while (::read(quitPipe[0], bytes, sizeof bytes) > 0) {
-        }
-        emit requested();
-    });
 }

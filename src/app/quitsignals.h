@@ -11,14 +11,11 @@ class QSocketNotifier;
 class QuitSignals : public QObject {
     Q_OBJECT
 public:
-    // Installs the handlers. Until watch(), signals wait in the pipe.
+    // Installs the handlers; a signal received before an event loop runs waits for it.
     QuitSignals();
     ~QuitSignals() override;
     QuitSignals(const QuitSignals&) = delete;
     QuitSignals& operator=(const QuitSignals&) = delete;
-
-    // From now on the event loop emits requested() for the signals received, earlier ones included.
-    void watch();
 
 signals:
     void requested();

@@ -463,6 +463,23 @@ private slots:
         QVERIFY(!QFileInfo::exists(storeFile + "-journal"));
     }
 
+    // A signal that comes while a failed start waits in its box ends it, as the box's answer would.
+    void signalEndsAStartThatWaitsInItsBox() {
+        TempFolder tmp;
+        const QByteArray lock("1\ntallowmere\nelsewhere.example\n");
+        tmp.writeFile("app/data/" + DataFolderLockName, lock);
+        ProgramCopy program(tmp);
+        QVERIFY(program.start({.offscreen = true}));
+        QString err;
+        QTRY_VERIFY_WITH_TIMEOUT((err += program.stderrText()).contains("elsewhere.example"), 60000);
+        QCOMPARE(program.process.state(), QProcess::Running);
+        QVERIFY(::kill(pid_t(program.process.processId()), SIGTERM) == 0);
+        QVERIFY(program.process.waitForFinished(60000));
+        QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.process.exitCode(), 1);
+        QCOMPARE(tmp.readFile("app/data/" + DataFolderLockName), lock);
+    }
+
     // Under a file size limit writes fail with EFBIG (the program ignores SIGXFSZ) and are reported: a
     // lock file that cannot be written is not taken for a running program, a store that cannot grow
     // gives SQLite's reason. Either way the program ends with status 1.
