@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 
@@ -139,10 +140,10 @@ bool ownerRunning(const LockOwner& owner) {
 }
 
 bool sameFile(int fd, const QByteArray& path) {
-    struct stat open {
-    }, named{};
-    return ::fstat(fd, &open) == 0 && ::stat(path.constData(), &named) == 0 && open.st_dev == named.st_dev &&
-           open.st_ino == named.st_ino;
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(fd, &opened) == 0 && ::stat(path.constData(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
 // Another open file holds the flock: a running copy (or one that is judging this file right now).
@@ -239,6 +240,7 @@ std::unique_ptr<DataFolderLock> LockDataFolder(const QString& folder, QString& e
         }
         ::close(fd);
     }
+    // Every round lost to another copy starting at the same moment: one of them runs.
     error = AlreadyRunningText;
     return nullptr;
 }

@@ -106,7 +106,7 @@ private slots:
             tmp.writeFile("data/" + DataFolderLockName, content);
         constexpr int Copies = 8;
         std::latch start(Copies);
-        std::vector<decltype(LockDataFolder(folder, std::declval<QString&>()))> locks(Copies);
+        std::vector<std::unique_ptr<DataFolderLock>> locks(Copies);
         std::vector<QString> errors(Copies);
         {
             std::vector<std::jthread> copies;

@@ -61,14 +61,15 @@ bool setMode(const QString& path, mode_t mode) {
 struct StartOptions {
     // The child's own limit (SIGXFSZ is at its default: the program has to ignore it).
     rlim_t fileSizeLimit = RLIM_INFINITY;
-    // Run as the unprivileged user, with HOME and the XDG folders in home/ of the temporary folder.
+    // Run as the unprivileged user.
     bool unprivileged = false;
     // The offscreen platform instead of a screen served over VNC.
     bool offscreen = false;
 };
 
 // The real program, copied to app/ of a temporary folder so that it runs portable with its data in
-// app/data/. Its screen is served over VNC on a free local port, where the test types at its windows.
+// app/data/, with HOME and the XDG folders in home/. Its screen is served over VNC on a free local
+// port, where the test types at its windows, unless it runs offscreen.
 class ProgramCopy {
 public:
     explicit ProgramCopy(const TempFolder& tmp) : m_tmp(tmp), m_exe(tmp.path("app/tallowmere")) {
