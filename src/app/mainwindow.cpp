@@ -23,7 +23,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDebug>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
@@ -47,8 +46,8 @@ TfmTLMR::TfmTLMR(const StartupEnvironment& startup, TPrefs& prefs, QWidget* pare
     : QMainWindow(parent), Prefs(prefs), m_startup(startup) {
     setObjectName(QStringLiteral("fmTLMR"));
     ClearStopRequest();
-    // The lock file is synced to the disk, which takes a while: the folder is found and locked on a
-    // second thread while the window is built, and FormCreate takes the result where it needs it.
+    // The folder is found and locked on a second thread while the window is built, and FormCreate
+    // takes the result where it needs it.
     m_dataFolderClaim = std::async(std::launch::async, [startup = m_startup] {
         return ClaimDataFolder(startup.executablePath, startup.installPrefix, startup.env);
     });
@@ -92,7 +91,7 @@ void TfmTLMR::FormCreate() {
     step("FormCreate: GetDataFolder");
     if (!data.ok) {
         setUpdatesEnabled(true);
-        ShowMessageBox(data.error, mkError);
+        ShowStartFailure(data.error);
         return;
     }
     // Taken before anything in the folder changes: a second program on it would share the store
@@ -101,8 +100,7 @@ void TfmTLMR::FormCreate() {
     m_dataLock = std::move(claim.lock);
     if (!m_dataLock) {
         setUpdatesEnabled(true);
-        qWarning().noquote() << lockError;
-        ShowMessageBox(lockError, mkError);
+        ShowStartFailure(lockError);
         return;
     }
     m_dataPath = data.folder;

@@ -12,7 +12,6 @@
 #include "services/styledcontrols.h"
 
 #include <QFont>
-#include <QLockFile>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -505,7 +504,7 @@ private:
     // The data folder found and locked while the window is built.
     std::future<DataFolderClaim> m_dataFolderClaim;
     // The data folder's lock, released after the store (declared before it, so destroyed after it).
-    std::unique_ptr<QLockFile> m_dataLock;
+    std::unique_ptr<DataFolderLock> m_dataLock;
     Store m_store;
     QString m_dataPath;
     bool m_portable = false;

@@ -2,6 +2,7 @@
 #include "services/styledcontrols.h"
 
 #include "app/mainwindow.h"
+#include "app/quitsignals.h"
 #include "windows/about.h"
 #include "windows/autodetectlog.h"
 #include "windows/episodedetails.h"
@@ -143,9 +144,31 @@ int ProgramMain(int argc, char** argv) {
     // Joined before the application ends, whatever the start did.
     const std::jthread plugins(loadStartPlugins);
 
+    // Installed before the windows, so that no signal during the start is lost: one that comes while
+    // the start waits in a message box ends the start, any other ends the program once it runs.
+    QuitSignals quitSignals;
+    TfmTLMR* running = nullptr;
+    bool endedWhileStarting = false;
+    QObject::connect(&quitSignals, &QuitSignals::requested, &quitSignals, [&] {
+        if (!running) {
+            endedWhileStarting = true;
+            QCoreApplication::exit(1);
+            return;
+        }
+        // As the Quit command: at once, or when the action under way has ended.
+        if (running->IsBusy())
+            running->NoteQuitRequest();
+        running->btnQuitClick();
+    });
     ProgramWindows windows(StartupEnvironment::current());
     if (!windows.startedOk())
         return 1;
-    windows.fmTLMR()->show();
-    return app.exec();
+    if (endedWhileStarting)
+        return 0;
+    running = windows.fmTLMR();
+    running->show();
+    const int status = app.exec();
+    // The windows end from here on: a signal now only ends a message box they show.
+    running = nullptr;
+    return status;
 }

@@ -5,6 +5,8 @@
 #include <QSqlDriver>
 #include <QSqlError>
 
+#include <sqlite3.h>
+
 Store::Store(const QString& connectionName, const QString& driver) : m_connectionName(connectionName) {
     m_db = QSqlDatabase::addDatabase(driver, m_connectionName);
 }
@@ -25,6 +27,20 @@ QString Store::databaseName() const {
 
 bool Store::isOpen() const {
     return m_db.isOpen();
+}
+
+sqlite3* Store::sqliteHandle() const {
+    if (!isOpen())
+        return nullptr;
+    const QVariant handle = m_db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+bool Store::isReadOnly() const {
+    sqlite3* db = sqliteHandle();
+    return db && sqlite3_db_readonly(db, "main") == 1;
 }
 
 bool Store::open() {
@@ -198,8 +214,12 @@ void StoreSavepoint::rollback() {
         return;
     m_active = false;
     --m_store.m_savepointDepth;
+    // After a failure that made SQLite roll back the whole transaction (a full disk) the savepoint is
+    // gone and undoing it fails too: the first failure is the one to report.
+    const QString why = m_store.m_lastError;
     m_store.exec(QStringLiteral("ROLLBACK TO ") + m_name);
     m_store.exec(QStringLiteral("RELEASE ") + m_name);
+    m_store.m_lastError = why;
 }
 
 namespace {

@@ -8,6 +8,8 @@
 #include <array>
 #include <optional>
 
+struct sqlite3;
+
 // The local store: one named SQLite connection with one always-open transaction, and the prepared
 // queries that the rest of the program runs.
 //
@@ -109,6 +111,10 @@ public:
     void close();
     bool isOpen() const;
     QSqlDatabase database() const { return m_db; }
+    // SQLite's own connection; null when the store is not open.
+    sqlite3* sqliteHandle() const;
+    // Open, but SQLite could open the file for reading only (the user may not write it).
+    bool isReadOnly() const;
 
     // COMMIT, then BEGIN again. False exactly when the pending work was not saved: after a failure
     // that rolled it back (disk full, I/O error) a new transaction is open; when the transaction is

@@ -6,7 +6,6 @@
 #include "services/notify.h"
 
 #include <QDateTime>
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,6 +25,8 @@ const QString CannotCreateDatabaseText =
 namespace {
 
 const QString NotifyTitle = QStringLiteral("SQLite");
+// SQLite's own words for a write to a store opened read-only.
+const QString ReadOnlyStoreText = QStringLiteral("attempt to write a readonly database");
 const QString UserVersion211 = QStringLiteral("PRAGMA user_version=%1").arg(DatabaseSchemaVersion);
 
 // fileName + suffix + the local date and time, made unique within its folder.
@@ -45,14 +46,13 @@ bool moveAside(const QString& from, const QString& to) {
 
 // The fatal box: its text, then why it failed and the store's file.
 void showFatal(const QString& text, const QString& why, const QString& file) {
-    ShowMessageBox(text + QStringLiteral("\r\n\r\n") + why + QStringLiteral("\r\n") + file, mkError);
+    ShowStartFailure(text + QStringLiteral("\r\n\r\n") + why + QStringLiteral("\r\n") + file);
 }
 
-// why: what failed, for the log and the box; the store's last error when empty.
+// why: what failed; the store's last error when empty.
 StoreStatus fatal(Store& store, const QString& text, const QString& file, QString why = QString()) {
     if (why.isEmpty())
         why = store.lastError();
-    qWarning().noquote() << "Store failure:" << why;
     store.close();
     showFatal(text, why, file);
     return StoreStatus::Fatal;
@@ -176,7 +176,6 @@ StoreStatus migrateOlderLine(Store& store, const QString& folder, const QRect& w
     }
     if (!importOlderLine(store, data)) {
         const QString why = store.lastError();
-        qWarning().noquote() << "Store migration failed:" << why;
         store.close();
         QFile::remove(file);
         QFile::rename(backup, file);
@@ -206,15 +205,21 @@ bool RenameTablesClear(Store& store) {
 
 } // namespace
 
-qint64 ReadDatabaseUserVersion(const QString& fileName) {
+qint64 ReadDatabaseUserVersion(const QString& fileName, QString* error) {
     const QFileInfo info(fileName);
     if (!info.exists() || (info.isFile() && info.size() == 0))
         return DatabaseFileMissing;
-    QFile f(fileName);
-    if (!info.isFile() || !f.open(QIODevice::ReadOnly))
+    if (!info.isFile())
         return DatabaseFileUnreadable;
+    QFile f(fileName);
+    // A file the user may not read may well be a store: only what is read tells.
+    const QByteArray header = f.open(QIODevice::ReadOnly) ? f.read(100) : QByteArray();
+    if (f.error() != QFileDevice::NoError) {
+        if (error)
+            *error = f.errorString();
+        return DatabaseFileNoAccess;
+    }
     // The whole 100-byte header must be there, starting with "SQLite format 3" and a NUL.
-    const QByteArray header = f.read(100);
     if (header.size() < 100 || !header.startsWith(QByteArray("SQLite format 3\0", 16)))
         return DatabaseFileUnreadable;
     return qFromBigEndian<qint32>(header.constData() + 60);
@@ -236,7 +241,6 @@ StoreStatus CreateDatabase(Store& store, const QString& DataFolder, const QRect&
     if (!ok) {
         const QString why =
             folderMade ? store.lastError() : QStringLiteral("the folder %1 cannot be made").arg(folder);
-        qWarning().noquote() << "Store creation failed:" << why;
         store.close();
         // Only a file this call made (or an empty one) is removed: it holds nothing of the user's.
         if (!hadContent && QFileInfo(file).isFile())
@@ -291,7 +295,10 @@ StoreStatus OpenDatabase(Store& store, const QString& DataFolder, const QRect& D
     store.setDatabaseName(file);
     InitDatabaseHelper(store, folder);
 
-    const qint64 version = ReadDatabaseUserVersion(file);
+    QString unreadable;
+    const qint64 version = ReadDatabaseUserVersion(file, &unreadable);
+    if (version == DatabaseFileNoAccess)
+        return fatal(store, CannotConnectDatabaseText, file, unreadable);
     if (version < DatabaseSchemaVersion &&
         UpgradeDatabase(store, version, folder, DefaultWindow) == StoreStatus::Fatal)
         return StoreStatus::Fatal;
@@ -299,6 +306,9 @@ StoreStatus OpenDatabase(Store& store, const QString& DataFolder, const QRect& D
     store.setDatabaseName(file);
     if (!store.open() && !store.open())
         return fatal(store, CannotConnectDatabaseText, file);
+    // Refused now rather than with every write while the program runs.
+    if (store.isReadOnly())
+        return fatal(store, CannotConnectDatabaseText, file, ReadOnlyStoreText);
 
     QSqlQuery q = store.newQuery();
     if (q.exec(QStringLiteral("SELECT sqlite_version()")) && q.next())

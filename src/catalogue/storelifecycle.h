@@ -15,13 +15,16 @@
 // ReadDatabaseUserVersion results that are not a header value. They lie outside the header's 32-bit
 // range, so that no version a store holds (a negative one included) is taken for them.
 constexpr qint64 DatabaseFileMissing = qint64(INT32_MIN) - 1;    // no file, or an empty one
-constexpr qint64 DatabaseFileUnreadable = qint64(INT32_MIN) - 2; // not an SQLite 3 file (or unreadable)
+constexpr qint64 DatabaseFileUnreadable = qint64(INT32_MIN) - 2; // a file that is not an SQLite 3 file
+constexpr qint64 DatabaseFileNoAccess = qint64(INT32_MIN) - 3;   // a file that cannot be read
 
 // The user version from the file header (big-endian signed 32 bits at offset 60), read without SQLite.
-qint64 ReadDatabaseUserVersion(const QString& fileName);
+// For DatabaseFileNoAccess, error (when given) tells why.
+qint64 ReadDatabaseUserVersion(const QString& fileName, QString* error = nullptr);
 
 // Creates or upgrades the store when needed, opens it, empties the rename tables and sets the
-// query texts. A store that fails to open is never deleted.
+// query texts. A store that fails to open, or that cannot be read or written, is never deleted or set
+// aside: that is fatal.
 StoreStatus OpenDatabase(Store& store, const QString& DataFolder, const QRect& DefaultWindow);
 
 // Brings a store of UserVersion (a ReadDatabaseUserVersion result below 211) to version 211:

@@ -2,24 +2,9 @@
 
 #include "catalogue/store.h"
 
-#include <QSqlDriver>
-
 #include <sqlite3.h>
 
-namespace {
-
-sqlite3* handleOf(const Store& store) {
-    if (!store.isOpen())
-        return nullptr;
-    const QVariant handle = store.database().driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(handle.constData());
-}
-
-} // namespace
-
-StoreStatement::StoreStatement(Store& store, const QString& sql) : m_db(handleOf(store)) {
+StoreStatement::StoreStatement(Store& store, const QString& sql) : m_db(store.sqliteHandle()) {
     if (!m_db) {
         m_prepareError = QStringLiteral("Driver not loaded");
         return;

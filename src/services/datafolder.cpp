@@ -3,10 +3,19 @@
 #include "services/fileutils.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
+#include <QSysInfo>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <limits>
 
 namespace {
 
@@ -88,6 +97,154 @@ DataFolderResolution ResolveDataPath(const QString& executablePath, const QStrin
 const QString DataFolderLockName = QStringLiteral("Tallowmere.lock");
 const QString AlreadyRunningText = QStringLiteral("Tallowmere is already running with this data folder.");
 
+namespace {
+
+// What a lock file says of its owner; pid 0 when its first line is no process id.
+struct LockOwner {
+    qint64 pid = 0;
+    QString program;
+    QString host;
+};
+
+LockOwner readLockOwner(int fd) {
+    QByteArray content;
+    char buffer[512];
+    for (ssize_t n; content.size() < 4096 && (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        content.append(buffer, n);
+    const QList<QByteArray> lines = content.split('\n');
+    LockOwner owner;
+    bool ok = false;
+    const qint64 pid = lines.value(0).toLongLong(&ok);
+    if (!ok || pid <= 0 || pid > std::numeric_limits<pid_t>::max())
+        return owner;
+    owner.pid = pid;
+    owner.program = QString::fromUtf8(lines.value(1));
+    owner.host = QString::fromUtf8(lines.value(2));
+    return owner;
+}
+
+QString programFileName(const QString& processFolder) {
+    return QFileInfo(QFile::symLinkTarget(processFolder + QStringLiteral("/exe"))).fileName();
+}
+
+bool ownerRunning(const LockOwner& owner) {
+    // A run before ours under the same id (as in a container, whose processes start with the same ids).
+    if (owner.pid == ::getpid())
+        return false;
+    if (::kill(pid_t(owner.pid), 0) != 0 && errno == ESRCH)
+        return false;
+    // The id taken by another program since (after a restart) does not count; a process whose program
+    // cannot be seen does.
+    const QString running = programFileName(QStringLiteral("/proc/%1").arg(owner.pid));
+    return running.isEmpty() || owner.program.isEmpty() || running == owner.program;
+}
+
+bool sameFile(int fd, const QByteArray& path) {
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(fd, &opened) == 0 && ::stat(path.constData(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+// Another open file holds the flock: a running copy (or one that is judging this file right now).
+bool flockedElsewhere(int fd) {
+    return ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+}
+
+bool writeAll(int fd, const QByteArray& bytes) {
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno != EINTR)
+            return false;
+        done += std::max<ssize_t>(n, 0);
+    }
+    return true;
+}
+
+QString printable(const QString& text) {
+    QString out;
+    for (const QChar c : text)
+        if (c.isPrint())
+            out += c;
+    return out;
+}
+
+} // namespace
+
+DataFolderLock::~DataFolderLock() {
+    if (sameFile(m_fd, m_file))
+        ::unlink(m_file.constData());
+    ::close(m_fd);
+}
+
+std::unique_ptr<DataFolderLock> LockDataFolder(const QString& folder, QString& error) {
+    const QString file = AddTrailingPathDelimiter(folder) + DataFolderLockName;
+    const QByteArray path = QFile::encodeName(file);
+    const QString lockedText = QStringLiteral("Cannot lock the data folder: ");
+    const auto cannotLock = [&](int code) {
+        error = lockedText + qt_error_string(code) + u'\n' + file;
+        return nullptr;
+    };
+    // A stale lock removed here may be replaced at once by a copy starting at the same moment, which
+    // the next round finds.
+    for (int round = 0; round < 3; ++round) {
+        int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            // Held from the start: a copy that finds the file still empty takes it for stale only when
+            // its flock came first, and then removes it; so does a copy removing a stale one meanwhile.
+            if (flockedElsewhere(fd) || !sameFile(fd, path)) {
+                ::close(fd);
+                continue;
+            }
+            const QByteArray owner = QByteArray::number(qint64(::getpid())) + '\n' +
+                                     programFileName(QStringLiteral("/proc/self")).toUtf8() + '\n' +
+                                     QSysInfo::machineHostName().toUtf8() + '\n';
+            if (!writeAll(fd, owner)) {
+                const int code = errno;
+                ::unlink(path.constData());
+                ::close(fd);
+                return cannotLock(code);
+            }
+            return std::unique_ptr<DataFolderLock>(new DataFolderLock(path, fd));
+        }
+        if (errno != EEXIST)
+            return cannotLock(errno);
+
+        fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno == ENOENT)
+                continue;
+            return cannotLock(errno);
+        }
+        const bool held = flockedElsewhere(fd);
+        const LockOwner owner = readLockOwner(fd);
+        if (owner.pid != 0 && !owner.host.isEmpty() && owner.host != QSysInfo::machineHostName()) {
+            ::close(fd);
+            error = lockedText +
+                    QStringLiteral("it is locked by Tallowmere on the host \"%1\"; remove the lock file if "
+                                   "Tallowmere no longer runs there.")
+                        .arg(printable(owner.host)) +
+                    u'\n' + file;
+            return nullptr;
+        }
+        if (held || (owner.pid != 0 && ownerRunning(owner))) {
+            ::close(fd);
+            error = AlreadyRunningText;
+            return nullptr;
+        }
+        // Stale, and no other copy can take it while this one holds its flock.
+        if (sameFile(fd, path) && ::unlink(path.constData()) != 0) {
+            const int code = errno;
+            ::close(fd);
+            return cannotLock(code);
+        }
+        ::close(fd);
+    }
+    // Every round lost to another copy starting at the same moment: one of them runs.
+    error = AlreadyRunningText;
+    return nullptr;
+}
+
 DataFolderClaim ClaimDataFolder(const QString& executablePath, const QString& installPrefix,
                                 const QProcessEnvironment& env) {
     DataFolderClaim claim;
@@ -95,25 +252,4 @@ DataFolderClaim ClaimDataFolder(const QString& executablePath, const QString& in
     if (claim.data.ok)
         claim.lock = LockDataFolder(claim.data.folder, claim.lockError);
     return claim;
-}
-
-std::unique_ptr<QLockFile> LockDataFolder(const QString& folder, QString& error) {
-    const QString file = AddTrailingPathDelimiter(folder) + DataFolderLockName;
-    auto lock = std::make_unique<QLockFile>(file);
-    // Stale only when its process is gone, never by age: the program may run for days.
-    lock->setStaleLockTime(0);
-    errno = 0;
-    if (lock->tryLock(0))
-        return lock;
-    const int code = errno;
-    if (lock->error() == QLockFile::LockFailedError) {
-        error = AlreadyRunningText;
-    } else {
-        const QString reason = lock->error() == QLockFile::PermissionError
-                                   ? QStringLiteral("permission denied")
-                               : code != 0 ? qt_error_string(code)
-                                           : QStringLiteral("the lock file cannot be written");
-        error = QStringLiteral("Cannot lock the data folder: ") + reason + QStringLiteral("\n") + file;
-    }
-    return nullptr;
 }

@@ -5,8 +5,6 @@
 
 #include <memory>
 
-class QLockFile;
-
 // Where the program keeps its data. The install prefix plays the part of the system's program
 // folder: an executable outside it runs portable, with its data in "data/" beside it.
 
@@ -41,15 +39,34 @@ DataFolderResolution ResolveDataPath(const QString& executablePath, const QStrin
 extern const QString DataFolderLockName;
 extern const QString AlreadyRunningText;
 
-// Takes the data folder's lock; a lock left by a process that is gone is taken over. Null when the
-// folder is in use ("Tallowmere is already running with this data folder.") or the lock cannot be
-// made (error then tells why).
-std::unique_ptr<QLockFile> LockDataFolder(const QString& folder, QString& error);
+// The data folder's lock file while the program holds it: the program's process id, file name and
+// host name on three lines, and an flock on the file for as long as it is open. Removed when
+// released.
+class DataFolderLock {
+public:
+    ~DataFolderLock();
+    DataFolderLock(const DataFolderLock&) = delete;
+    DataFolderLock& operator=(const DataFolderLock&) = delete;
+
+private:
+    friend std::unique_ptr<DataFolderLock> LockDataFolder(const QString& folder, QString& error);
+    DataFolderLock(const QByteArray& file, int fd) : m_file(file), m_fd(fd) {}
+
+    QByteArray m_file;
+    int m_fd;
+};
+
+// Takes the data folder's lock. A lock file that no running copy holds is taken over when it names
+// no process, or a process of this host that is not running. Null, with error telling why, when the
+// folder is in use (AlreadyRunningText), when the lock names another host, or when the lock cannot be
+// made or a stale one cannot be removed ("Cannot lock the data folder: " with the reason and the
+// lock file's path).
+std::unique_ptr<DataFolderLock> LockDataFolder(const QString& folder, QString& error);
 
 // The data folder found and, when found, locked.
 struct DataFolderClaim {
     DataFolderResolution data;
-    std::unique_ptr<QLockFile> lock; // null when data is not ok or the lock was not taken
+    std::unique_ptr<DataFolderLock> lock; // null when data is not ok or the lock was not taken
     QString lockError;
 };
 DataFolderClaim ClaimDataFolder(const QString& executablePath, const QString& installPrefix,

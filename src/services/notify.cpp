@@ -110,6 +110,11 @@ void ShowMessageBox(const QString& text, TMessageKind kind) {
     box.exec();
 }
 
+void ShowStartFailure(const QString& text) {
+    qWarning().noquote() << QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    ShowMessageBox(text, mkError);
+}
+
 int ShowMessageDialog(const QString& caption, const QString& message, TMessageKind kind,
                       MsgDlgButtons buttons) {
     if (messageDialogHandler)

@@ -73,6 +73,9 @@ void ShowFallbackNotification(const NotificationRequest& request);
 void ShowToastNotification(const NotificationRequest& request,
                            std::function<void(const NotificationRequest&)> onFailure);
 void ShowMessageBox(const QString& text, TMessageKind kind);
+// An error that ends the start: its error box, and the same text on stderr (for a start from a
+// terminal, or the desktop's log).
+void ShowStartFailure(const QString& text);
 int ShowMessageDialog(const QString& caption, const QString& message, TMessageKind kind,
                       MsgDlgButtons buttons);
 int ShowOKDialog(const QString& caption, const QString& message, TMessageKind kind);

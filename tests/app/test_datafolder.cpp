@@ -2,8 +2,14 @@
 #include "support/tempfolder.h"
 #include "support/testmain.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
 #include <QTest>
+
+#include <latch>
+#include <thread>
+#include <vector>
 
 using testsupport::TempFolder;
 
@@ -74,6 +80,52 @@ private slots:
         const auto r = ResolveDataPath(exe, "/usr/local", testsupport::homeEnvironment(tmp.path("home")));
         QVERIFY(!r.ok);
         QVERIFY(!r.error.isEmpty());
+    }
+
+    // Copies starting at the same moment on a folder whose lock file no copy holds: exactly one takes
+    // the folder and the others are told it is in use. (Each thread opens the file on its own, as a
+    // process would.)
+    void oneOfManyStartingTogetherGetsTheLock_data() {
+        QTest::addColumn<bool>("lockFile");
+        QTest::addColumn<QByteArray>("content");
+        QFile pidMax("/proc/sys/kernel/pid_max");
+        const QByteArray deadProcess =
+            pidMax.open(QIODevice::ReadOnly) ? pidMax.readAll().trimmed() : "4194304";
+        QTest::newRow("no lock file") << false << QByteArray();
+        QTest::newRow("empty lock file") << true << QByteArray();
+        QTest::newRow("lock of a process gone")
+            << true << deadProcess + "\ntallowmere\n" + QSysInfo::machineHostName().toUtf8() + "\n";
+    }
+    void oneOfManyStartingTogetherGetsTheLock() {
+        QFETCH(bool, lockFile);
+        QFETCH(QByteArray, content);
+        TempFolder tmp;
+        const QString folder = tmp.path("data/");
+        QVERIFY(tmp.mkdir("data"));
+        if (lockFile)
+            tmp.writeFile("data/" + DataFolderLockName, content);
+        constexpr int Copies = 8;
+        std::latch start(Copies);
+        std::vector<std::unique_ptr<DataFolderLock>> locks(Copies);
+        std::vector<QString> errors(Copies);
+        {
+            std::vector<std::jthread> copies;
+            for (int i = 0; i < Copies; ++i)
+                copies.emplace_back([&, i] {
+                    start.arrive_and_wait();
+                    locks[i] = LockDataFolder(folder, errors[i]);
+                });
+        }
+        int taken = 0;
+        for (int i = 0; i < Copies; ++i) {
+            if (locks[i])
+                ++taken;
+            else
+                QCOMPARE(errors[i], AlreadyRunningText);
+        }
+        QCOMPARE(taken, 1);
+        locks.clear();
+        QVERIFY(!QFileInfo::exists(folder + DataFolderLockName));
     }
 
     void appConfigFolderEndsWithSlashAndIgnoresPortable() {

@@ -188,10 +188,14 @@ private slots:
         case OlderLineWithoutSettings:
             QVERIFY(runSql(file, {"CREATE TABLE other (x Text)", "INSERT INTO other VALUES ('mine')"}));
             keptBytes = tmp.readFile(file);
-            // The log says why the store could not be read.
-            QTest::ignoreMessage(QtWarningMsg,
-                                 QRegularExpression("^Store failure: cannot read the older store: .*"
-                                                    "no such table: preferences"));
+            // stderr gets the box's text, which says why the store could not be read.
+            QTest::ignoreMessage(
+                QtWarningMsg,
+                QRegularExpression(
+                    "^" +
+                    QRegularExpression::escape(QString(CannotConnectDatabaseText).replace("\r\n", "\n")) +
+                    "\n\ncannot read the older store: .*no such table: preferences.*\n" +
+                    QRegularExpression::escape(file) + "$"));
             break;
         case Garbage:
             keptBytes = garbageBytes();
@@ -444,6 +448,31 @@ private slots:
         QCOMPARE(tmp.readFile("data/Banners/old.jpg"), QByteArray("jpg"));
         QCOMPARE(fileNames(tmp.path("data")),
                  (QStringList{"2.0.4-setup.exe", "Banners", "Fanart", "LocalData.sqlite3", "Posters"}));
+    }
+
+    // A write at start that fails (here the rollback journal may not grow, as on a full disk) is
+    // reported with its own reason, not with the failure of undoing it afterwards; the store keeps
+    // its rows.
+    void failedWriteAtStartGivesItsOwnReason() {
+        TempFolder tmp;
+        const QString file = tmp.path("data/LocalData.sqlite3");
+        Recorder rec;
+        {
+            Store store;
+            QCOMPARE(OpenDatabase(store, tmp.path("data"), Window), StoreStatus::Ok);
+        }
+        QVERIFY(fillRenameTables(file));
+        const QByteArray before = tmp.readFile(file);
+        {
+            FileSizeLimit limit(1024);
+            QVERIFY(limit.ok());
+            Store store;
+            QCOMPARE(OpenDatabase(store, tmp.path("data"), Window), StoreStatus::Fatal);
+        }
+        QCOMPARE(rec.boxes.size(), 1);
+        const QString why = fatalBoxReason(rec.boxes[0], CannotConnectDatabaseText, file);
+        QVERIFY2(why.contains("disk I/O error") && !why.contains("savepoint"), qPrintable(why));
+        QCOMPARE(tmp.readFile(file), before);
     }
 
     void readDatabaseUserVersion_data() {

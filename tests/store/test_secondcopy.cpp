@@ -1,6 +1,8 @@
-// One program per data folder: the real program started as a second process on a folder in use
-// refuses to start and changes nothing there; a lock left by a killed program is taken over; a lock
-// that cannot be written, or a store that cannot grow, is reported with its reason.
+// The real program started as a process of its own. One program per data folder: a second start on a
+// folder in use refuses and changes nothing there; a lock that no running program holds is taken
+// over; a lock that cannot be written or removed, or a store that cannot grow, is reported with its
+// reason. A start that fails shows its message and writes it to stderr; a signal to end ends the
+// program as Quit does.
 
 #include "catalogue/schema.h"
 #include "catalogue/storelifecycle.h"
@@ -17,13 +19,18 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QSysInfo>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QtEndian>
 
 #include <csignal>
+#include <grp.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
 using namespace testsupport;
@@ -34,11 +41,38 @@ constexpr quint32 KeyReturn = 0xff0d;
 constexpr quint32 KeyControl = 0xffe3;
 constexpr quint32 KeyQ = 'q';
 
+// The user for whom file modes bind: the test's own user, or "nobody" when the test runs as root.
+constexpr uid_t Nobody = 65534;
+uid_t unprivilegedUser() {
+    return ::geteuid() == 0 ? Nobody : ::geteuid();
+}
+// The exit status of a child that could not become that user.
+constexpr int CannotSwitchUser = 125;
+
+// Hands path over to the unprivileged user (nothing to do when the test is that user).
+bool giveToUnprivileged(const QString& path) {
+    return ::geteuid() != 0 || ::chown(QFile::encodeName(path).constData(), Nobody, Nobody) == 0;
+}
+
+bool setMode(const QString& path, mode_t mode) {
+    return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+}
+
+struct StartOptions {
+    // The child's own limit (SIGXFSZ is at its default: the program has to ignore it).
+    rlim_t fileSizeLimit = RLIM_INFINITY;
+    // Run as the unprivileged user.
+    bool unprivileged = false;
+    // The offscreen platform instead of a screen served over VNC.
+    bool offscreen = false;
+};
+
 // The real program, copied to app/ of a temporary folder so that it runs portable with its data in
-// app/data/. Its screen is served over VNC on a free local port, where the test types at its windows.
+// app/data/, with HOME and the XDG folders in home/. Its screen is served over VNC on a free local
+// port, where the test types at its windows, unless it runs offscreen.
 class ProgramCopy {
 public:
-    explicit ProgramCopy(const TempFolder& tmp) : m_exe(tmp.path("app/tallowmere")) {
+    explicit ProgramCopy(const TempFolder& tmp) : m_tmp(tmp), m_exe(tmp.path("app/tallowmere")) {
         QDir().mkpath(QFileInfo(m_exe).path());
         if (!QFileInfo::exists(m_exe))
             QFile::copy(QStringLiteral(TALLOWMERE_PROGRAM), m_exe);
@@ -50,24 +84,44 @@ public:
         }
     }
 
-    // fileSizeLimit: the child's own limit, with SIGXFSZ at its default (the program has to ignore it).
-    bool start(rlim_t fileSizeLimit = RLIM_INFINITY) {
-        QTcpServer probe;
-        if (!probe.listen(QHostAddress::LocalHost, 0))
-            return false;
-        m_port = probe.serverPort();
-        probe.close();
+    bool start(const StartOptions& options = {}) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"),
-                   QStringLiteral("vnc:size=1600x1000:port=%1").arg(m_port));
+        if (options.offscreen) {
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        } else {
+            QTcpServer probe;
+            if (!probe.listen(QHostAddress::LocalHost, 0))
+                return false;
+            m_port = probe.serverPort();
+            probe.close();
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                       QStringLiteral("vnc:size=1600x1000:port=%1").arg(m_port));
+        }
+        const QString home = m_tmp.path("home");
+        if (!m_tmp.mkdir("home/runtime") || !setMode(home + "/runtime", 0700))
+            return false;
+        env.insert(QStringLiteral("HOME"), home);
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home + "/.local/share");
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + "/.config");
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), home + "/.cache");
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + "/runtime");
+        const uid_t user = options.unprivileged ? unprivilegedUser() : ::geteuid();
+        if (options.unprivileged && !(setMode(m_tmp.path(), 0755) && setMode(m_tmp.path("app"), 0755) &&
+                                      giveToUnprivileged(home) && giveToUnprivileged(home + "/runtime")))
+            return false;
         process.setProcessEnvironment(env);
         process.setStandardInputFile(QProcess::nullDevice());
-        process.setChildProcessModifier([fileSizeLimit] {
-            std::signal(SIGXFSZ, SIG_DFL);
+        process.setChildProcessModifier([fileSizeLimit = options.fileSizeLimit, user] {
+            // Signals at their defaults, whatever the test was started with.
+            for (const int number : {SIGXFSZ, SIGTERM, SIGINT, SIGHUP})
+                std::signal(number, SIG_DFL);
             struct rlimit limit {};
             ::getrlimit(RLIMIT_FSIZE, &limit);
             limit.rlim_cur = fileSizeLimit;
             ::setrlimit(RLIMIT_FSIZE, &limit);
+            if (user != ::geteuid() &&
+                (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0))
+                ::_exit(CannotSwitchUser);
         });
         process.start(m_exe, {});
         return process.waitForStarted(10000);
@@ -140,6 +194,7 @@ private:
         return readExactly(socket, nameLength, bytes);
     }
 
+    const TempFolder& m_tmp;
     QString m_exe;
     quint16 m_port = 0;
 };
@@ -154,8 +209,8 @@ QByteArray fileHash(const QString& file) {
                                        : QByteArray();
 }
 
-// A store in folder with a history entry, a changed setting and the Selected lists filled.
-bool makeStore(const QString& folder) {
+// A store in folder with a history entry, a changed setting and, with lists, the Selected lists filled.
+bool makeStore(const QString& folder, bool lists = true) {
     SetNotificationHandler([](const NotificationRequest&) {});
     {
         Store store;
@@ -166,7 +221,24 @@ bool makeStore(const QString& folder) {
             return false;
     }
     SetNotificationHandler({});
-    return fillRenameTables(folder + QLatin1String(DatabaseFileName));
+    return !lists || fillRenameTables(folder + QLatin1String(DatabaseFileName));
+}
+
+// A process id no process has: ids stay below the system's maximum.
+QByteArray deadProcessId() {
+    QFile f(QStringLiteral("/proc/sys/kernel/pid_max"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed() : QByteArray("4194304");
+}
+
+// Who may change the lock file and the data folder (the program runs as the unprivileged user for
+// the last two).
+enum LockAccess { LockWritable, LockFileReadOnly, FolderReadOnly };
+
+enum StartFault { NoDataFolder, StoreUnreadable, StoreReadOnly };
+
+// The program's stderr holds text as its box showed it (line breaks as plain new lines).
+bool writtenAsShown(const QString& err, const QString& boxText) {
+    return err.contains(QString(boxText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
 } // namespace
@@ -242,6 +314,140 @@ private slots:
         QCOMPARE(queryValue(storeFile, "SELECT DateExpirationDays FROM preferences"), QVariant(12));
     }
 
+    // What a start makes of a lock file that no running program holds: one without a readable owner (a
+    // power cut leaves it empty) or with an owner of this host that is gone is taken over, also when
+    // only its folder lets it be removed; one whose owner lives, or that names another host, refuses
+    // the start; one that cannot be removed says why and where it is.
+    void lockFileFoundAtStart_data() {
+        QTest::addColumn<QByteArray>("content"); // DEAD, LIVE, PROGRAM and HOST stand for their values
+        QTest::addColumn<int>("access");
+        QTest::addColumn<int>("exit");
+        QTest::addColumn<QString>("message"); // on stderr, LOCK standing for the lock file's path
+        const QByteArray dead("DEAD\ntallowmere\nHOST\n");
+        QTest::newRow("empty") << QByteArray() << int(LockWritable) << 0 << QString();
+        QTest::newRow("garbage") << QByteArray("\x8f\x01garbage\xff\nHOST\n") << int(LockWritable) << 0
+                                 << QString();
+        QTest::newRow("process gone") << dead << int(LockWritable) << 0 << QString();
+        QTest::newRow("process gone, lock file read-only") << dead << int(LockFileReadOnly) << 0 << QString();
+        QTest::newRow("process gone, folder read-only")
+            << dead << int(FolderReadOnly) << 1 << "Cannot lock the data folder: Permission denied\nLOCK";
+        QTest::newRow("process running")
+            << QByteArray("LIVE\nPROGRAM\nHOST\n") << int(LockWritable) << 1 << AlreadyRunningText;
+        QTest::newRow("other host") << QByteArray("DEAD\ntallowmere\nelsewhere.example\n")
+                                    << int(LockWritable) << 1
+                                    << "Cannot lock the data folder: it is locked by Tallowmere on the host "
+                                       "\"elsewhere.example\"; remove the lock file if Tallowmere no longer "
+                                       "runs there.\nLOCK";
+    }
+    void lockFileFoundAtStart() {
+        QFETCH(QByteArray, content);
+        QFETCH(int, access);
+        QFETCH(int, exit);
+        QFETCH(QString, message);
+        TempFolder tmp;
+        const QString data = tmp.path("app/data/");
+        const QString lock = data + DataFolderLockName;
+        QVERIFY(tmp.mkdir("app/data"));
+        content.replace("DEAD", deadProcessId())
+            .replace("LIVE", QByteArray::number(QCoreApplication::applicationPid()))
+            .replace("PROGRAM", QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8())
+            .replace("HOST", QSysInfo::machineHostName().toUtf8());
+        tmp.writeFile("app/data/" + DataFolderLockName, content);
+        const bool unprivileged = access != LockWritable;
+        if (access == LockFileReadOnly)
+            QVERIFY(setMode(lock, 0444) && giveToUnprivileged(data));
+        if (access == FolderReadOnly)
+            QVERIFY(setMode(data, 0555));
+        const auto restore = qScopeGuard([&] { setMode(data, 0755); });
+
+        ProgramCopy program(tmp);
+        QVERIFY(program.start({.unprivileged = unprivileged}));
+        QVERIFY(
+            program.typeUntilEnded(exit == 0 ? QList<quint32>{KeyControl, KeyQ} : QList<quint32>{KeyReturn}));
+        if (program.process.exitCode() == CannotSwitchUser)
+            QSKIP("the program cannot be run as another user");
+        const QString err = program.stderrText();
+        QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(program.process.exitCode() == exit, qPrintable(err));
+        if (exit == 0) {
+            QVERIFY2(!err.contains("Cannot lock") && !err.contains(AlreadyRunningText), qPrintable(err));
+            QVERIFY(!QFileInfo::exists(lock));
+        } else {
+            QVERIFY2(err.contains(message.replace("LOCK", lock)), qPrintable(err));
+            QCOMPARE(tmp.readFile(lock), content);
+        }
+    }
+
+    // A start that cannot go on shows its box, writes the same text to stderr and ends with status 1,
+    // leaving the store where and as it was: no data folder can be made, the user may not read the
+    // store (which is no reason to take it for no store), or may not write it.
+    void failedStartIsShownAndWritten_data() {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no data folder") << int(NoDataFolder) << QString();
+        QTest::newRow("store it may not read") << int(StoreUnreadable) << "Permission denied";
+        QTest::newRow("store it may not write")
+            << int(StoreReadOnly) << "attempt to write a readonly database";
+    }
+    void failedStartIsShownAndWritten() {
+        QFETCH(int, fault);
+        QFETCH(QString, reason);
+        TempFolder tmp;
+        const QString data = tmp.path("app/data/");
+        const QString storeFile = data + QLatin1String(DatabaseFileName);
+        QString box;
+        QByteArray storeBefore;
+        if (fault == NoDataFolder) {
+            tmp.writeFile("app/data", "a file where the data folder must be");
+            tmp.writeFile("home/.local", "a file where the per-user folder must be");
+            box =
+                QStringLiteral("Cannot create folder \"%1\"").arg(tmp.path("home/.local/share/Tallowmere/"));
+        } else {
+            // Left as a clean end leaves it: nothing for the start to write.
+            QVERIFY(makeStore(data, false));
+            storeBefore = fileHash(storeFile);
+            QVERIFY(giveToUnprivileged(data) && setMode(storeFile, fault == StoreUnreadable ? 0 : 0444));
+            box = CannotConnectDatabaseText + "\r\n\r\n" + reason + "\r\n" + storeFile;
+        }
+        const auto restore = qScopeGuard([&] { setMode(storeFile, 0644); });
+        const QStringList before = entries(data);
+
+        ProgramCopy program(tmp);
+        QVERIFY(program.start({.unprivileged = fault != NoDataFolder}));
+        QVERIFY(program.typeUntilEnded({KeyReturn}));
+        if (program.process.exitCode() == CannotSwitchUser)
+            QSKIP("the program cannot be run as another user");
+        const QString err = program.stderrText();
+        QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(program.process.exitCode() == 1, qPrintable(err));
+        QVERIFY2(writtenAsShown(err, box), qPrintable(err));
+        if (fault != NoDataFolder) {
+            setMode(storeFile, 0644);
+            QCOMPARE(fileHash(storeFile), storeBefore);
+            // The artwork folders are made before the store is looked at.
+            QCOMPARE(entries(data), (QStringList{"Banners", "Fanart", "LocalData.sqlite3", "Posters"}));
+        } else {
+            QCOMPARE(tmp.readFile("app/data"), QByteArray("a file where the data folder must be"));
+        }
+    }
+
+    // A signal that comes while a failed start waits in its box ends it, as the box's answer would.
+    void signalEndsAStartThatWaitsInItsBox() {
+        TempFolder tmp;
+        const QByteArray lock("1\ntallowmere\nelsewhere.example\n");
+        tmp.writeFile("app/data/" + DataFolderLockName, lock);
+        ProgramCopy program(tmp);
+        QVERIFY(program.start({.offscreen = true}));
+        QString err;
+        QTRY_VERIFY_WITH_TIMEOUT((err += program.stderrText()).contains("elsewhere.example"), 60000);
+        QCOMPARE(program.process.state(), QProcess::Running);
+        QVERIFY(::kill(pid_t(program.process.processId()), SIGTERM) == 0);
+        QVERIFY(program.process.waitForFinished(60000));
+        QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.process.exitCode(), 1);
+        QCOMPARE(tmp.readFile("app/data/" + DataFolderLockName), lock);
+    }
+
     // Under a file size limit writes fail with EFBIG (the program ignores SIGXFSZ) and are reported: a
     // lock file that cannot be written is not taken for a running program, a store that cannot grow
     // gives SQLite's reason. Either way the program ends with status 1.
@@ -249,14 +455,15 @@ private slots:
         QTest::addColumn<int>("limit");
         QTest::addColumn<QString>("reported");
         QTest::newRow("no room for the lock") << 0 << "Cannot lock the data folder: File too large";
-        QTest::newRow("no room for the store") << 16384 << "Store creation failed:";
+        QTest::newRow("no room for the store")
+            << 16384 << QString(CannotCreateDatabaseText).replace("\r\n", "\n") + "\n\ndisk I/O error";
     }
     void writesBeyondAFileSizeLimit() {
         QFETCH(int, limit);
         QFETCH(QString, reported);
         TempFolder tmp;
         ProgramCopy program(tmp);
-        QVERIFY(program.start(rlim_t(limit)));
+        QVERIFY(program.start({.fileSizeLimit = rlim_t(limit)}));
         QVERIFY(program.typeUntilEnded({KeyReturn}));
         QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.process.exitCode(), 1);
