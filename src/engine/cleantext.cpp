@@ -45,7 +45,9 @@ QString CleanProviderText(const QString& text) {
 }
 
 QString IsolatedText(const QString& text) {
-    const QString clean = CleanProviderText(text);
+    // Shown, a C1 control would be a box; names keep them, as they keep every other character.
+    QString clean = CleanProviderText(text);
+    clean.removeIf([](QChar c) { return c.unicode() >= 0x80 && c.unicode() <= 0x9F; });
     return clean.isEmpty() ? clean : QChar(0x2068) + clean + QChar(0x2069);
 }
 
