@@ -49,5 +49,6 @@ QString FormatPreview(const QString& format, bool pathMode, bool addExtension, b
 
 QString FolderPreview(const QString& format, const NamingSettings& settings) {
     // The folders as the move makes them ("\\" separates folders in a format).
-    return QStringLiteral("[Base]/") + FormatPreview(format, true, false, false, settings).replace(u'\\', u'/');
+    return QStringLiteral("[Base]/") +
+           FormatPreview(format, true, false, false, settings).replace(u'\\', u'/');
 }

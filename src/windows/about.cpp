@@ -41,7 +41,8 @@ QLabel* linkLabel(QWidget* parent, const char* name, const QString& url) {
 // The data providers' word marks: each provider's name set in a rounded badge, drawn here in the
 // colours of one theme.
 QPixmap providerWordMarks(bool dark, const QFont& base) {
-    const QStringList names{QStringLiteral("TheTVDB"), QStringLiteral("The Movie DB"), QStringLiteral("TVMaze")};
+    const QStringList names{QStringLiteral("TheTVDB"), QStringLiteral("The Movie DB"),
+                            QStringLiteral("TVMaze")};
     QFont font = base;
     font.setBold(true);
     font.setPixelSize(14);

@@ -206,17 +206,19 @@ void TestEpisodesRows::episodeRowsReadWhole() {
     QVERIFY(title.top > row.top() && title.bottom < row.bottom());
 
     // Number and title on one baseline: the number's digits end where the title's "T" does.
-    const Ink digits = inkIn(image, QRect(row.left(), row.top(), titleX - row.left(), row.height()), background);
+    const Ink digits =
+        inkIn(image, QRect(row.left(), row.top(), titleX - row.left(), row.height()), background);
     const int tX = titleX + metrics.horizontalAdvance("gjpqy() ");
-    const Ink t = inkIn(image, QRect(tX, row.top(), metrics.horizontalAdvance("T"), row.height()), background);
+    const Ink t =
+        inkIn(image, QRect(tX, row.top(), metrics.horizontalAdvance("T"), row.height()), background);
     QVERIFY(digits.any() && t.any());
     QCOMPARE(digits.bottom, t.bottom);
 
     // So does a highlighted title, cut into three parts by the filter.
     w->edFind->setText("pq");
     const QImage highlighted = list->viewport()->grab().toImage();
-    const Ink after = inkIn(highlighted, QRect(tX, row.top(), metrics.horizontalAdvance("T"), row.height()),
-                            background);
+    const Ink after =
+        inkIn(highlighted, QRect(tX, row.top(), metrics.horizontalAdvance("T"), row.height()), background);
     QCOMPARE(after.bottom, digits.bottom);
     shot(w, "mainwindow-descender-rows");
 }
@@ -228,7 +230,7 @@ void TestEpisodesRows::showRowsReadWhole() {
     auto* item = new QListWidgetItem("gjpqy() Tg (2001) [TVDB]", list);
     item->setData(TfmTLMR::ShowIDRole, Show);
     item->setData(TfmTLMR::DisplayTextRole, ShowListItemDisplay("gjpqy() Tg", "2001", "TVDB", 2));
-    new QListWidgetItem("Second", list);
+    new QListWidgetItem("Quietly Jumping Gypsy (2004)", list);
     list->doItemsLayout();
     const QImage image = list->viewport()->grab().toImage();
     const QRect row = list->visualItemRect(item);
@@ -236,6 +238,7 @@ void TestEpisodesRows::showRowsReadWhole() {
     QVERIFY(ink.any());
     QCOMPARE(ink.bottom - ink.top, wholeInkHeight(list->font(), "gjpqy() Tg (2001) [TVDB]"));
     QVERIFY(ink.top > row.top() && ink.bottom < row.bottom());
+    shot(w, "mainwindow-descender-shows");
 }
 
 void TestEpisodesRows::showItemsSizedByTheirDrawnText() {

@@ -629,7 +629,8 @@ private slots:
         const QImage shown = paint();
         item->setData(TfmTLMR::DisplayTextRole, item->text());
         QVERIFY(paint() != shown);
-        item->setData(TfmTLMR::DisplayTextRole, fsi + "Show name end" + pdi + " (" + fsi + "1002" + pdi + ") [TVDB]");
+        item->setData(TfmTLMR::DisplayTextRole,
+                      fsi + "Show name end" + pdi + " (" + fsi + "1002" + pdi + ") [TVDB]");
         QCOMPARE(paint(), shown);
         QTest::mouseClick(w->lblCopyProviderIDToClipboard, Qt::LeftButton);
         QCOMPARE(m_notes.size(), 1);

@@ -20,12 +20,29 @@ struct Table {
 class Bytes {
 public:
     Bytes() : m_out(&m_data, QIODevice::WriteOnly) {}
-    Bytes& u16(quint16 v) { m_out << v; return *this; }
-    Bytes& s16(qint16 v) { m_out << v; return *this; }
-    Bytes& u32(quint32 v) { m_out << v; return *this; }
-    Bytes& raw(const QByteArray& b) { m_out.writeRawData(b.constData(), int(b.size())); return *this; }
-    Bytes& zeros(int n) { for (int i = 0; i < n; ++i) m_out << quint8(0); return *this; }
+    Bytes& u16(quint16 v) {
+        m_out << v;
+        return *this;
+    }
+    Bytes& s16(qint16 v) {
+        m_out << v;
+        return *this;
+    }
+    Bytes& u32(quint32 v) {
+        m_out << v;
+        return *this;
+    }
+    Bytes& raw(const QByteArray& b) {
+        m_out.writeRawData(b.constData(), int(b.size()));
+        return *this;
+    }
+    Bytes& zeros(int n) {
+        for (int i = 0; i < n; ++i)
+            m_out << quint8(0);
+        return *this;
+    }
     QByteArray data() const { return m_data; }
+
 private:
     QByteArray m_data;
     QDataStream m_out;
@@ -82,10 +99,19 @@ QByteArray tallFont(const QString& family, char16_t first, char16_t last, int as
         QByteArray utf16;
         for (QChar c : text)
             utf16.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
-        records.u16(3).u16(1).u16(0x409).u16(quint16(id)).u16(quint16(utf16.size())).u16(quint16(strings.size()));
+        records.u16(3)
+            .u16(1)
+            .u16(0x409)
+            .u16(quint16(id))
+            .u16(quint16(utf16.size()))
+            .u16(quint16(strings.size()));
         strings += utf16;
     }
-    name.u16(0).u16(quint16(names.size())).u16(quint16(6 + 12 * names.size())).raw(records.data()).raw(strings);
+    name.u16(0)
+        .u16(quint16(names.size()))
+        .u16(quint16(6 + 12 * names.size()))
+        .raw(records.data())
+        .raw(strings);
     tables.append({"name", name.data()});
     Bytes os2;
     os2.u16(4).s16(500).u16(400).u16(5).u16(0).zeros(20).s16(0).zeros(10).zeros(16).raw("NONE");
