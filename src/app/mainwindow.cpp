@@ -118,7 +118,7 @@ void TfmTLMR::FormCreate() {
     ScaleFontsAndHeaders();
     step("FormCreate: ScaleFontsAndHeaders");
 
-    QString caption = GetTitleLine(ProgramStartYear, QString(), false, false);
+    QString caption = GetTitleLine(ProgramStartYear, QString(), false, false, startDate());
     if (m_portable)
         caption += QStringLiteral(" - Running in Portable mode");
     setWindowTitle(caption);

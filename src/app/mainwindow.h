@@ -67,6 +67,8 @@ public:
     bool startedOk() const { return m_startedOk; }
     QString dataPath() const { return m_dataPath; }
     bool portableMode() const { return m_portable; }
+    // The date at program start, which the copyright years follow.
+    QDate startDate() const { return m_startup.today; }
     bool menuBarAttached() const;
     // The local store, open from FormCreate to FormDestroy.
     Store& store() { return m_store; }

@@ -44,7 +44,99 @@ qint64 itemID(const QListWidgetItem* item) {
     return item ? item->data(EpisodeIDRole).toLongLong() : -1;
 }
 
-// Both lists are drawn by the window's ListBoxDrawItem, each item a fixed height.
+// A shown text in runs: each part isolated by U+2068 ... U+2069 laid out alone in the direction of
+// its first strong character, the rest left to right. The isolates themselves are not drawn, so a
+// font that supplies them can neither move the text's baseline nor widen it.
+struct DirectedRun {
+    QString text;
+    bool rightToLeft = false;
+};
+
+QList<DirectedRun> directedRuns(const QString& shown) {
+    QList<DirectedRun> runs;
+    QString part;
+    int depth = 0;
+    const auto flush = [&](bool isolated) {
+        if (!part.isEmpty())
+            runs.append({part, isolated && part.isRightToLeft()});
+        part.clear();
+    };
+    for (const QChar c : shown) {
+        if (c == QChar(0x2068)) {
+            if (depth++ == 0)
+                flush(false);
+        } else if (c == QChar(0x2069) && depth > 0) {
+            if (--depth == 0)
+                flush(true);
+        } else {
+            part += c;
+        }
+    }
+    flush(depth > 0);
+    return runs;
+}
+
+int shownWidth(const QFontMetrics& metrics, const QString& shown) {
+    int width = 0;
+    for (const DirectedRun& run : directedRuns(shown))
+        width += metrics.horizontalAdvance(run.text);
+    return width;
+}
+
+// Draws shown from x on the baseline.
+void drawShown(QPainter& painter, int x, int baseline, const QString& shown) {
+    const QFontMetrics metrics = painter.fontMetrics();
+    for (const DirectedRun& run : directedRuns(shown)) {
+        painter.setLayoutDirection(run.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        painter.drawText(QPoint(x, baseline), run.text);
+        x += metrics.horizontalAdvance(run.text);
+    }
+    painter.setLayoutDirection(Qt::LeftToRight);
+}
+
+// What a row of either list shows: a season header's caption, an episode's number and title (shown
+// in a column while there is a current show), or one text.
+struct RowText {
+    bool header = false;
+    bool episode = false;
+    QString number;
+    QString text; // for an episode its title, cleaned
+};
+
+RowText rowText(const QListWidgetItem* item, qint64 currentShowID) {
+    RowText row;
+    // A show item paints its display text, its data isolated for direction.
+    const QVariant display = item->data(TfmTLMR::DisplayTextRole);
+    row.text = display.isValid() ? display.toString() : item->text();
+    row.header = itemID(item) == SeasonHeaderID;
+    if (row.header) {
+        row.text = row.text.mid(2);
+        return row;
+    }
+    const qsizetype tab = row.text.indexOf(QLatin1Char('\t'));
+    if (tab >= 0 && currentShowID >= 0) {
+        row.episode = true;
+        row.number = row.text.left(tab);
+        row.text = CleanProviderText(row.text.mid(tab + 1));
+    }
+    return row;
+}
+
+int episodeColumn(const QFontMetrics& metrics) {
+    return metrics.horizontalAdvance(QStringLiteral("999    "));
+}
+
+// The width a row's drawing takes, a pixel of margin on either side.
+int rowWidth(const RowText& row, const QFontMetrics& metrics) {
+    if (row.header)
+        return shownWidth(metrics, QLatin1Char(' ') + row.text + QLatin1Char(' ')) + 4;
+    if (row.episode)
+        return episodeColumn(metrics) + 1 + shownWidth(metrics, IsolatedText(row.text)) + 1;
+    return 1 + shownWidth(metrics, row.text) + 1;
+}
+
+// Both lists are drawn by the window's ListBoxDrawItem, each item a fixed height and as wide as
+// its drawing.
 class ListBoxDelegate : public QStyledItemDelegate {
 public:
     ListBoxDelegate(TfmTLMR& window, QListWidget* list)
@@ -59,9 +151,10 @@ public:
     }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        const QSize natural = QStyledItemDelegate::sizeHint(option, index);
         const int height = w.ListItemHeight();
-        return QSize(natural.width(), height > 0 ? height : natural.height());
+        const QListWidgetItem* item = m_list->item(index.row());
+        const int width = item ? rowWidth(rowText(item, w.CurrentShowID), QFontMetrics(option.font)) : 0;
+        return QSize(width, height > 0 ? height : QStyledItemDelegate::sizeHint(option, index).height());
     }
 
 private:
@@ -204,20 +297,16 @@ void TfmTLMR::ListBoxDrawItem(const QListWidget* Control, QPainter& Canvas, int 
     const QListWidgetItem* item = Control->item(Index);
     if (!item)
         return;
-    // A show item paints its display text, its data isolated for direction.
-    const QVariant display = item->data(DisplayTextRole);
-    QString text = display.isValid() ? display.toString() : item->text();
-    const bool header = itemID(item) == SeasonHeaderID;
+    const RowText row = rowText(item, CurrentShowID);
     const QFontMetrics metrics = Canvas.fontMetrics();
     const int textHeight = metrics.height();
     const int offset = (Rect.height() - textHeight) / 2;
 
     QColor font = TextColor;
     QColor background = (Index % 2 == 0) ? AltRowColor : RowColor;
-    if (header) {
+    if (row.header) {
         font = SeparatorTextColor;
         background = SeparatorColor;
-        text = text.mid(2);
     } else if (Selected) {
         font = SelectedTextColor;
         background = AccentColor;
@@ -228,38 +317,36 @@ void TfmTLMR::ListBoxDrawItem(const QListWidget* Control, QPainter& Canvas, int 
     const int top = Rect.top();
     const int right = Rect.left() + Rect.width();
     const int bottom = Rect.top() + Rect.height();
+    // Every part on the baseline of the list's font, whatever fonts its characters come from.
     const auto textAt = [&](int x, int y, const QString& part, const QColor& colour) {
         Canvas.setPen(colour);
-        Canvas.drawText(QRect(x, y, metrics.horizontalAdvance(part) + 1, textHeight),
-                        Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, part);
+        drawShown(Canvas, x, y + metrics.ascent(), part);
     };
 
     Canvas.setClipRect(Rect);
     Canvas.fillRect(Rect, background);
-    if (header) {
+    if (row.header) {
         // The blanks around the text leave a gap in the line.
-        text = QLatin1Char(' ') + text + QLatin1Char(' ');
+        const QString text = QLatin1Char(' ') + row.text + QLatin1Char(' ');
         Canvas.setPen(font);
         Canvas.drawLine(left + 2, (top + bottom) / 2, right - 2, (top + bottom) / 2);
-        const int width = metrics.horizontalAdvance(text);
+        const int width = shownWidth(metrics, text);
         const int x = (left + right - width) / 2;
         const int y = (top + bottom - textHeight) / 2;
         Canvas.fillRect(QRect(x, y, width, textHeight), background);
         textAt(x, y, text, font);
         return;
     }
-    if (text.isEmpty())
+    if (row.text.isEmpty() && row.number.isEmpty())
         return;
-    const qsizetype tab = text.indexOf(QLatin1Char('\t'));
-    if (tab < 0 || CurrentShowID < 0) {
-        textAt(left + 1, top + offset, text, font);
+    if (!row.episode) {
+        textAt(left + 1, top + offset, row.text, font);
         return;
     }
     // An episode: its number, then its title in a column, the first filter match highlighted.
-    const int column = metrics.horizontalAdvance(QStringLiteral("999    "));
-    const QString title = CleanProviderText(text.mid(tab + 1));
-    textAt(left + 1, top + offset, text.left(tab), font);
-    const int x0 = left + column + 1;
+    const QString& title = row.text;
+    textAt(left + 1, top + offset, row.number, font);
+    const int x0 = left + episodeColumn(metrics) + 1;
     const qsizetype at = HighlightPosition(title, EpisodeFilter);
     if (at < 0) {
         textAt(x0, top + offset, IsolatedText(title), font);
@@ -268,8 +355,8 @@ void TfmTLMR::ListBoxDrawItem(const QListWidget* Control, QPainter& Canvas, int 
     const QString before = IsolatedText(title.left(at));
     const QString match = IsolatedText(title.mid(at, EpisodeFilter.size()));
     const QString after = IsolatedText(title.mid(at + EpisodeFilter.size()));
-    const int matchX = x0 + metrics.horizontalAdvance(before);
-    const int afterX = matchX + metrics.horizontalAdvance(match);
+    const int matchX = x0 + shownWidth(metrics, before);
+    const int afterX = matchX + shownWidth(metrics, match);
     textAt(x0, top + offset, before, font);
     Canvas.fillRect(QRect(matchX, top, afterX - matchX, Rect.height()), Control->palette().highlight());
     textAt(matchX, top + offset, match, Control->palette().color(QPalette::HighlightedText));
@@ -418,7 +505,8 @@ void TfmTLMR::ShowEpisodeDetails() {
     QPalette title = popup.lblTitle->palette();
     title.setColor(QPalette::WindowText, AccentColor);
     popup.lblTitle->setPalette(title);
-    popup.lblAired->setText(IsolatedText(details->Aired));
+    // Alone in its label, the date is its own paragraph: no isolates that a taller font might supply.
+    popup.lblAired->setText(ShownText(details->Aired));
     popup.lblAiredSeason->setText(details->AiredSeason);
     popup.lblAiredEpisode->setText(details->AiredEpisode);
     popup.lblDVDSeason->setText(details->DVDSeason);

@@ -44,8 +44,15 @@ QString CleanProviderText(const QString& text) {
     return out;
 }
 
+QString ShownText(const QString& text) {
+    // Shown, a C1 control would be a box; names keep them, as they keep every other character.
+    QString clean = CleanProviderText(text);
+    clean.removeIf([](QChar c) { return c.unicode() >= 0x80 && c.unicode() <= 0x9F; });
+    return clean;
+}
+
 QString IsolatedText(const QString& text) {
-    const QString clean = CleanProviderText(text);
+    const QString clean = ShownText(text);
     return clean.isEmpty() ? clean : QChar(0x2068) + clean + QChar(0x2069);
 }
 

@@ -9,8 +9,11 @@
 // dropped. Everything else stays as it is.
 QString CleanProviderText(const QString& text);
 
-// A text from data as it is shown beside the program's own words: cleaned as above and isolated for
-// direction (U+2068 ... U+2069), so that it cannot reorder what stands around it. Empty stays empty.
+// A text from data as a label shows it alone (its own paragraph, its direction its own): cleaned as
+// above and without C1 controls (U+0080..U+009F).
+QString ShownText(const QString& text);
+// A text from data as it is shown beside the program's own words: ShownText isolated for direction
+// (U+2068 ... U+2069), so that it cannot reorder what stands around it. Empty stays empty.
 // For labels and painting only: item texts, captions, the clipboard and notifications stay plain.
 QString IsolatedText(const QString& text);
 // The same for a text of several lines: each line cleaned and isolated, the line breaks kept.

@@ -2,6 +2,7 @@
 
 #include "catalogue/identities.h"
 #include "catalogue/store.h"
+#include "engine/cleantext.h"
 #include "engine/episodenames.h"
 #include "engine/gridselection.h"
 
@@ -128,10 +129,11 @@ QString EpisodesSelectedCaption(int Selected) {
 }
 
 int CountFilterMatches(const QList<EpisodeListItem>& Items, const QString& Filter) {
-    // The title follows the number and its tab, as the list draws it.
+    // The title follows the number and its tab, cleaned as the list draws it.
     return int(std::count_if(Items.begin(), Items.end(), [&Filter](const EpisodeListItem& item) {
         const qsizetype tab = item.Text.indexOf(QLatin1Char('\t'));
-        return !item.isHeader() && tab >= 0 && HighlightPosition(item.Text.mid(tab + 1), Filter) >= 0;
+        return !item.isHeader() && tab >= 0 &&
+               HighlightPosition(CleanProviderText(item.Text.mid(tab + 1)), Filter) >= 0;
     }));
 }
 

@@ -48,5 +48,7 @@ QString FormatPreview(const QString& format, bool pathMode, bool addExtension, b
 }
 
 QString FolderPreview(const QString& format, const NamingSettings& settings) {
-    return QStringLiteral("[Base]\\") + FormatPreview(format, true, false, false, settings);
+    // The folders as the move makes them ("\\" separates folders in a format).
+    return QStringLiteral("[Base]/") +
+           FormatPreview(format, true, false, false, settings).replace(u'\\', u'/');
 }

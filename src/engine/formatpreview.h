@@ -26,5 +26,6 @@ bool IsFormatGroupHeader(const QString& caption);
 QString FormatPreview(const QString& format, bool pathMode, bool addExtension, bool twoEpisodes,
                       const NamingSettings& settings);
 
-// The folder preview: "[Base]\" and the folder format built for the example episode.
+// The folder preview: "[Base]/" and the folder format built for the example episode, its folders
+// separated by "/" as the move makes them.
 QString FolderPreview(const QString& format, const NamingSettings& settings);

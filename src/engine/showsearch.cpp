@@ -7,6 +7,7 @@
 #include "engine/cleantext.h"
 #include "engine/showdetails.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -83,7 +84,13 @@ QString ProviderShowItemDisplay(const QString& ItemText, const QString& Provider
     const QString bracket = QStringLiteral(" [") + ProviderName + QLatin1Char(']');
     if (!ItemText.endsWith(bracket))
         return IsolatedText(ItemText);
-    return IsolatedText(ItemText.chopped(bracket.size())) + bracket;
+    // "Name (Year)": the name isolated alone, as in a search result's item, so that a name beginning
+    // right-to-left cannot take the year in between its words.
+    static const QRegularExpression yearAtEnd(QStringLiteral(" \\(([0-9]{4})\\)$"));
+    const QString nameYear = ItemText.chopped(bracket.size());
+    const QRegularExpressionMatch year = yearAtEnd.match(nameYear);
+    const QString name = year.hasMatch() ? nameYear.left(year.capturedStart()) : nameYear;
+    return showListText(name, year.captured(1), ProviderName, 2, IsolatedText);
 }
 
 QList<ShowListItem> SearchResultItems(Store& store, bool YearFromFirstEpisode, int DataProviderCount) {

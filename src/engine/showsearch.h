@@ -28,8 +28,8 @@ QString ShowListItemDisplay(const QString& Title, const QString& Year, const QSt
                             int DataProviderCount);
 // The item of a show opened by its number or from the history: the bracket is always there.
 QString ProviderShowItemText(const QString& NameYear, const QString& ProviderName);
-// Such an item as the list shows it, from its text: what stands before the provider's bracket is
-// isolated for direction.
+// Such an item as the list shows it, from its text: the name and the year before the provider's
+// bracket are isolated for direction, each alone.
 QString ProviderShowItemDisplay(const QString& ItemText, const QString& ProviderName);
 
 struct ShowListItem {

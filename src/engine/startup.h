@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QProcessEnvironment>
 #include <QString>
 
@@ -11,6 +12,8 @@ struct StartupEnvironment {
     QString executablePath;
     QString installPrefix;
     QProcessEnvironment env;
+    // The date at program start; the copyright years follow it.
+    QDate today = QDate::currentDate();
 
     static StartupEnvironment current();
 };

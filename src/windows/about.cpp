@@ -17,6 +17,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -35,6 +37,43 @@ QLabel* linkLabel(QWidget* parent, const char* name, const QString& url) {
     label->setProperty("url", url);
     label->setCursor(Qt::PointingHandCursor);
     return label;
+}
+
+// The data providers' word marks: each provider's name set in a rounded badge, drawn here in the
+// colours of one theme.
+QPixmap providerWordMarks(bool dark, const QFont& base) {
+    const QStringList names{QStringLiteral("TheTVDB"), QStringLiteral("The Movie DB"),
+                            QStringLiteral("TVMaze")};
+    QFont font = base;
+    font.setBold(true);
+    font.setPixelSize(14);
+    const QFontMetrics metrics(font);
+    const int padding = 12;
+    const int gap = 10;
+    const int height = metrics.height() + 10;
+    int width = gap * int(names.size() - 1);
+    for (const QString& name : names)
+        width += metrics.horizontalAdvance(name) + 2 * padding;
+
+    QPixmap marks(width, height);
+    marks.fill(Qt::transparent);
+    QPainter painter(&marks);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setFont(font);
+    const QColor fill = dark ? QColor(0x2B, 0x2B, 0x2B) : QColor(0xF4, 0xF4, 0xF4);
+    const QColor ink = dark ? QColor(0xF0, 0xF0, 0xF0) : QColor(0x20, 0x20, 0x20);
+    const QColor edge = dark ? LightenColor(AccentColor, 30) : DarkenColor(AccentColor, 10);
+    int x = 0;
+    for (const QString& name : names) {
+        const int badge = metrics.horizontalAdvance(name) + 2 * padding;
+        painter.setPen(QPen(edge, 1.5));
+        painter.setBrush(fill);
+        painter.drawRoundedRect(QRectF(x + 1, 1, badge - 2, height - 2), 6, 6);
+        painter.setPen(ink);
+        painter.drawText(QRect(x, 0, badge, height), Qt::AlignCenter, name);
+        x += badge + gap;
+    }
+    return marks;
 }
 
 } // namespace
@@ -64,7 +103,9 @@ void TfmAbout::createControls() {
     imgApp->setPixmap(QApplication::windowIcon().pixmap(96, 96));
     imgApp->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     LogosLightTheme = textLabel(this, "LogosLightTheme", QString());
+    LogosLightTheme->setPixmap(providerWordMarks(false, font()));
     LogosDarktheme = textLabel(this, "LogosDarktheme", QString());
+    LogosDarktheme->setPixmap(providerWordMarks(true, font()));
     lblAppVersion = textLabel(this, "lblAppVersion", QStringLiteral("Application:"));
     lblVersion = textLabel(this, "lblVersion", QString());
     lblYourSystem = textLabel(this, "lblYourSystem", QStringLiteral("Your system:"));
@@ -171,8 +212,6 @@ void TfmAbout::createControls() {
     right->addWidget(lblParticipation);
     right->addLayout(credits);
     right->addStretch(1);
-    right->addWidget(LogosLightTheme);
-    right->addWidget(LogosDarktheme);
 
     auto* columns = new QHBoxLayout;
     columns->addWidget(imgApp, 0, Qt::AlignTop);
@@ -186,6 +225,10 @@ void TfmAbout::createControls() {
     bvDivider->setFrameShadow(QFrame::Sunken);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnCopyInfo);
+    buttons->addStretch(1);
+    // One of the two sets shows, between the buttons.
+    buttons->addWidget(LogosLightTheme);
+    buttons->addWidget(LogosDarktheme);
     buttons->addStretch(1);
     buttons->addWidget(btnOK);
     auto* main = new QVBoxLayout(this);
@@ -228,8 +271,8 @@ void TfmAbout::FormCreate() {
     lblVersion->setText(GetProgramVersionText(true));
     lblOSInfo->setText(GetOSInfo(true, true, true, true, true, false));
     lblTitle->setText(QStringLiteral("Tallowmere"));
-    // The years follow the clock at start, as the main window's caption does.
-    LabelCopyright->setText(CopyrightNotice(ProgramStartYear));
+    // The years follow the clock at program start, as the main window's caption does.
+    LabelCopyright->setText(CopyrightNotice(ProgramStartYear, fmTLMR.startDate()));
 }
 
 void TfmAbout::FormShow() {

@@ -41,6 +41,22 @@ void setBold(QLabel* label) {
     label->setFont(font);
 }
 
+// Shows its text as a left-to-right paragraph, as the Selected Episodes grid does, whatever script
+// the text begins with.
+class LeftToRightLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        style()->drawItemText(&painter, contentsRect(),
+                              int(QStyle::visualAlignment(layoutDirection(), alignment())) |
+                                  Qt::TextForceLeftToRight,
+                              palette(), isEnabled(), text(), foregroundRole());
+    }
+};
+
 } // namespace
 
 TfmEpisodeDetails::TfmEpisodeDetails(QWidget* parent) : QDialog(parent) {
@@ -75,7 +91,9 @@ TfmEpisodeDetails::TfmEpisodeDetails(QWidget* parent) : QDialog(parent) {
     lblPlot->setAutoFillBackground(false);
     lblProjectedFilenameLabel =
         makeLabel(this, "lblProjectedFilenameLabel", QStringLiteral("Projected Filename (dummy data):"));
-    lblProjectedFilename = makeLabel(this, "lblProjectedFilename", QStringLiteral("Test Window"));
+    lblProjectedFilename = new LeftToRightLabel(QStringLiteral("Test Window"), this);
+    lblProjectedFilename->setObjectName(QStringLiteral("lblProjectedFilename"));
+    lblProjectedFilename->setTextFormat(Qt::PlainText);
     Image1 = makeLabel(this, "Image1", QString());
     Image1->setFixedSize(ImageSide, ImageSide);
     const QIcon icon = QApplication::windowIcon().isNull()
@@ -91,7 +109,7 @@ TfmEpisodeDetails::TfmEpisodeDetails(QWidget* parent) : QDialog(parent) {
 
 void TfmEpisodeDetails::FormCreate() {
     ApplyTheme();
-    arrangeLabels();
+    arrangeLabels(width());
     shapeFrame->setGeometry(rect());
 }
 
@@ -112,10 +130,10 @@ void TfmEpisodeDetails::ApplyTheme() {
     shapeFrame->setPalette(frame);
 }
 
-void TfmEpisodeDetails::arrangeLabels(int height) {
+void TfmEpisodeDetails::arrangeLabels(int width, int height) {
     const int left = EdgeMargin;
-    const int textWidth = DesignWidth - 2 * EdgeMargin;
-    Image1->move(DesignWidth - EdgeMargin - ImageSide, EdgeMargin);
+    const int textWidth = width - 2 * EdgeMargin;
+    Image1->move(width - EdgeMargin - ImageSide, EdgeMargin);
 
     const int titleWidth = textWidth - ImageSide - EdgeMargin;
     lblTitle->setGeometry(left, EdgeMargin, titleWidth, lblTitle->heightForWidth(titleWidth));
@@ -170,7 +188,6 @@ void TfmEpisodeDetails::arrangeLabels(int height) {
 
     place(lblProjectedFilenameLabel, left, y);
     y += rowHeight;
-    // Not wrapped: its right edge gives the pop-up's width.
     place(lblProjectedFilename, left, y);
 }
 
@@ -178,9 +195,11 @@ void TfmEpisodeDetails::FormShow() {
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     shapeFrame->hide();
-    arrangeLabels();
+    // The name, not wrapped, gives the width; everything else is laid out within it.
+    const int width =
+        std::max(EdgeMargin + lblProjectedFilename->sizeHint().width() + EdgeMargin, MinimumWidth);
+    arrangeLabels(width);
     const QRect name = lblProjectedFilename->geometry();
-    const int width = std::max(name.x() + name.width() + EdgeMargin, MinimumWidth);
     const int height = name.y() + name.height() + EdgeMargin;
     setFixedSize(width, height);
     update();
@@ -189,8 +208,8 @@ void TfmEpisodeDetails::FormShow() {
 void TfmEpisodeDetails::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     const QRect name = lblProjectedFilename->geometry();
-    if (name.y() + name.height() + EdgeMargin != height())
-        arrangeLabels(height());
+    if (name.y() + name.height() + EdgeMargin != height() || Image1->x() + ImageSide + EdgeMargin != width())
+        arrangeLabels(width(), height());
 }
 
 void TfmEpisodeDetails::showEvent(QShowEvent* event) {

@@ -52,9 +52,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // Places the labels under each other from the filled texts; with a height given, the overview
-    // gives up what the labels need beyond it.
-    void arrangeLabels(int height = QWIDGETSIZE_MAX);
+    // Places the labels under each other from the filled texts, within width; with a height given,
+    // the overview gives up what the labels need beyond it.
+    void arrangeLabels(int width, int height = QWIDGETSIZE_MAX);
 
     WindowLifecycleReport m_lifecycle{QStringLiteral("TfmEpisodeDetails")};
 };

@@ -184,6 +184,7 @@ void TestEpisodesList::filterMatches_data() {
     QTest::newRow("numbers not counted") << "02" << 0;
     QTest::newRow("other case kept") << "äpfel" << 0;
     QTest::newRow("no filter") << "" << 0;
+    QTest::newRow("a line break as the blank the list draws") << "t T" << 1;
 }
 
 void TestEpisodesList::filterMatches() {
@@ -195,7 +196,8 @@ void TestEpisodesList::filterMatches() {
                                        {"03\tPart__2", 3},
                                        {"04\t100% Pure", 4},
                                        {"__Season 2 bottle", SeasonHeaderID},
-                                       {"01\tÄpfel", 5}};
+                                       {"01\tÄpfel", 5},
+                                       {"02\tPart\nTwo", 6}};
     QCOMPARE(CountFilterMatches(items, filter), matches);
 }
 

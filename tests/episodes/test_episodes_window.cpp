@@ -553,7 +553,7 @@ void TestEpisodesWindow::detailsPopup() {
     QCOMPARE(popup->lblAiredSeason->text(), QString("3"));
     QCOMPARE(popup->lblAiredEpisode->text(), QString("1"));
     QCOMPARE(popup->lblDVDSeason->text(), QString("3"));
-    QCOMPARE(popup->lblAired->text(), IsolatedText("2001-01-25"));
+    QCOMPARE(popup->lblAired->text(), QString("2001-01-25"));
     const qint64 id = itemNamed("Bottle Rocket")->data(Qt::UserRole).toLongLong();
     QCOMPARE(popup->lblProjectedFilename->text(),
              BuildFileName(w->store(), "en", w->Prefs, w->Prefs.FileNameFormatString, int(id), false, false,

@@ -83,14 +83,15 @@ private slots:
         QCOMPARE(FormatPreview(format, pathMode, !pathMode, twoEpisodes, s), expected);
     }
 
+    // The folders as the move makes them: "\\" in a format separates folders, written "/" here.
     void folderPreviewStartsWithTheBase() {
         QCOMPARE(FolderPreview("%N (%Y)\\Season %SZ\\", defaults()),
-                 QString("[Base]\\Stargate SG-1 (1997)\\Season 02\\"));
-        QCOMPARE(FolderPreview("", defaults()), QString("[Base]\\"));
+                 QString("[Base]/Stargate SG-1 (1997)/Season 02/"));
+        QCOMPARE(FolderPreview("", defaults()), QString("[Base]/"));
         // Replacements that contain a folder separator are left out of folder names.
         NamingSettings s = defaults();
         s.ReplaceChars = {{"\\", "-"}, {" ", "_"}};
-        QCOMPARE(FolderPreview("%N\\%SZ", s), QString("[Base]\\Stargate_SG-1\\02"));
+        QCOMPARE(FolderPreview("%N\\%SZ", s), QString("[Base]/Stargate_SG-1/02"));
     }
 
     void formatTables() {

@@ -105,8 +105,9 @@ private slots:
         m_server.clearRequests();
         const qint64 id = ParseProviderIDSearch("TVDB:72449");
         ShowListItem item = OpenShowByNumber(c.store, "en", id);
-        QCOMPARE(item, (ShowListItem{"Stargate SG-1 (1997) [TVDB]", id,
-                                     QString::fromUtf8("\u2068Stargate SG-1 (1997)\u2069 [TVDB]")}));
+        QCOMPARE(item,
+                 (ShowListItem{"Stargate SG-1 (1997) [TVDB]", id,
+                               QString::fromUtf8("\u2068Stargate SG-1\u2069 (\u20681997\u2069) [TVDB]")}));
         item = OpenShowByNumber(c.store, "de", id);
         QCOMPARE(item.Text, QStringLiteral("Stargate Kommando SG-1 (1997) [TVDB]"));
         QCOMPARE(m_server.requests().size(), 0);

@@ -87,6 +87,10 @@ private slots:
                                             << "" << fsi + "Show name here" + pdi + " [TVDB]";
         QTest::newRow("an isolate of its own closed early")
             << QString::fromUtf8("Show \u2069\u2067name") << "" << fsi + "Show name" + pdi + " [TVDB]";
+        QTest::newRow("right-to-left first word")
+            << QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD World") << "2003"
+            << fsi + QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD World") + pdi + " (" + fsi + "2003" + pdi +
+                   ") [TVDB]";
         QTest::newRow("right-to-left script") << QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD") << "2001"
                                               << fsi + QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD") + pdi +
                                                      " (" + fsi + "2001" + pdi + ") [TVDB]";
@@ -98,12 +102,10 @@ private slots:
         QCOMPARE(ShowListItemDisplay(title, year, "TVDB", 2), display);
         // The item text itself stays as the data came.
         QVERIFY(ShowListItemText(title, year, "TVDB", 2).startsWith(title));
-        // The same for an item named by its number or from the history.
+        // The same for an item named by its number or from the history: the title isolated alone, so
+        // that a title beginning right-to-left cannot take the year in between its words.
         const QString nameYear = year.isEmpty() ? title : title + " (" + year + ")";
-        const QString shownNameYear =
-            year.isEmpty() ? IsolatedText(title) : IsolatedText(title + " (" + year + ")");
-        QCOMPARE(ProviderShowItemDisplay(ProviderShowItemText(nameYear, "TVDB"), "TVDB"),
-                 shownNameYear + " [TVDB]");
+        QCOMPARE(ProviderShowItemDisplay(ProviderShowItemText(nameYear, "TVDB"), "TVDB"), display);
     }
 
     void isolatedLines() {
@@ -111,6 +113,11 @@ private slots:
         QCOMPARE(IsolatedLines("One\r\nTwo\u202E\n\nThree"),
                  fsi + "One" + pdi + "\n" + fsi + "Two" + pdi + "\n\n" + fsi + "Three" + pdi);
         QCOMPARE(IsolatedText(""), QString());
+        // C1 controls (found in real overviews) are not drawn as boxes, while names keep them.
+        const QString c1 = QString::fromUtf8("Caf\u0085e\u0080 \u009Fnoir");
+        QCOMPARE(IsolatedText(c1), fsi + "Cafe noir" + pdi);
+        QCOMPARE(IsolatedLines(c1 + "\n" + c1), fsi + "Cafe noir" + pdi + "\n" + fsi + "Cafe noir" + pdi);
+        QCOMPARE(CleanProviderText(c1), c1);
     }
 
     void statusTexts_data() {

@@ -612,7 +612,7 @@ private slots:
         const QString fsi = QString(QChar(0x2068)), pdi = QString(QChar(0x2069));
         QCOMPARE(item->text(), title + " (1002) [TVDB]");
         QCOMPARE(item->data(TfmTLMR::DisplayTextRole).toString(),
-                 fsi + "Show name end (1002)" + pdi + " [TVDB]");
+                 fsi + "Show name end" + pdi + " (" + fsi + "1002" + pdi + ") [TVDB]");
         QCOMPARE(w->LabelSeriesTitle->text(), fsi + "Show name end" + pdi);
         QCOMPARE(w->LabelNetwork->fullText(), IsolatedText("Network of " + title));
         QCOMPARE(w->LabelStatus->text(), QStringLiteral("(Ended)"));
@@ -629,7 +629,8 @@ private slots:
         const QImage shown = paint();
         item->setData(TfmTLMR::DisplayTextRole, item->text());
         QVERIFY(paint() != shown);
-        item->setData(TfmTLMR::DisplayTextRole, fsi + "Show name end (1002)" + pdi + " [TVDB]");
+        item->setData(TfmTLMR::DisplayTextRole,
+                      fsi + "Show name end" + pdi + " (" + fsi + "1002" + pdi + ") [TVDB]");
         QCOMPARE(paint(), shown);
         QTest::mouseClick(w->lblCopyProviderIDToClipboard, Qt::LeftButton);
         QCOMPARE(m_notes.size(), 1);

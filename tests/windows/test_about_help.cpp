@@ -2,6 +2,8 @@
 #include "engine/infotexts.h"
 #include "services/sysinfo.h"
 #include "support/layoutcheck.h"
+#include "support/programstartup.h"
+#include "support/tempfolder.h"
 #include "support/testmain.h"
 #include "windows/about.h"
 #include "windows/formathelp.h"
@@ -60,6 +62,44 @@ private slots:
         f.main().btnAbout->click();
         about->btnOK->click();
         QVERIFY(!about->isVisible());
+    }
+
+    // The years of the notice follow the clock at program start, however late the box is first built;
+    // the main window's caption says the same.
+    void aboutYearFromProgramStart() {
+        testsupport::TempFolder tmp;
+        StartupEnvironment startup = testsupport::portableStartup(tmp);
+        startup.today = QDate(2031, 5, 1);
+        ProgramWindows windows(startup);
+        QVERIFY(windows.startedOk());
+        QCOMPARE(windows.fmAbout()->LabelCopyright->text(),
+                 QString::fromUtf8("\u00A92013-2031 The Tallowmere authors"));
+        QVERIFY(windows.fmTLMR()->windowTitle().contains(windows.fmAbout()->LabelCopyright->text()));
+    }
+
+    // The providers' word marks, a light and a dark set; each show of the box takes the set of the main
+    // window's dark-theme flag.
+    void aboutLogosFollowTheTheme() {
+        WindowsFixture f;
+        QVERIFY(f.windows->startedOk());
+        TfmAbout* about = f.windows->fmAbout();
+        const QImage light = about->LogosLightTheme->pixmap().toImage();
+        const QImage dark = about->LogosDarktheme->pixmap().toImage();
+        QVERIFY(!light.isNull() && !dark.isNull());
+        QVERIFY(light != dark);
+        for (const bool darkTheme : {false, true, false}) {
+            f.main().DarkTheme = darkTheme;
+            about->show();
+            QCoreApplication::processEvents();
+            QCOMPARE(about->LogosDarktheme->isVisible(), darkTheme);
+            QCOMPARE(about->LogosLightTheme->isVisible(), !darkTheme);
+            QLabel* shown = darkTheme ? about->LogosDarktheme : about->LogosLightTheme;
+            QVERIFY(about->rect().contains(QRect(shown->mapTo(about, QPoint()), shown->size())));
+            QVERIFY(shown->width() >= shown->pixmap().width() && shown->height() >= shown->pixmap().height());
+            QVERIFY(testsupport::LaidOutWell(about));
+            QVERIFY(f.screenshot(about, darkTheme ? "about-dark-logos" : "about-light-logos"));
+            about->close();
+        }
     }
 
     // Each of the nine links opens its address through the desktop services.

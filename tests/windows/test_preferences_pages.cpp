@@ -111,7 +111,7 @@ private slots:
                  QString("Stargate SG-1 (1997) - 02x07 - Message in a bottle.mp4"));
         QCOMPARE(p->lblFormatExampleMulti->text(),
                  QString("Stargate SG-1 (1997) - 02x07x08 - Message in a bottle.mp4"));
-        QCOMPARE(p->lblPathExample->text(), QString("[Base]\\Stargate SG-1 (1997)\\Season 02\\"));
+        QCOMPARE(p->lblPathExample->text(), QString("[Base]/Stargate SG-1 (1997)/Season 02/"));
 
         files[8]->trigger();
         QCOMPARE(p->edFilenameFormat->text(), QString("%N s%SZe%EZ-%T[-s%SZe%EZ-%T]"));
@@ -122,7 +122,7 @@ private slots:
                  QString("Stargate SG-1 - 02x07 - Message in a bottle.720p.H264.AC3.mp4"));
         p->menuDirFormatExamples->actions()[4]->trigger();
         QCOMPARE(p->edMoveToFolderFormat->text(), QString("%N\\Season %SZ (%F)"));
-        QCOMPARE(p->lblPathExample->text(), QString("[Base]\\Stargate SG-1\\Season 02 (720p)"));
+        QCOMPARE(p->lblPathExample->text(), QString("[Base]/Stargate SG-1/Season 02 (720p)"));
 
         // Every control that shapes a name shows at once, before anything is stored.
         p->cbCapsTitles->setCurrentIndex(3);
@@ -548,7 +548,7 @@ private slots:
         QCOMPARE(p->lblBasePath->property("Tag").toInt(), 1 - tag);
         QVERIFY(p->lblBasePath->text() != byFolders);
         verifyPathLabel(p->lblBasePath, deep);
-        QVERIFY(p->lblPathExample->text().startsWith("[Base]\\"));
+        QVERIFY(p->lblPathExample->text().startsWith("[Base]/"));
         QVERIFY(p->lblPathExample->text().endsWith("Edited 02"));
         QTest::mouseClick(p->lblBasePath, Qt::LeftButton);
         QCOMPARE(p->lblBasePath->property("Tag").toInt(), tag);
@@ -557,7 +557,7 @@ private slots:
         p->btnMoveToFolderDefault->click();
         QCOMPARE(f.windows->prefs().MoveToFolder_Base, QString("(currentdir)"));
         QCOMPARE(p->lblBasePath->text(), QString("(currentdir)"));
-        QCOMPARE(p->lblPathExample->text(), QString("[Base]\\Stargate SG-1\\Edited 02"));
+        QCOMPARE(p->lblPathExample->text(), QString("[Base]/Stargate SG-1/Edited 02"));
 
         p->cbRenameLog->setChecked(true);
         f.pickedFolder = f.tmp.path("logs");
