@@ -35,8 +35,8 @@ std::chrono::milliseconds g_timeout{30000};
 constexpr qsizetype MinPictureBytes = 401;
 
 // The most a reply may hold: a larger one fails as soon as it passes this.
-constexpr qint64 MaxTextReplyBytes = 64 * 1024 * 1024;
-constexpr qint64 MaxPictureReplyBytes = 32 * 1024 * 1024;
+qint64 g_maxTextReplyBytes = 64 * 1024 * 1024;
+qint64 g_maxPictureReplyBytes = 32 * 1024 * 1024;
 // What Qt hands over of a reply at a time.
 constexpr qint64 ReadBufferBytes = 64 * 1024;
 
@@ -196,6 +196,11 @@ void SetHttpsTimeout(std::chrono::milliseconds limit) {
     g_timeout = limit;
 }
 
+void SetHttpsReplyCaps(qint64 textBytes, qint64 pictureBytes) {
+    g_maxTextReplyBytes = textBytes;
+    g_maxPictureReplyBytes = pictureBytes;
+}
+
 bool IsLoopbackHost(const QString& host) {
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
         return true;
@@ -277,7 +282,7 @@ QString HttpsRequest(const QString& url, const QString& body, const QString& lan
     bool redirectRefused = false;
     QString refused; // why the reply was given up while it arrived
     QByteArray data;
-    const qint64 maxBytes = fileMode ? MaxPictureReplyBytes : MaxTextReplyBytes;
+    const qint64 maxBytes = fileMode ? g_maxPictureReplyBytes : g_maxTextReplyBytes;
     const auto refuse = [&](const QString& why) {
         if (refused.isEmpty())
             refused = why;

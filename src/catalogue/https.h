@@ -12,6 +12,8 @@ inline constexpr char HttpsUserAgent[] = "Mozilla/5.0(compatible; WinInet)";
 // Time limit of one request, connection and reply together. Tests shorten it.
 std::chrono::milliseconds HttpsTimeout();
 void SetHttpsTimeout(std::chrono::milliseconds limit);
+// The most a reply may hold, in bytes: 64 MB of text, 32 MB of picture. Tests lower them.
+void SetHttpsReplyCaps(qint64 textBytes, qint64 pictureBytes);
 
 // True for 127.0.0.0/8, ::1 and "localhost".
 bool IsLoopbackHost(const QString& host);

@@ -9,6 +9,7 @@
 #include "support/storefixtures.h"
 #include "support/tempfolder.h"
 #include "support/testmain.h"
+#include "support/xserver.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -17,10 +18,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
-#include <QtEndian>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -35,7 +33,7 @@ constexpr quint32 KeyControl = 0xffe3;
 constexpr quint32 KeyQ = 'q';
 
 // The real program, copied to app/ of a temporary folder so that it runs portable with its data in
-// app/data/. Its screen is served over VNC on a free local port, where the test types at its windows.
+// app/data/. It shows its windows on the test's private X server, where the test types at them.
 class ProgramCopy {
 public:
     explicit ProgramCopy(const TempFolder& tmp) : m_exe(tmp.path("app/tallowmere")) {
@@ -52,15 +50,7 @@ public:
 
     // fileSizeLimit: the child's own limit, with SIGXFSZ at its default (the program has to ignore it).
     bool start(rlim_t fileSizeLimit = RLIM_INFINITY) {
-        QTcpServer probe;
-        if (!probe.listen(QHostAddress::LocalHost, 0))
-            return false;
-        m_port = probe.serverPort();
-        probe.close();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"),
-                   QStringLiteral("vnc:size=1600x1000:port=%1").arg(m_port));
-        process.setProcessEnvironment(env);
+        process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
         process.setStandardInputFile(QProcess::nullDevice());
         process.setChildProcessModifier([fileSizeLimit] {
             std::signal(SIGXFSZ, SIG_DFL);
@@ -73,27 +63,14 @@ public:
         return process.waitForStarted(10000);
     }
 
-    // Presses the keys together, again and again, until the program ends; false when it does not end
-    // within the time. A key that comes before the window is up does nothing.
+    // Presses the keys together at the program's top-most window, again and again, until the program
+    // ends; false when it does not end within the time.
     bool typeUntilEnded(const QList<quint32>& chord, int seconds = 60) {
         const QDeadlineTimer deadline(seconds * 1000);
-        QTcpSocket vnc;
-        bool ready = false;
         while (!deadline.hasExpired()) {
             if (process.state() == QProcess::NotRunning || process.waitForFinished(200))
                 return true;
-            if (!ready) {
-                ready = connectVnc(vnc);
-                continue;
-            }
-            QByteArray keys;
-            for (int down = 1; down >= 0; --down)
-                for (int i = 0; i < chord.size(); ++i)
-                    keys += keyEvent(chord[down ? i : chord.size() - 1 - i], down);
-            vnc.write(keys);
-            vnc.waitForBytesWritten(1000);
-            if (vnc.state() != QAbstractSocket::ConnectedState)
-                ready = false;
+            typeChordAtWindowOf(process.processId(), chord);
         }
         return false;
     }
@@ -103,45 +80,7 @@ public:
     QProcess process;
 
 private:
-    static QByteArray keyEvent(quint32 key, bool down) {
-        QByteArray event(8, '\0');
-        event[0] = 4;
-        event[1] = down ? 1 : 0;
-        qToBigEndian(key, event.data() + 4);
-        return event;
-    }
-
-    static bool readExactly(QTcpSocket& socket, qint64 size, QByteArray& out) {
-        out.clear();
-        while (out.size() < size) {
-            if (!socket.bytesAvailable() && !socket.waitForReadyRead(2000))
-                return false;
-            out += socket.read(size - out.size());
-        }
-        return true;
-    }
-
-    // The RFB 3.3 handshake without authentication.
-    bool connectVnc(QTcpSocket& socket) {
-        socket.abort();
-        socket.connectToHost(QHostAddress::LocalHost, m_port);
-        if (!socket.waitForConnected(1000))
-            return false;
-        QByteArray bytes;
-        if (!readExactly(socket, 12, bytes) || !bytes.startsWith("RFB "))
-            return false;
-        socket.write("RFB 003.003\n");
-        if (!readExactly(socket, 4, bytes) || qFromBigEndian<quint32>(bytes.constData()) != 1)
-            return false;
-        socket.write(QByteArray(1, '\1')); // shared
-        if (!readExactly(socket, 24, bytes))
-            return false;
-        const quint32 nameLength = qFromBigEndian<quint32>(bytes.constData() + 20);
-        return readExactly(socket, nameLength, bytes);
-    }
-
     QString m_exe;
-    quint16 m_port = 0;
 };
 
 QStringList entries(const QString& folder) {
@@ -174,6 +113,11 @@ bool makeStore(const QString& folder) {
 class TestSecondCopy : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() {
+        if (!onPrivateXServer())
+            QSKIP("No X server could be started (Xvfb)");
+    }
+
     // The folder is in use (here the lock is held by the test, with its own live process id): the
     // second program says so, ends with status 1 and leaves every file as it was. Age does not make a
     // lock of a live program stale.
@@ -267,5 +211,5 @@ private slots:
     }
 };
 
-TALLOWMERE_TEST_MAIN(TestSecondCopy)
+TALLOWMERE_TEST_MAIN_X(TestSecondCopy)
 #include "test_secondcopy.moc"
