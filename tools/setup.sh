@@ -17,8 +17,9 @@ tallowmere_ensure_packages() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# xvfb and xauth: tools/run without a display, and the keyboard-focus tests, which start their own Xvfb.
-TALLOWMERE_PACKAGES=(cmake ninja-build g++ qt6-base-dev libfontconfig-dev libqt6svg6 libqt6sql6-sqlite libsqlite3-dev ffmpeg libbenchmark-dev dbus xvfb xauth)
+# xvfb and xauth: tools/run without a display, and the tests on a private X server, which start their own
+# Xvfb; libxcb1-dev: those tests type at a program's windows there.
+TALLOWMERE_PACKAGES=(cmake ninja-build g++ qt6-base-dev libfontconfig-dev libqt6svg6 libqt6sql6-sqlite libsqlite3-dev ffmpeg libbenchmark-dev dbus xvfb xauth libxcb1-dev)
 
 tallowmere_configure() {
     local root=$1 build=$2

@@ -37,8 +37,8 @@ bool g_waitTakesInput = false;
 constexpr qsizetype MinPictureBytes = 401;
 
 // The most a reply may hold: a larger one fails as soon as it passes this.
-constexpr qint64 MaxTextReplyBytes = 64 * 1024 * 1024;
-constexpr qint64 MaxPictureReplyBytes = 32 * 1024 * 1024;
+qint64 g_maxTextReplyBytes = 64 * 1024 * 1024;
+qint64 g_maxPictureReplyBytes = 32 * 1024 * 1024;
 // What Qt hands over of a reply at a time.
 constexpr qint64 ReadBufferBytes = 64 * 1024;
 
@@ -205,6 +205,11 @@ void SetRequestWaitTakesInput(bool takes) {
     g_waitTakesInput = takes;
 }
 
+void SetHttpsReplyCaps(qint64 textBytes, qint64 pictureBytes) {
+    g_maxTextReplyBytes = textBytes;
+    g_maxPictureReplyBytes = pictureBytes;
+}
+
 bool IsLoopbackHost(const QString& host) {
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
         return true;
@@ -297,7 +302,7 @@ QByteArray request(const QString& url, const QString& body, const QString& langu
     bool redirectRefused = false;
     QString refused; // why the reply was given up while it arrived
     QByteArray data;
-    const qint64 maxBytes = fileMode ? MaxPictureReplyBytes : MaxTextReplyBytes;
+    const qint64 maxBytes = fileMode ? g_maxPictureReplyBytes : g_maxTextReplyBytes;
     const auto refuse = [&](const QString& why) {
         if (refused.isEmpty())
             refused = why;

@@ -13,6 +13,8 @@ inline constexpr char HttpsUserAgent[] = "Mozilla/5.0(compatible; WinInet)";
 // Time limit of one request, connection and reply together. Tests shorten it.
 std::chrono::milliseconds HttpsTimeout();
 void SetHttpsTimeout(std::chrono::milliseconds limit);
+// The most a reply may hold, in bytes: 64 MB of text, 32 MB of picture. Tests lower them.
+void SetHttpsReplyCaps(qint64 textBytes, qint64 pictureBytes);
 
 // Whether the wait for a reply also handles user input (off: input stays queued). The main window turns
 // it on while it is busy, when it drops the input it must not take, so that a Quit reaches it.

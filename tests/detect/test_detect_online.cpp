@@ -23,7 +23,9 @@ FakeReply json(const QJsonValue& value) {
     return FakeReply::text(200, doc.toJson());
 }
 
-// The matching fixture with the real dispatch asking only TVMaze, at a fake server.
+// The matching fixture with the real dispatch asking only TVMaze, at a fake server. Its requests are
+// meant to be answered, so their time limit lies far beyond any delay of a busy machine; a test of a
+// stalling provider shortens it.
 struct OnlineFixture : MatchFixture {
     OnlineFixture() {
         context.Calls = ShowLookupCalls{};
@@ -32,7 +34,7 @@ struct OnlineFixture : MatchFixture {
         ProviderConfig config;
         config.tvmazeApiUrl = server.url();
         SetProviderConfig(config);
-        SetHttpsTimeout(std::chrono::milliseconds(700));
+        SetHttpsTimeout(std::chrono::minutes(1));
         server.setDefaultReply(json(QJsonArray{}));
         server.setReply("GET", "/shows/210",
                         json(tvmazereplies::show(server.url(), 210, "Doctor Who", "2005-03-26", 78804)));
@@ -152,6 +154,7 @@ void TestDetectOnline::secondSearchOnlyWhenNothingFound() {
 void TestDetectOnline::stalledProviderCostsOneSearchPerIntake() {
     OnlineFixture f;
     QVERIFY(f.ok() && f.listening);
+    SetHttpsTimeout(std::chrono::seconds(1));
     f.server.setDefaultReply(FakeReply::stall());
     f.context.Memo = &f.memo;
     const QList<qint64> files = f.detectFiles(1, 3);

@@ -392,14 +392,6 @@ private slots:
         QCOMPARE(w->DataLanguage(), QString("en"));
         QCOMPARE(w->lbEpisodesFound->count(), 1);
     }
-
-    void screenshot() {
-        showWindow();
-        QVERIFY(w->grab().save(m_tmp->path("mainwindow.png")));
-        QTest::keyClick(w, Qt::Key_Alt);
-        QTest::qWait(20);
-        QVERIFY(w->grab().save(m_tmp->path("mainwindow_menu.png")));
-    }
 };
 
 TALLOWMERE_TEST_MAIN(TestMainWindowLayout)

@@ -9,7 +9,6 @@
 #include "tvdbreplies.h"
 #include "tvmazereplies.h"
 
-#include <QElapsedTimer>
 #include <QtTest>
 
 using testsupport::FakeReply;
@@ -46,7 +45,8 @@ class TestProvidersHostile : public QObject {
     Q_OBJECT
 private slots:
     // Replies that try to reach past the client: each leaves the store intact (nothing of the
-    // hostile item stored), reads no local file, sends no injected header and ends in time.
+    // hostile item stored), reads no local file, sends no injected header and ends: a stalled server
+    // costs one request, waited on for the limit and not asked again.
     void hostileReplies_data() {
         QTest::addColumn<int>("hostile");
         QTest::addColumn<int>("shows");
@@ -69,7 +69,8 @@ private slots:
         ProviderFixture f;
         QVERIFY(f.ok);
         UseTVDBArtworkFallback = false;
-        SetHttpsTimeout(std::chrono::milliseconds(500));
+        // Far beyond any delay of a busy machine: only the stalled server's row waits for the limit.
+        SetHttpsTimeout(std::chrono::minutes(1));
         // What the store held before: one show with two episodes.
         QVERIFY(
             f.store.exec("INSERT INTO tvshows (provider, providerid, language, name, lastupdated_episodes) "
@@ -82,7 +83,6 @@ private slots:
             f.tmp.writeFile("secret.jpg", QByteArray("\xFF\xD8\xFF", 3) + QByteArray(600, 's'));
         const QString base = f.tvmaze.url();
 
-        QElapsedTimer clock;
         switch (Case(hostile)) {
         case QuoteInId: {
             QJsonObject bad = tvmazereplies::show(base, 1, "Bad", "2001-01-01", 1);
@@ -93,7 +93,6 @@ private slots:
                     QJsonObject{{"score", 1}, {"show", bad}},
                     QJsonObject{{"score", 1},
                                 {"show", tvmazereplies::show(base, 82, "Good", "2011-01-01", 1)}}}));
-            clock.start();
             QCOMPARE(TVMazeSearch(f.store, "x", "en"), 1);
             break;
         }
@@ -103,7 +102,6 @@ private slots:
                                           tvdbreplies::searchHit(82, "Good", "2011-01-01")}));
             reply.replace("111111111", "9223372036854775808");
             f.tvdb.setReply("GET", "/search/series", FakeReply::text(200, reply));
-            clock.start();
             QCOMPARE(TVDBSearch(f.store, "x", "en"), 1);
             QCOMPARE(f.value("SELECT providerid FROM searchresults"), QVariant(82));
             break;
@@ -113,7 +111,6 @@ private slots:
             show["image"] = QJsonObject{{"original", QUrl::fromLocalFile(secret).toString()}};
             show["url"] = "file:///etc/passwd";
             f.tvmaze.setReply("GET", "/shows/82", ProviderFixture::json(show));
-            clock.start();
             QVERIFY(TVMazeGetShow(f.store, "en", 82));
             QCOMPARE(f.rows("SELECT posterurl, providerlink FROM tvshows WHERE providerid=82"),
                      (QList<QVariantList>{{"", ""}}));
@@ -124,7 +121,6 @@ private slots:
             f.tvdb.setReply("GET", "/search/series",
                             ProviderFixture::json(
                                 tvdbreplies::search({tvdbreplies::searchHit(82, "Good", "2011-01-01")})));
-            clock.start();
             QCOMPARE(TVDBSearch(f.store, "x", "en"), 0);
             QCOMPARE(ProviderFixture::targets(f.tvdb), QStringList{"POST /login"});
             QVERIFY(TVDBToken.isEmpty());
@@ -132,7 +128,6 @@ private slots:
         case ObjectForList:
             f.tvmaze.setReply("GET", "/shows/210/episodes",
                               ProviderFixture::json(QJsonObject{{"episodes", tvmazereplies::episodes(3)}}));
-            clock.start();
             QVERIFY(!FetchShow(f.store, "TVMAZE", "en", fetchEpisodesOnly, 210));
             QCOMPARE(f.value("SELECT lastupdated_episodes FROM tvshows"), QVariant("2020-01-01"));
             break;
@@ -142,7 +137,6 @@ private slots:
                                 QJsonObject{{"page", 1},
                                             {"total_pages", 1},
                                             {"results", tmdbreplies::searchHit(5, "Five", "2001-01-01")}}));
-            clock.start();
             QCOMPARE(TMDBSearch(f.store, "x", "en"), 0);
             break;
         case NestedArrays:
@@ -150,7 +144,6 @@ private slots:
                               FakeReply::text(200, QByteArray(100000, '[') + QByteArray(100000, ']')));
             f.tvmaze.setReply("GET", "/shows/210/episodes",
                               FakeReply::text(200, QByteArray(100000, '[') + QByteArray(100000, ']')));
-            clock.start();
             QCOMPARE(TVMazeSearch(f.store, "x", "en"), 0);
             QVERIFY(!TVMazeGetEpisodes(f.store, "en", 210));
             break;
@@ -159,12 +152,14 @@ private slots:
             f.tvmaze.setReply(
                 "GET", "/shows/210/episodes",
                 FakeReply{200, {}, text(tvmazereplies::episodes(5)), FakeReply::Mode::StallAfterHeaders});
-            clock.start();
+            SetHttpsTimeout(std::chrono::milliseconds(500));
             QVERIFY(!TVDBGetEpisodes(f.store, "en", 210));
             QVERIFY(!TVMazeGetEpisodes(f.store, "en", 210));
+            QCOMPARE(ProviderFixture::targets(f.tvdb),
+                     QStringList({"POST /login", "GET " + tvdbreplies::pageTarget(210, 1)}));
+            QCOMPARE(ProviderFixture::targets(f.tvmaze), QStringList{"GET /shows/210/episodes"});
             break;
         }
-        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
 
         QCOMPARE(f.value("PRAGMA integrity_check"), QVariant("ok"));
         QCOMPARE(f.count("tvshows"), shows);

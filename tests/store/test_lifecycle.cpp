@@ -10,6 +10,7 @@
 #include "support/storefixtures.h"
 #include "support/tempfolder.h"
 #include "support/testmain.h"
+#include "support/unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -375,10 +376,16 @@ private slots:
         QCOMPARE(tmp.readFile(file), bytes);
     }
 
-    // Without write access to the folder SQLite says so (root writes anyway, so it is not tried then).
+    // Without write access to the folder SQLite says so. File modes do not stop root, so for root the
+    // case runs as an unprivileged user.
     void readOnlyFolderIsReported() {
-        if (::geteuid() == 0)
-            QSKIP("root ignores the file modes");
+        if (::geteuid() == 0) {
+            const UnprivilegedRun run = runAsUnprivilegedUser(QTest::currentTestFunction());
+            if (!run.started)
+                QSKIP(qPrintable(QStringLiteral("root ignores the file modes, and ") + run.output));
+            QVERIFY2(run.passed, qPrintable(run.output));
+            return;
+        }
         TempFolder tmp;
         tmp.mkdir("data");
         const QString file = tmp.path("data/LocalData.sqlite3");

@@ -11,6 +11,7 @@
 #include "support/storefixtures.h"
 #include "support/tempfolder.h"
 #include "support/testmain.h"
+#include "support/xserver.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -21,10 +22,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSysInfo>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
-#include <QtEndian>
 
 #include <csignal>
 #include <grp.h>
@@ -63,13 +61,13 @@ struct StartOptions {
     rlim_t fileSizeLimit = RLIM_INFINITY;
     // Run as the unprivileged user.
     bool unprivileged = false;
-    // The offscreen platform instead of a screen served over VNC.
+    // The offscreen platform instead of the test's private X server.
     bool offscreen = false;
 };
 
 // The real program, copied to app/ of a temporary folder so that it runs portable with its data in
-// app/data/, with HOME and the XDG folders in home/. Its screen is served over VNC on a free local
-// port, where the test types at its windows, unless it runs offscreen.
+// app/data/, with HOME and the XDG folders in home/. It shows its windows on the test's private X
+// server, where the test types at them, unless it runs offscreen.
 class ProgramCopy {
 public:
     explicit ProgramCopy(const TempFolder& tmp) : m_tmp(tmp), m_exe(tmp.path("app/tallowmere")) {
@@ -86,17 +84,8 @@ public:
 
     bool start(const StartOptions& options = {}) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        if (options.offscreen) {
+        if (options.offscreen)
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        } else {
-            QTcpServer probe;
-            if (!probe.listen(QHostAddress::LocalHost, 0))
-                return false;
-            m_port = probe.serverPort();
-            probe.close();
-            env.insert(QStringLiteral("QT_QPA_PLATFORM"),
-                       QStringLiteral("vnc:size=1600x1000:port=%1").arg(m_port));
-        }
         const QString home = m_tmp.path("home");
         if (!m_tmp.mkdir("home/runtime") || !setMode(home + "/runtime", 0700))
             return false;
@@ -127,27 +116,14 @@ public:
         return process.waitForStarted(10000);
     }
 
-    // Presses the keys together, again and again, until the program ends; false when it does not end
-    // within the time. A key that comes before the window is up does nothing.
+    // Presses the keys together at the program's top-most window, again and again, until the program
+    // ends; false when it does not end within the time.
     bool typeUntilEnded(const QList<quint32>& chord, int seconds = 60) {
         const QDeadlineTimer deadline(seconds * 1000);
-        QTcpSocket vnc;
-        bool ready = false;
         while (!deadline.hasExpired()) {
             if (process.state() == QProcess::NotRunning || process.waitForFinished(200))
                 return true;
-            if (!ready) {
-                ready = connectVnc(vnc);
-                continue;
-            }
-            QByteArray keys;
-            for (int down = 1; down >= 0; --down)
-                for (int i = 0; i < chord.size(); ++i)
-                    keys += keyEvent(chord[down ? i : chord.size() - 1 - i], down);
-            vnc.write(keys);
-            vnc.waitForBytesWritten(1000);
-            if (vnc.state() != QAbstractSocket::ConnectedState)
-                ready = false;
+            typeChordAtWindowOf(process.processId(), chord);
         }
         return false;
     }
@@ -157,46 +133,8 @@ public:
     QProcess process;
 
 private:
-    static QByteArray keyEvent(quint32 key, bool down) {
-        QByteArray event(8, '\0');
-        event[0] = 4;
-        event[1] = down ? 1 : 0;
-        qToBigEndian(key, event.data() + 4);
-        return event;
-    }
-
-    static bool readExactly(QTcpSocket& socket, qint64 size, QByteArray& out) {
-        out.clear();
-        while (out.size() < size) {
-            if (!socket.bytesAvailable() && !socket.waitForReadyRead(2000))
-                return false;
-            out += socket.read(size - out.size());
-        }
-        return true;
-    }
-
-    // The RFB 3.3 handshake without authentication.
-    bool connectVnc(QTcpSocket& socket) {
-        socket.abort();
-        socket.connectToHost(QHostAddress::LocalHost, m_port);
-        if (!socket.waitForConnected(1000))
-            return false;
-        QByteArray bytes;
-        if (!readExactly(socket, 12, bytes) || !bytes.startsWith("RFB "))
-            return false;
-        socket.write("RFB 003.003\n");
-        if (!readExactly(socket, 4, bytes) || qFromBigEndian<quint32>(bytes.constData()) != 1)
-            return false;
-        socket.write(QByteArray(1, '\1')); // shared
-        if (!readExactly(socket, 24, bytes))
-            return false;
-        const quint32 nameLength = qFromBigEndian<quint32>(bytes.constData() + 20);
-        return readExactly(socket, nameLength, bytes);
-    }
-
     const TempFolder& m_tmp;
     QString m_exe;
-    quint16 m_port = 0;
 };
 
 QStringList entries(const QString& folder) {
@@ -246,6 +184,11 @@ bool writtenAsShown(const QString& err, const QString& boxText) {
 class TestSecondCopy : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() {
+        if (!onPrivateXServer())
+            QSKIP("No X server could be started (Xvfb)");
+    }
+
     // The folder is in use (here the lock is held by the test, with its own live process id): the
     // second program says so, ends with status 1 and leaves every file as it was. Age does not make a
     // lock of a live program stale.
@@ -474,5 +417,5 @@ private slots:
     }
 };
 
-TALLOWMERE_TEST_MAIN(TestSecondCopy)
+TALLOWMERE_TEST_MAIN_X(TestSecondCopy)
 #include "test_secondcopy.moc"

@@ -5,6 +5,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <utility>
+
 namespace testsupport {
 
 namespace {
@@ -113,6 +115,7 @@ void FakeHttpServer::onNewConnection() {
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             m_connections.remove(socket);
+            m_held.removeIf([socket](const auto& held) { return held.first == socket; });
             socket->deleteLater();
         });
         if (socket->bytesAvailable() > 0)
@@ -156,7 +159,21 @@ void FakeHttpServer::onReadyRead(QTcpSocket* socket) {
     request.body = conn.buffer.mid(bodyStart, contentLength);
     conn.answered = true;
     m_requests.append(request);
-    answer(socket, request);
+    const FakeReply& reply = replyFor(request);
+    if (reply.mode == FakeReply::Mode::Held) {
+        m_held.append({socket, reply});
+        emit held();
+        return;
+    }
+    answer(socket, reply);
+}
+
+void FakeHttpServer::releaseHeld() {
+    const auto held = std::exchange(m_held, {});
+    for (auto [socket, reply] : held) {
+        reply.mode = FakeReply::Mode::Answer;
+        answer(socket, reply);
+    }
 }
 
 const FakeReply& FakeHttpServer::replyFor(const RecordedRequest& request) const {
@@ -166,10 +183,10 @@ const FakeReply& FakeHttpServer::replyFor(const RecordedRequest& request) const 
     return it == m_replies.constEnd() ? m_default : it.value();
 }
 
-void FakeHttpServer::answer(QTcpSocket* socket, const RecordedRequest& request) {
-    const FakeReply& reply = replyFor(request);
+void FakeHttpServer::answer(QTcpSocket* socket, const FakeReply& reply) {
     switch (reply.mode) {
     case FakeReply::Mode::Stall:
+    case FakeReply::Mode::Held:
         return;
     case FakeReply::Mode::Close:
         socket->disconnectFromHost();

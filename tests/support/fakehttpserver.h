@@ -21,6 +21,7 @@ struct FakeReply {
         Stall,             // read the request, never answer
         StallAfterHeaders, // send the status line, the headers and half the body, then nothing
         Close,             // close the connection without an answer
+        Held,              // read the request and emit held(); answer as Answer at releaseHeld()
         Endless,           // status line and headers, then the body over and over until the client goes or
                            // the limit is reached, after which nothing more is sent
     };
@@ -36,6 +37,12 @@ struct FakeReply {
     static FakeReply text(int status, const QByteArray& body,
                           const QByteArray& contentType = "application/json; charset=utf-8");
     static FakeReply stall() { return FakeReply{200, {}, {}, Mode::Stall}; }
+    // This reply, sent only once the test releases it.
+    FakeReply held() const {
+        FakeReply copy = *this;
+        copy.mode = Mode::Held;
+        return copy;
+    }
     // chunk repeated for ever (or until limit bytes have gone, the connection then left open), after the
     // given headers alone.
     static FakeReply endless(const HeaderList& headers, const QByteArray& chunk, qint64 limit = 0) {
@@ -90,6 +97,12 @@ public:
     qint64 endlessBytesSent() const { return m_endlessBytes; }
     RecordedRequest lastRequest() const;
     void clearRequests() { m_requests.clear(); }
+    // Sends the replies held so far to those of their clients that still wait.
+    void releaseHeld();
+
+signals:
+    // A request whose reply is held has arrived.
+    void held();
 
 private:
     struct Connection {
@@ -99,7 +112,7 @@ private:
 
     void onNewConnection();
     void onReadyRead(QTcpSocket* socket);
-    void answer(QTcpSocket* socket, const RecordedRequest& request);
+    void answer(QTcpSocket* socket, const FakeReply& reply);
     const FakeReply& replyFor(const RecordedRequest& request) const;
 
     QTcpServer* m_server;
@@ -107,6 +120,7 @@ private:
     FakeReply m_default;
     QHash<QTcpSocket*, Connection> m_connections;
     QList<RecordedRequest> m_requests;
+    QList<QPair<QTcpSocket*, FakeReply>> m_held;
     qint64 m_endlessBytes = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <fcntl.h>
+#include <ftw.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -15,7 +16,22 @@
 
 namespace testsupport {
 
-TempFolder::TempFolder() : m_dir(QDir::tempPath() + QStringLiteral("/tallowmere-test-XXXXXX")) {}
+bool removeTree(const QString& path) {
+    const auto removeEntry = [](const char* name, const struct stat*, int, struct FTW*) {
+        return ::remove(name) == 0 || errno == ENOENT ? 0 : -1;
+    };
+    return ::nftw(QFile::encodeName(path).constData(), removeEntry, 16, FTW_DEPTH | FTW_PHYS) == 0;
+}
+
+TempFolder::TempFolder() : m_dir(QDir::tempPath() + QStringLiteral("/tallowmere-test-XXXXXX")) {
+    // QTemporaryDir cannot name entries whose names are no valid UTF-8, so it would leave them.
+    m_dir.setAutoRemove(false);
+}
+
+TempFolder::~TempFolder() {
+    if (m_dir.isValid())
+        removeTree(m_dir.path());
+}
 
 QString TempFolder::path(const QString& name) const {
     return name.isEmpty() ? m_dir.path() : m_dir.filePath(name);

@@ -7,10 +7,17 @@
 
 namespace testsupport {
 
+// Removes path and everything under it by the bytes of each name, so that names which are no valid
+// UTF-8 go too; links are removed, never followed. False when something stays.
+bool removeTree(const QString& path);
+
 // A temporary folder for one test, removed with the object.
 class TempFolder {
 public:
     TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
 
     bool isValid() const { return m_dir.isValid(); }
     // Absolute path of name inside the folder (the folder itself for an empty name).

@@ -1,8 +1,9 @@
 #include "support/testmain.h"
 
+#include "support/tempfolder.h"
+
 #include <QByteArray>
 #include <QDir>
-#include <QTemporaryDir>
 
 #include <cstdlib>
 #include <sys/stat.h>
@@ -11,7 +12,7 @@ namespace testsupport {
 
 void isolateTestEnvironment(bool keepSessionBus) {
     // Lives until exit; its destructor removes the whole tree.
-    static QTemporaryDir root(QDir::tempPath() + QStringLiteral("/tallowmere-test-XXXXXX"));
+    static TempFolder root;
     if (!root.isValid())
         std::abort();
     const QByteArray home = QFile::encodeName(root.path() + QStringLiteral("/home"));

@@ -6,6 +6,8 @@
 
 #include "support/testmain.h"
 
+#include <QList>
+
 namespace testsupport {
 
 // Starts a private Xvfb (its display number chosen by the server) and points DISPLAY and the Qt
@@ -15,6 +17,11 @@ bool startPrivateXServer();
 
 // True when startPrivateXServer() succeeded; tests needing it skip otherwise.
 bool onPrivateXServer();
+
+// Presses the keys (X keysyms) together at the top-most viewable window of process pid on the X server
+// of DISPLAY: the window gets the input focus, then key events sent to it, pressed in order and released
+// in reverse. False when the process shows no window there yet or the server cannot be reached.
+bool typeChordAtWindowOf(qint64 pid, const QList<quint32>& keysyms);
 
 } // namespace testsupport
 

@@ -1,6 +1,7 @@
 // Makes one request and reports this process's peak resident memory around it, for the transport
 // test's memory bound. Arguments: a small address to load the network code first, the address of the
-// large reply, and "text" or "picture". Prints "<baseline> <peak> <error>" (bytes) on one line.
+// large reply, "text" or "picture", and the most a reply may hold (bytes). Prints
+// "<baseline> <peak> <error>" (bytes) on one line.
 
 #include "catalogue/https.h"
 
@@ -29,12 +30,14 @@ qint64 peakResident() {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 4)
+    if (args.size() != 5)
         return 2;
     QTemporaryDir folder;
     const QString saveTo =
         args[3] == QLatin1String("picture") ? folder.filePath(QStringLiteral("x.jpg")) : QString();
     SetHttpsTimeout(std::chrono::seconds(60));
+    const qint64 cap = args[4].toLongLong();
+    SetHttpsReplyCaps(cap, cap);
     HttpsRequest(args[1], QString(), QString(), QString(), false, saveTo);
     const qint64 baseline = peakResident();
     QString error;

@@ -411,8 +411,8 @@ private slots:
         QCOMPARE(jobfixture::snapshot(in).keys(), QStringList{"ZN.Nightfall.S01E02.mkv"});
     }
 
-    // Without a network (a server that never answers, a closed port) a search ends within the time
-    // limit per request with an empty list, the header idle, and the window's timers running all along.
+    // Without a network (a server that never answers, a closed port) a search asks each provider once,
+    // so that it ends within the time limit per request, with an empty list and the header idle.
     void searchWithoutNetwork() {
         m_server->setDefaultReply(FakeReply::stall());
         m_server->setReply("POST", "/tvdb/login", FakeReply::stall());
@@ -423,28 +423,48 @@ private slots:
         if (!w)
             return;
         SetHttpsTimeout(std::chrono::seconds(1));
-        QElapsedTimer sinceTick;
-        qint64 longestGap = 0;
-        QTimer tick;
-        QObject::connect(&tick, &QTimer::timeout,
-                         [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
-        tick.start(20);
         testsupport::typeText(w->edSearchSeries, SearchText);
-        QElapsedTimer took;
-        took.start();
-        sinceTick.start();
         QTest::keyClick(w->edSearchSeries, Qt::Key_Return);
-        const qint64 elapsed = took.elapsed();
-        tick.stop();
-        // The stalled requests, plus one for the closed port.
-        const qsizetype requests = m_server->requests().size() + 1;
-        QVERIFY2(elapsed < requests * 1000 + 1000,
-                 qPrintable(QStringLiteral("%1 ms for %2 requests").arg(elapsed).arg(requests)));
-        QVERIFY2(longestGap < 500, qPrintable(QStringLiteral("timer stopped for %1 ms").arg(longestGap)));
+        QStringList asked;
+        for (const auto& r : m_server->requests())
+            asked << QString::fromUtf8(r.method + ' ' + r.path());
+        QCOMPARE(asked, QStringList({"POST /tvdb/login", "GET /tmdb/3/search/tv"}));
         QCOMPARE(w->lbSeriesFound->count(), 0);
         QCOMPARE(w->HeaderTVShows->text(), QStringLiteral("TV Shows"));
         QVERIFY(!w->HeaderTVShows->Busy);
         QVERIFY(!w->IsBusy());
+    }
+
+    // While a search waits for a provider the window goes on handling events, its header busy: the
+    // server holds its reply until a call queued on the window has run, and the show it names is listed.
+    void windowHandlesEventsDuringSearch() {
+        serveEmptySearches();
+        m_server->setReply(
+            "GET", "/tvmaze/search/shows",
+            ProviderFixture::json(
+                QJsonArray{QJsonObject{{"score", 17.9},
+                                       {"show", tvmazereplies::show(m_server->url(), TvmazeShow, ShowName,
+                                                                    "2005-03-26", QJsonValue::Null)}}})
+                .held());
+        startWindows();
+        if (!w)
+            return;
+        // The reply is meant to arrive: a limit far beyond any delay of a busy machine.
+        SetHttpsTimeout(std::chrono::minutes(1));
+        bool busyWhileHeld = false;
+        QObject::connect(
+            m_server.get(), &FakeHttpServer::held, w,
+            [&] {
+                busyWhileHeld = w->HeaderTVShows->Busy;
+                m_server->releaseHeld();
+            },
+            Qt::QueuedConnection);
+        testsupport::typeText(w->edSearchSeries, SearchText);
+        QTest::keyClick(w->edSearchSeries, Qt::Key_Return);
+        QVERIFY(busyWhileHeld);
+        QCOMPARE(w->lbSeriesFound->count(), 1);
+        QVERIFY(w->lbSeriesFound->item(0)->text().startsWith(ShowName));
+        QVERIFY(!w->HeaderTVShows->Busy);
     }
 
     void wholeJob_data() {
