@@ -155,9 +155,7 @@ int ProgramMain(int argc, char** argv) {
             QCoreApplication::exit(1);
             return;
         }
-        // As the Quit command: at once, or when the action under way has ended.
-        if (running->IsBusy())
-            running->NoteQuitRequest();
+        // As the Quit command: at once, or when the action under way has stopped.
         running->btnQuitClick();
     });
     ProgramWindows windows(StartupEnvironment::current());
