@@ -437,13 +437,13 @@ ShowMatch updateFoundShow(AutoDetectContext& c, ShowMatch match, MatchLog& log) 
             FetchShowOnce(c, match.Provider, match.ProviderID, mode);
     }
 
-    QSqlQuery count = c.store.newQuery();
-    const bool counted =
-        count.prepare(QStringLiteral("SELECT COUNT(episodeid) as Counted FROM episodes WHERE "
-                                     "provider=:provider AND providerid=:providerid;"));
-    count.bindValue(QStringLiteral(":provider"), match.Provider);
-    count.bindValue(QStringLiteral(":providerid"), match.ProviderID);
-    if (counted && count.exec() && count.next() && count.value(0).toLongLong() >= 1) {
+    // One row is enough to know there is at least one: counting walks every episode of the show.
+    QSqlQuery any = c.store.newQuery();
+    const bool prepared = any.prepare(QStringLiteral(
+        "SELECT 1 FROM episodes WHERE provider=:provider AND providerid=:providerid LIMIT 1;"));
+    any.bindValue(QStringLiteral(":provider"), match.Provider);
+    any.bindValue(QStringLiteral(":providerid"), match.ProviderID);
+    if (prepared && any.exec() && any.next()) {
         match.Found = true;
         return match;
     }
