@@ -1,8 +1,11 @@
-// Adding files of one cached show to the Selected lists with auto-detection on and probing off:
-// the store, the lists over the window's grids and the detection of each file, as the window runs them.
+// Adding files of one cached show to the Selected lists with probing off: with auto-detection on,
+// the store, the lists over the window's grids and the detection of each file, as the window runs
+// them, with the time spent in the detection of the files apart; and the window's own Add Dirs, with
+// auto-detection off and on.
 
 #include "app/listgrid.h"
 #include "app/listgridview.h"
+#include "app/mainwindow.h"
 #include "catalogue/prefs.h"
 #include "catalogue/showcache.h"
 #include "catalogue/store.h"
@@ -15,11 +18,17 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
+
+#include <memory>
 
 namespace {
 
@@ -106,6 +115,7 @@ static void BM_AddFilesWithAutoDetect(benchmark::State& state) {
     }
 
     int paired = 0;
+    qint64 detectingNs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         for (const char* sql :
@@ -120,8 +130,11 @@ static void BM_AddFilesWithAutoDetect(benchmark::State& state) {
         context.Lists = &lists;
         context.Memo = &memo;
         FileIntakeHost host;
-        host.AutoDetectFile = [&context](const QString& name, qint64 id) {
+        host.AutoDetectFile = [&context, &detectingNs](const QString& name, qint64 id) {
+            QElapsedTimer clock;
+            clock.start();
             AutoDetectFile(context, name, id);
+            detectingNs += clock.nsecsElapsed();
         };
         const FileIntakeResult result = AddFilesToList(store, prefs, lists, files, host);
         if (!result.Error.isEmpty()) {
@@ -132,11 +145,78 @@ static void BM_AddFilesWithAutoDetect(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * files.size());
     state.counters["paired"] = paired;
+    // Seconds spent in the auto-detection of the files, of the whole time above.
+    state.counters["autodetect_s"] = double(detectingNs) / 1e9 / double(state.iterations());
 }
 BENCHMARK(BM_AddFilesWithAutoDetect)
     ->Arg(1000)
     ->Arg(5000)
     ->Arg(20000)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+// The window's Add Dirs: the folder dialog answered with the folder at once, then the scan, the
+// intake, the sorting, the names and the repaint of both grids. Arguments: files, auto-detection.
+static void BM_WindowAddDirs(benchmark::State& state) {
+    QTemporaryDir dir;
+    TPrefs prefs;
+    const QString exe = dir.filePath("build/tallowmere");
+    if (!dir.isValid() || !QDir().mkpath(dir.filePath("build")) || !QFile(exe).open(QIODevice::WriteOnly)) {
+        state.SkipWithError("folder not ready");
+        return;
+    }
+    QProcessEnvironment env;
+    env.insert("HOME", dir.filePath("home"));
+    env.insert("XDG_DATA_HOME", dir.filePath("home/.local/share"));
+    auto window = std::make_unique<TfmTLMR>(StartupEnvironment{exe, "/usr/local", env}, prefs);
+    if (!window->startedOk() || !LoadPreferences(window->store(), prefs) || !cacheShow(window->store())) {
+        state.SkipWithError("window not ready");
+        return;
+    }
+    TfmTLMR& w = *window;
+    prefs.AutoDetectShow = state.range(1) != 0;
+    prefs.AutoSortAddedFiles = !prefs.AutoDetectShow;
+    prefs.EnableFFprobe = false;
+    prefs.AutodetectAddToHistory = false;
+    prefs.AutodetectAddToHardLinks = false;
+    prefs.DataProviders = 4;
+    SetDataProviders(prefs, 4);
+    w.SetLanguageButton(w.FindLanguageIndex("en"));
+    w.show();
+    const QString folder = dir.filePath("tv");
+    const int n = int(state.range(0));
+    if (episodeFiles(folder, n).size() != n) {
+        state.SkipWithError("files not made");
+        return;
+    }
+    // Answers the folder dialog as soon as it runs.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&folder] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            dialog->setDirectory(folder);
+            static_cast<QDialog*>(dialog)->accept(); // QFileDialog hides its accept()
+        }
+    });
+    answer.start(0);
+
+    int listed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.ClearEpisodeOrFileList(w.btnClearAllSelectedItems);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        w.btnAddDir->click();
+        listed = w.sgSelectedFiles->rowCount() - w.sgSelectedFiles->FixedRows();
+    }
+    if (listed != n)
+        state.SkipWithError("not every file was added");
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_WindowAddDirs)
+    ->ArgNames({"files", "autodetect"})
+    ->Args({20000, 0})
+    ->Args({20000, 1})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

@@ -7,6 +7,7 @@
 #include "catalogue/storelifecycle.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -147,69 +148,91 @@ QString AutoDetectLinkProblem(const AutoDetectLinkRow& row) {
     return QString();
 }
 
+namespace {
+
+// Which edits may be stored, judged by the links the save ends with: a title is free when no stored
+// link keeps it and no earlier accepted edit takes it; a link renamed by an accepted edit gives its
+// old title up. A refused edit keeps its stored title, which may refuse others in turn.
+QStringList linkEditRefusals(const QList<AutoDetectLinkEdit>& edits, const QSet<QString>& stored,
+                             const QString& taken) {
+    QStringList reasons;
+    for (const AutoDetectLinkEdit& edit : edits)
+        reasons << AutoDetectLinkProblem(edit.row);
+    for (bool changed = true; changed;) {
+        changed = false;
+        QSet<QString> givenUp;
+        for (qsizetype i = 0; i < edits.size(); ++i)
+            if (reasons[i].isEmpty() && !edits[i].loadedTitle.isEmpty())
+                givenUp.insert(edits[i].loadedTitle);
+        QSet<QString> claimed;
+        for (qsizetype i = 0; i < edits.size(); ++i) {
+            if (!reasons[i].isEmpty())
+                continue;
+            const QString& title = edits[i].row.detectedShowTitle;
+            if ((stored.contains(title) && !givenUp.contains(title)) || claimed.contains(title)) {
+                reasons[i] = taken;
+                changed = true;
+            } else {
+                claimed.insert(title);
+            }
+        }
+    }
+    return reasons;
+}
+
+} // namespace
+
 bool SaveAutoDetectLinkEdits(Store& store, const QList<AutoDetectLinkEdit>& edits, QStringList& refused,
                              QString* error) {
-    QStringList notStored;
-    const auto refuse = [&notStored](const AutoDetectLinkRow& row, const QString& reason) {
-        notStored << u'"' + row.detectedShowTitle + QStringLiteral("\": ") + reason;
-    };
+    // Detection trims the titles it finds; a stored title with blanks around it would never match.
+    QList<AutoDetectLinkEdit> trimmed = edits;
+    for (AutoDetectLinkEdit& edit : trimmed)
+        edit.row.detectedShowTitle = edit.row.detectedShowTitle.trimmed();
     const QString taken = QStringLiteral("another link has this Show Title");
+    QStringList notStored;
     const bool ok = writeCommitted(store, error, [&] {
-        QSqlQuery update = store.newQuery();
+        QSqlQuery titles = store.newQuery();
+        titles.setForwardOnly(true);
+        if (!titles.exec(QStringLiteral(R"(SELECT "detectedshowtitle" FROM "autodetect_links")")))
+            return fail(error, titles.lastError().text());
+        QSet<QString> stored;
+        while (titles.next())
+            stored.insert(titles.value(0).toString());
+        titles.finish();
+        const QStringList reasons = linkEditRefusals(trimmed, stored, taken);
+
+        QSqlQuery remove = store.newQuery();
         QSqlQuery insert = store.newQuery();
-        QSqlQuery find = store.newQuery();
-        const std::pair<QSqlQuery*, QString> statements[] = {
-            {&update,
-             QStringLiteral(
-                 R"(UPDATE "autodetect_links" SET "detectedshowtitle" = :showtext, "linked_provider" = :provider, )"
-                 R"("linked_providerid" = :providerid, "linked_showtitle" = :showtitle )"
-                 R"(WHERE "detectedshowtitle" = :key)")},
-            {&insert,
-             QStringLiteral(
-                 R"(INSERT INTO "autodetect_links" ("detectedshowtitle", "linked_provider", )"
-                 R"("linked_providerid", "linked_showtitle") VALUES (:showtext, :provider, :providerid, )"
-                 R"(:showtitle))")},
-            {&find,
-             QStringLiteral(R"(SELECT 1 FROM "autodetect_links" WHERE "detectedshowtitle" = :showtext)")}};
-        for (const auto& [query, sql] : statements)
-            if (!query->prepare(sql))
-                return fail(error, query->lastError().text());
-        const auto bindRow = [](QSqlQuery& q, const AutoDetectLinkRow& row) {
-            q.bindValue(QStringLiteral(":showtext"), row.detectedShowTitle);
-            q.bindValue(QStringLiteral(":showtitle"), row.linkedShowTitle);
-            q.bindValue(QStringLiteral(":provider"), row.linkedProvider);
-            q.bindValue(QStringLiteral(":providerid"), row.linkedProviderId.toLongLong());
-        };
-        for (const AutoDetectLinkEdit& edit : edits) {
-            const AutoDetectLinkRow& row = edit.row;
-            if (const QString problem = AutoDetectLinkProblem(row); !problem.isEmpty()) {
-                refuse(row, problem);
+        if (!remove.prepare(
+                QStringLiteral(R"(DELETE FROM "autodetect_links" WHERE "detectedshowtitle" = ?)")))
+            return fail(error, remove.lastError().text());
+        if (!insert.prepare(
+                QStringLiteral(R"(INSERT INTO "autodetect_links" ("detectedshowtitle", "linked_provider", )"
+                               R"("linked_providerid", "linked_showtitle") VALUES (?, ?, ?, ?))")))
+            return fail(error, insert.lastError().text());
+        // Every changed link leaves first, so that no title is held while another edit takes it.
+        for (qsizetype i = 0; i < trimmed.size(); ++i) {
+            if (!reasons[i].isEmpty() || trimmed[i].loadedTitle.isEmpty())
                 continue;
-            }
-            if (!edit.loadedTitle.isEmpty()) {
-                bindRow(update, row);
-                update.bindValue(QStringLiteral(":key"), edit.loadedTitle);
-                if (!run(update, error))
-                    return false;
-                if (update.numRowsAffected() > 0)
-                    continue;
-                // Either another link has the new title (the store ignores the change) or the stored
-                // row is gone (the link is added again).
-                find.bindValue(QStringLiteral(":showtext"), row.detectedShowTitle);
-                if (!run(find, error))
-                    return false;
-                const bool exists = find.next();
-                find.finish();
-                if (exists) {
-                    refuse(row, taken);
-                    continue;
-                }
-            }
-            bindRow(insert, row);
-            if (!run(insert, error))
+            remove.addBindValue(trimmed[i].loadedTitle);
+            if (!run(remove, error))
                 return false;
-            if (insert.numRowsAffected() == 0)
-                refuse(row, taken);
+        }
+        for (qsizetype i = 0; i < trimmed.size(); ++i) {
+            const AutoDetectLinkRow& row = trimmed[i].row;
+            QString reason = reasons[i];
+            if (reason.isEmpty()) {
+                for (const QVariant& value :
+                     {QVariant(row.detectedShowTitle), QVariant(row.linkedProvider),
+                      QVariant(row.linkedProviderId.toLongLong()), QVariant(row.linkedShowTitle)})
+                    insert.addBindValue(value);
+                if (!run(insert, error))
+                    return false;
+                if (insert.numRowsAffected() == 0)
+                    reason = taken;
+            }
+            if (!reason.isEmpty())
+                notStored << u'"' + row.detectedShowTitle + QStringLiteral("\": ") + reason;
         }
         return true;
     });

@@ -59,8 +59,10 @@ struct AutoDetectLinkEdit {
 // Why the row cannot be stored as a link; empty when it can.
 QString AutoDetectLinkProblem(const AutoDetectLinkRow& row);
 // Applies the editor's own changes in one transaction; stored links not in edits are left as they
-// are. A row that cannot be stored, or whose title another stored link has, is not written: it goes
-// to refused as its title and the reason. False (nothing changed) when a statement fails.
+// are. Titles are trimmed, and checked against the links the save ends with, so that renames may pass
+// a title along (gamma to zeta, then beta to gamma). A row that cannot be stored, or whose title
+// another link keeps, is not written: it goes to refused as its title and the reason. False (nothing
+// changed) when a statement fails.
 bool SaveAutoDetectLinkEdits(Store& store, const QList<AutoDetectLinkEdit>& edits, QStringList& refused,
                              QString* error = nullptr);
 

@@ -166,6 +166,9 @@ QStringList RenameLookupIndexSQL() {
         QStringLiteral(R"(CREATE INDEX IF NOT EXISTS "index_rename_files_row" ON "rename_files" ("row"))"),
         QStringLiteral(
             R"(CREATE INDEX IF NOT EXISTS "index_rename_episodes_row" ON "rename_episodes" ("row"))"),
+        // An episode by its aired number, without walking the rest of its season.
+        QStringLiteral(R"(CREATE INDEX IF NOT EXISTS "index_aired_number" ON "episodes" )"
+                       R"(("provider", "providerid", "airseason", "airepisode"))"),
     };
 }
 

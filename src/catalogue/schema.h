@@ -38,7 +38,8 @@ QString SearchResultsIndexSQL();
 // `searchresults` (those are recreated by their own operations).
 QStringList CreateSchemaStatements(bool withShowRenameSummary = true);
 
-// Indexes the rename tables are looked up by per row; created at every open when missing.
+// Indexes the rename tables and the auto-detection's episode lookups use per row; created at every
+// open when missing.
 QStringList RenameLookupIndexSQL();
 
 // The default settings row: the value of each column of PreferenceColumns() in table order, the

@@ -90,6 +90,8 @@ void Store::dropQueries() {
     for (auto& q : m_queries)
         q.reset();
     m_helperQuery.reset();
+    m_kept.clear();
+    m_unprepared.reset();
 }
 
 bool Store::run(QSqlQuery& q, const QString& sql) {
@@ -141,6 +143,31 @@ bool Store::exec(const QString& sql, const QVariantList& values) {
         return true;
     m_lastError = q.lastError().text();
     return false;
+}
+
+bool Store::execKept(const QString& sql, const QVariantList& values) {
+    QSqlQuery& q = keptQuery(sql);
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    const bool ok = q.exec();
+    if (!ok)
+        m_lastError = q.lastError().text();
+    q.finish();
+    return ok;
+}
+
+QSqlQuery& Store::keptQuery(const QString& sql) {
+    std::unique_ptr<QSqlQuery>& q = m_kept[sql];
+    if (!q) {
+        q = std::make_unique<QSqlQuery>(m_db);
+        if (!q->prepare(sql)) {
+            m_lastError = q->lastError().text();
+            // A text that did not compile (a table not there yet) is tried again at the next use.
+            m_kept.erase(sql);
+            return m_unprepared.emplace(m_db);
+        }
+    }
+    return *q;
 }
 
 QSqlQuery Store::newQuery() const {

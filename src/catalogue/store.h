@@ -6,7 +6,9 @@
 #include <QVariantList>
 
 #include <array>
+#include <memory>
 #include <optional>
+#include <unordered_map>
 
 struct sqlite3;
 
@@ -125,6 +127,8 @@ public:
     bool exec(const QString& sql);
     // Runs one statement with positional "?" values bound in order.
     bool exec(const QString& sql, const QVariantList& values);
+    // As exec(sql, values), through the kept statement of that text.
+    bool execKept(const QString& sql, const QVariantList& values);
     // A new query on this connection, for statements with values or rows to read.
     QSqlQuery newQuery() const;
     // Text of the last failure of this object's own statements (exec, open, commit).
@@ -138,6 +142,10 @@ public:
     // The prepared query id, prepared with its current text; unprepared (exec fails) when the text is
     // empty or does not compile.
     QSqlQuery& query(StoreQuery id);
+    // A statement of a fixed text that is run again and again (once per file of an intake), prepared
+    // at its first use and kept until the store closes; unprepared (exec fails) when it does not
+    // compile. Only for texts that do not carry values: each text is kept for good.
+    QSqlQuery& keptQuery(const QString& sql);
     QString queryText(StoreQuery id) const;
     void setQueryText(StoreQuery id, const QString& sql);
     // Gives every query its DefaultStoreQueryText.
@@ -168,6 +176,8 @@ private:
     std::array<std::optional<QSqlQuery>, static_cast<size_t>(StoreQuery::Count)> m_queries;
     std::array<bool, static_cast<size_t>(StoreQuery::Count)> m_prepared{};
     std::optional<QSqlQuery> m_helperQuery;
+    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_kept;
+    std::optional<QSqlQuery> m_unprepared;
     int m_savepointDepth = 0;
     int m_commitHolds = 0;
     int m_openCount = 0;

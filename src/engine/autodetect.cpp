@@ -13,6 +13,8 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 namespace {
 
@@ -25,27 +27,47 @@ public:
         if (m_context.WindowLog)
             m_context.WindowLog(text);
     }
-    void file(const QString& text) const { AppendFileLog(m_context.store, m_fileID, text); }
+    void file(const QString& text) const { LogFileLine(m_context, m_fileID, text); }
 
 private:
     AutoDetectContext& m_context;
     qint64 m_fileID;
 };
 
+// Gathers the file's log lines for the time of its detection and writes them at the end.
+class PendingLogScope {
+public:
+    PendingLogScope(AutoDetectContext& context, qint64 fileID)
+        : m_context(context), m_previous(std::exchange(context.FileLog, &m_log)) {
+        m_log.FileID = fileID;
+    }
+    ~PendingLogScope() {
+        WritePendingFileLog(m_context);
+        m_context.FileLog = m_previous;
+    }
+    PendingLogScope(const PendingLogScope&) = delete;
+    PendingLogScope& operator=(const PendingLogScope&) = delete;
+
+private:
+    AutoDetectContext& m_context;
+    PendingFileLog m_log;
+    PendingFileLog* m_previous;
+};
+
 qint64 findEpisode(AutoDetectContext& c, const QString& provider, qint64 providerID, int season,
                    int episode) {
-    QSqlQuery q = c.store.newQuery();
-    if (!q.prepare(
-            QStringLiteral("SELECT episodeid FROM episodes WHERE provider=:provider AND "
-                           "providerid=:providerid AND language=:language AND airepisode=:airepisode AND "
-                           "airseason=:airseason LIMIT 1;")))
-        return -1;
+    QSqlQuery& q = c.store.keptQuery(
+        QStringLiteral("SELECT episodeid FROM episodes WHERE provider=:provider AND "
+                       "providerid=:providerid AND language=:language AND airepisode=:airepisode AND "
+                       "airseason=:airseason LIMIT 1;"));
     q.bindValue(QStringLiteral(":provider"), provider);
     q.bindValue(QStringLiteral(":providerid"), providerID);
     q.bindValue(QStringLiteral(":language"), c.Language);
     q.bindValue(QStringLiteral(":airepisode"), episode);
     q.bindValue(QStringLiteral(":airseason"), season);
-    return q.exec() && q.next() ? q.value(0).toLongLong() : -1;
+    const qint64 episodeID = q.exec() && q.next() ? q.value(0).toLongLong() : -1;
+    q.finish();
+    return episodeID;
 }
 
 // The show's name in the data language, lower-cased; empty when it is not cached.
@@ -62,22 +84,25 @@ QString currentShowTitle(AutoDetectContext& c, const QString& provider, qint64 p
 
 // The episode details block of the file's log; a value that is not stored shows as empty.
 QString episodeDetails(Store& store, qint64 episodeID) {
-    QSqlQuery q = store.newQuery();
-    if (!q.prepare(QStringLiteral(
-            "SELECT COALESCE((SELECT name FROM tvshows WHERE tvshows.provider=episodes.provider AND "
-            "tvshows.providerid=episodes.providerid LIMIT 1), ''), COALESCE(title, ''), COALESCE(airseason, "
-            "''), "
-            "COALESCE(airepisode, ''), COALESCE(provider, ''), COALESCE(providerid, '') FROM episodes "
-            "WHERE episodeid=:episodeid")))
-        return QString();
+    QSqlQuery& q = store.keptQuery(QStringLiteral(
+        "SELECT COALESCE((SELECT name FROM tvshows WHERE tvshows.provider=episodes.provider AND "
+        "tvshows.providerid=episodes.providerid LIMIT 1), ''), COALESCE(title, ''), COALESCE(airseason, "
+        "''), "
+        "COALESCE(airepisode, ''), COALESCE(provider, ''), COALESCE(providerid, '') FROM episodes "
+        "WHERE episodeid=:episodeid"));
     q.bindValue(QStringLiteral(":episodeid"), episodeID);
-    if (!q.exec() || !q.next())
+    if (!q.exec() || !q.next()) {
+        q.finish();
         return QString();
-    const auto v = [&q](int i) { return CleanProviderText(q.value(i).toString()); };
-    return QStringLiteral("\r\nEPISODE DETAILS:\r\n     Show: '") + v(0) +
-           QStringLiteral("'\r\n     Title: '") + v(1) + QStringLiteral("'\r\n     Season: ") + v(2) +
-           QStringLiteral("\r\n     Episode: ") + v(3) + QStringLiteral("\r\n\r\n     Source: ") + v(4) +
-           QStringLiteral("\r\n     ShowID: ") + v(5) + QStringLiteral("\r\n");
+    }
+    std::array<QString, 6> v;
+    for (int i = 0; i < 6; ++i)
+        v[size_t(i)] = CleanProviderText(q.value(i).toString());
+    q.finish();
+    return QStringLiteral("\r\nEPISODE DETAILS:\r\n     Show: '") + v[0] +
+           QStringLiteral("'\r\n     Title: '") + v[1] + QStringLiteral("'\r\n     Season: ") + v[2] +
+           QStringLiteral("\r\n     Episode: ") + v[3] + QStringLiteral("\r\n\r\n     Source: ") + v[4] +
+           QStringLiteral("\r\n     ShowID: ") + v[5] + QStringLiteral("\r\n");
 }
 
 bool addEpisode(AutoDetectContext& c, qint64 episodeID, qint64 fileID) {
@@ -94,26 +119,30 @@ bool addEpisode(AutoDetectContext& c, qint64 episodeID, qint64 fileID) {
     const bool inserted = insert.exec();
     insert.finish();
     const QString details = episodeDetails(store, episodeID);
-    return inserted &&
-           store.exec(QStringLiteral("UPDATE rename_episodes SET fileid=? WHERE episodeid=?"),
-                      {fileID, episodeID}) &&
-           store.exec(
-               QStringLiteral("UPDATE rename_files SET error = COALESCE(error, '') || ? WHERE fileid = ?"),
-               {details, fileID}) &&
-           store.commit();
+    if (!inserted || !store.execKept(QStringLiteral("UPDATE rename_episodes SET fileid=? WHERE episodeid=?"),
+                                     {fileID, episodeID}))
+        return false;
+    // The details end the file's log, which AutoDetectFile gathers.
+    c.FileLog->Text += details;
+    return WritePendingFileLog(c) && store.commit();
 }
 
 // Whether the show has a row of its own; a show reached through a stored link may have none yet.
 bool showCached(Store& store, const QString& provider, qint64 providerID) {
-    QSqlQuery q = store.newQuery();
-    return q.prepare(QStringLiteral("SELECT 1 FROM tvshows WHERE provider=? AND providerid=? LIMIT 1")) &&
-           (q.addBindValue(provider), q.addBindValue(providerID), q.exec()) && q.next();
+    QSqlQuery& q =
+        store.keptQuery(QStringLiteral("SELECT 1 FROM tvshows WHERE provider=? AND providerid=? LIMIT 1"));
+    q.addBindValue(provider);
+    q.addBindValue(providerID);
+    const bool cached = q.exec() && q.next();
+    q.finish();
+    return cached;
 }
 
 } // namespace
 
 void AutoDetectFile(AutoDetectContext& context, const QString& FileName, qint64 FileID) {
     AutoDetectContext& c = context;
+    const PendingLogScope pending(c, FileID);
     const FileLog log(c, FileID);
     QString provider;
     qint64 providerID = -1;
@@ -158,8 +187,8 @@ void AutoDetectFile(AutoDetectContext& context, const QString& FileName, qint64 
     log.file(QStringLiteral("DETECTION:\r\n    Show : '") + shownTitle +
              QStringLiteral("'\r\n    Season : ") + QString::number(season) +
              QStringLiteral("\r\n    Episode : ") + QString::number(episode));
-    c.store.exec(QStringLiteral("UPDATE rename_files SET detectedtitle=? WHERE fileid=?"),
-                 {title.isNull() ? QStringLiteral("") : title, FileID});
+    c.store.execKept(QStringLiteral("UPDATE rename_files SET detectedtitle=? WHERE fileid=?"),
+                     {title.isNull() ? QStringLiteral("") : title, FileID});
     c.store.commit();
 
     if (provider.isEmpty() || providerID == -1) {

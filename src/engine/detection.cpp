@@ -162,12 +162,16 @@ bool DetectShowSeasonEpisode(const QString& FileName, QString& Title, int& Seaso
     const Matcher matcher(data, end);
     Mark mark;
     bool found = false;
+    // The title ends before the first picture size passed over, which is no part of the show's name.
+    qsizetype titleEnd = -1;
     for (qsizetype i = begin; i < end;) {
         if (!matcher.matchAt(i, mark)) {
             ++i;
             continue;
         }
         if (isPictureSize(mark, data)) {
+            if (titleEnd < 0)
+                titleEnd = mark.start;
             i = mark.end;
             continue;
         }
@@ -178,7 +182,8 @@ bool DetectShowSeasonEpisode(const QString& FileName, QString& Title, int& Seaso
         return false;
 
     qsizetype titleBegin = begin;
-    qsizetype titleEnd = mark.start;
+    if (titleEnd < 0)
+        titleEnd = mark.start;
     const auto blankOrBelow = [](char16_t c) {
         return c < 33 || c == u'.' || c == u'-' || c == u':' || c == u'_';
     };

@@ -24,28 +24,29 @@
 
 namespace {
 
-// A path the user chose: a link is followed to what it points to; a dangling one stays as it is and
-// is skipped later as no regular file.
-QString chosenPath(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.isSymLink())
-        return path;
-    const QString target = info.canonicalFilePath();
-    return target.isEmpty() ? path : target;
+// A path given as text names a file only when its bytes read back as the same text; a link is taken
+// as given, never resolved to its target's path (the target's name may not be UTF-8).
+bool takenAsText(const QString& path, IntakeBatch& batch) {
+    if (QFile::decodeName(QFile::encodeName(path)) == path)
+        return true;
+    ++batch.Skipped.NotUtf8;
+    return false;
 }
 
 } // namespace
 
 IntakeBatch CollectFolderFiles(const QString& folder, const QString& mask) {
     IntakeBatch batch;
-    batch.Files = FindAllFilesLong(chosenPath(folder), mask, true, faDirectory, u';', u';', &batch.Skipped);
+    if (takenAsText(folder, batch))
+        batch.Files = FindAllFilesLong(folder, mask, true, faDirectory, u';', u';', &batch.Skipped);
     return batch;
 }
 
 IntakeBatch CollectDroppedFiles(const QStringList& paths, const QString& mask) {
     IntakeBatch batch;
-    for (const QString& dropped : paths) {
-        const QString path = chosenPath(dropped);
+    for (const QString& path : paths) {
+        if (!takenAsText(path, batch))
+            continue;
         if (DirectoryExistsLong(path)) {
             const IntakeBatch found = CollectFolderFiles(path, mask);
             batch.Files += found.Files;
@@ -60,7 +61,8 @@ IntakeBatch CollectDroppedFiles(const QStringList& paths, const QString& mask) {
 IntakeBatch CollectChosenFiles(const QStringList& paths) {
     IntakeBatch batch;
     for (const QString& path : paths)
-        batch.Files.append(chosenPath(path));
+        if (takenAsText(path, batch))
+            batch.Files.append(path);
     return batch;
 }
 
@@ -103,6 +105,8 @@ IntakeNotice MakeIntakeNotice(int lines, int duplicates, int noMediaInfo, const 
         message << QString::number(skipped.NotRegular) + QStringLiteral(" skipped: not a regular file.");
     if (skipped.NotUtf8 > 0)
         message << QString::number(skipped.NotUtf8) + QStringLiteral(" skipped: name is not valid UTF-8.");
+    if (skipped.Unreadable > 0)
+        message << QString::number(skipped.Unreadable) + QStringLiteral(" skipped: could not be read.");
     notice.Message = message.join(u'\n');
     return notice;
 }

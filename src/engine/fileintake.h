@@ -25,13 +25,17 @@ struct IntakeBatch {
     SkippedFiles Skipped;
 };
 
+// Paths are taken as the user gave them: a link the user chose or dropped keeps its own path (a
+// rename renames the link), and the files of a folder link are listed under the link. A path whose
+// text does not survive the trip to bytes and back is counted, not taken.
+
 // The media files under folder and its sub-folders that match the mask, sorted by path. A folder
-// that is a link is followed; links inside it are not.
+// that is a link is scanned; links inside it are neither followed nor taken.
 IntakeBatch CollectFolderFiles(const QString& folder, const QString& mask);
-// The batch of a drop: every matching file under a dropped folder, and every dropped file whose
-// extension is in the mask, in the order dropped. A dropped link counts as what it points to.
+// The batch of a drop: every matching file under a dropped folder, and every dropped file whose own
+// name has an extension in the mask, in the order dropped.
 IntakeBatch CollectDroppedFiles(const QStringList& paths, const QString& mask);
-// The files chosen in the open dialog, a link as the file it points to.
+// The files chosen in the open dialog.
 IntakeBatch CollectChosenFiles(const QStringList& paths);
 // The local paths of dropped URLs; a path that is not valid UTF-8 is counted, not taken.
 IntakeBatch LocalPathsOfUrls(const QList<QUrl>& urls);
@@ -76,8 +80,8 @@ struct FileIntakeResult {
 };
 
 // Stores the batch as the list's new files (see the header comment); a path that is not a regular
-// file itself is skipped and counted. Commits at least once a second and at the end; a store failure
-// stops the batch with Error set. A batch of skipped files only is reported, and nothing else done.
+// file, nor a link to one, is skipped and counted. Commits at least once a second and at the end; a store
+// failure stops the batch with Error set. A batch of skipped files only is reported, and nothing else done.
 // After RequestStop the batch ends before its next file, with the files stored so far committed.
 FileIntakeResult AddFilesToList(Store& store, const TPrefs& prefs, SelectedLists& lists,
                                 const IntakeBatch& batch, FileIntakeHost& host);

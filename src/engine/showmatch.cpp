@@ -11,6 +11,7 @@
 #include <QVariant>
 
 #include <optional>
+#include <utility>
 
 const std::array<LikePatternOptions, 14> WideningSteps = {{
     // RemoveYear, AndToPct, PrefixPct, SuffixPct, PerChar, PctAfterEachChar
@@ -213,11 +214,33 @@ QString SearchResultText(const QString& Prefix, int Count, int MaxCount) {
     return Prefix + QStringLiteral("NO TV Shows found");
 }
 
-bool AppendFileLog(Store& store, qint64 FileID, const QString& Text) {
-    return store.exec(
+namespace {
+
+bool appendToLog(Store& store, qint64 FileID, const QString& Text) {
+    return store.execKept(
                QStringLiteral("UPDATE rename_files SET error = COALESCE(error, '') || ? WHERE fileid = ?"),
-               {Text + CRLF, FileID}) &&
+               {Text, FileID}) &&
            store.commit();
+}
+
+} // namespace
+
+bool AppendFileLog(Store& store, qint64 FileID, const QString& Text) {
+    return appendToLog(store, FileID, Text + CRLF);
+}
+
+void LogFileLine(AutoDetectContext& c, qint64 FileID, const QString& Text) {
+    if (c.FileLog && c.FileLog->FileID == FileID)
+        c.FileLog->Text += Text + CRLF;
+    else
+        AppendFileLog(c.store, FileID, Text);
+}
+
+bool WritePendingFileLog(AutoDetectContext& c) {
+    if (!c.FileLog || c.FileLog->Text.isEmpty())
+        return true;
+    const QString text = std::exchange(c.FileLog->Text, QString());
+    return appendToLog(c.store, c.FileLog->FileID, text);
 }
 
 namespace {
@@ -235,7 +258,7 @@ public:
             m_record->append({false, text});
     }
     void file(const QString& text) {
-        AppendFileLog(m_context.store, m_fileID, text);
+        LogFileLine(m_context, m_fileID, text);
         if (m_record)
             m_record->append({true, text});
     }
@@ -282,17 +305,17 @@ struct UpdateNeeds {
 // Freshness by the store's own UTC date, the clock the cache writers stamp with.
 UpdateNeeds updateCheck(Store& store, const QString& provider, qint64 providerID) {
     UpdateNeeds needs;
-    QSqlQuery q = store.newQuery();
-    if (q.prepare(QStringLiteral("SELECT  (lastupdated_episodes<date('now')) as NeedsEpisodeUpdate,  "
-                                 "(lastupdated_local<date('now')) as NeedsShowUpdate  FROM tvshows  "
-                                 "WHERE provider=:provider AND providerid=:providerid;"))) {
-        q.bindValue(QStringLiteral(":provider"), provider);
-        q.bindValue(QStringLiteral(":providerid"), providerID);
-        if (q.exec() && q.next()) {
-            needs.Episodes = q.value(0).toBool();
-            needs.Show = q.value(1).toBool();
-        }
+    QSqlQuery& q =
+        store.keptQuery(QStringLiteral("SELECT  (lastupdated_episodes<date('now')) as NeedsEpisodeUpdate,  "
+                                       "(lastupdated_local<date('now')) as NeedsShowUpdate  FROM tvshows  "
+                                       "WHERE provider=:provider AND providerid=:providerid;"));
+    q.bindValue(QStringLiteral(":provider"), provider);
+    q.bindValue(QStringLiteral(":providerid"), providerID);
+    if (q.exec() && q.next()) {
+        needs.Episodes = q.value(0).toBool();
+        needs.Show = q.value(1).toBool();
     }
+    q.finish();
     return needs;
 }
 
@@ -308,19 +331,19 @@ ShowMatch findShow(AutoDetectContext& c, const QString& Title, bool Online, Matc
     ShowMatch match;
     const int maxCount = c.prefs.DataProviderCount;
 
-    QSqlQuery link = c.store.newQuery();
-    if (link.prepare(
-            QStringLiteral("SELECT \t linked_provider, \t linked_providerid,  \t linked_showtitle FROM "
-                           "autodetect_links WHERE   detectedshowtitle = :detectedshowtitle LIMIT 1;"))) {
-        link.bindValue(QStringLiteral(":detectedshowtitle"), Title);
-        if (link.exec() && link.next()) {
-            match.Found = true;
-            match.Provider = link.value(0).toString();
-            match.ProviderID = link.value(1).isNull() ? -1 : link.value(1).toLongLong();
-            log.both(QStringLiteral("\r\nPREFERRED CHECK - A preferred TV Show was found (") +
-                     CleanProviderText(link.value(2).toString()) + QLatin1Char(')'));
-            return match;
-        }
+    QSqlQuery& link = c.store.keptQuery(
+        QStringLiteral("SELECT \t linked_provider, \t linked_providerid,  \t linked_showtitle FROM "
+                       "autodetect_links WHERE   detectedshowtitle = :detectedshowtitle LIMIT 1;"));
+    link.bindValue(QStringLiteral(":detectedshowtitle"), Title);
+    if (link.exec() && link.next()) {
+        match.Found = true;
+        match.Provider = link.value(0).toString();
+        match.ProviderID = link.value(1).isNull() ? -1 : link.value(1).toLongLong();
+        const QString linkedTitle = link.value(2).toString();
+        link.finish();
+        log.both(QStringLiteral("\r\nPREFERRED CHECK - A preferred TV Show was found (") +
+                 CleanProviderText(linkedTitle) + QLatin1Char(')'));
+        return match;
     }
     link.finish();
     log.both(QStringLiteral("\r\nPREFERRED CHECK - No preferred TV Show found"));
@@ -340,6 +363,8 @@ ShowMatch findShow(AutoDetectContext& c, const QString& Title, bool Online, Matc
              CRLF);
 
     if (Online) {
+        // The file's log so far is stored before the network is asked.
+        WritePendingFileLog(c);
         log.window(QStringLiteral("ONLINE SEARCH :"));
         int found =
             c.Calls.SearchShows(c.store, BuildLikePattern(Title, {true, false, true, true, false, false}),
@@ -441,16 +466,15 @@ ShowMatch updateFoundShow(AutoDetectContext& c, ShowMatch match, MatchLog& log) 
             log.both(failure);
     }
 
-    QSqlQuery count = c.store.newQuery();
-    const bool counted =
-        count.prepare(QStringLiteral("SELECT COUNT(episodeid) as Counted FROM episodes WHERE "
-                                     "provider=:provider AND providerid=:providerid;"));
-    count.bindValue(QStringLiteral(":provider"), match.Provider);
-    count.bindValue(QStringLiteral(":providerid"), match.ProviderID);
-    if (counted && count.exec() && count.next() && count.value(0).toLongLong() >= 1) {
-        match.Found = true;
+    // One row is enough to know there is at least one: counting walks every episode of the show.
+    QSqlQuery& any = c.store.keptQuery(QStringLiteral(
+        "SELECT 1 FROM episodes WHERE provider=:provider AND providerid=:providerid LIMIT 1;"));
+    any.bindValue(QStringLiteral(":provider"), match.Provider);
+    any.bindValue(QStringLiteral(":providerid"), match.ProviderID);
+    match.Found = any.exec() && any.next();
+    any.finish();
+    if (match.Found)
         return match;
-    }
     log.window(QStringLiteral("ERROR: There are no local episodes available, even after update"));
     log.file(QStringLiteral("ERROR - Unable to find proper Episodes for matching TV Show (after update)"));
     return match;
@@ -479,6 +503,7 @@ bool FetchShowOnce(AutoDetectContext& c, const QString& Provider, qint64 Provide
                    QString* failure) {
     if (FetchFailedInIntake(c, Provider, ProviderID))
         return false;
+    WritePendingFileLog(c);
     const bool fetched = c.Calls.FetchShow(c.store, Provider, c.Language, Mode, ProviderID);
     const QList<ProviderFailure> failures = fetched ? QList<ProviderFailure>() : LastProviderFailures();
     if (c.prefs.TVShowYearFirstSeasonFirstEpisode)

@@ -60,6 +60,12 @@ struct AutoDetectMemo {
 };
 
 // Everything matching and auto-detection work with.
+// The log lines of one file, gathered while it is detected and written to it at once.
+struct PendingFileLog {
+    qint64 FileID = -1;
+    QString Text;
+};
+
 struct AutoDetectContext {
     Store& store;
     const TPrefs& prefs;
@@ -71,7 +77,8 @@ struct AutoDetectContext {
     qint64 CurrentShowID = -1; // the show whose episodes are listed
     bool DVDOrder = false;
     bool ContinuousNumbering = false;
-    SelectedLists* Lists = nullptr; // duplicate check of the Selected Episodes list
+    SelectedLists* Lists = nullptr;    // duplicate check of the Selected Episodes list
+    PendingFileLog* FileLog = nullptr; // set while AutoDetectFile runs
 };
 
 // Options of the LIKE pattern built from a title.
@@ -121,6 +128,10 @@ QString SearchResultText(const QString& Prefix, int Count, int MaxCount);
 
 // Appends Text and CR LF to the file's log and commits; a log that is NULL counts as empty.
 bool AppendFileLog(Store& store, qint64 FileID, const QString& Text);
+// AppendFileLog, or Text and CR LF added to the context's pending log when it is the file's.
+void LogFileLine(AutoDetectContext& c, qint64 FileID, const QString& Text);
+// Writes the pending log to its file and commits; true when nothing was pending.
+bool WritePendingFileLog(AutoDetectContext& c);
 
 // FetchShow for the show in the context's language, then the first-aired year when the settings take
 // it from the episodes, and the show's number widths when episodes were fetched. False, and the show

@@ -304,11 +304,15 @@ bool matchesAny(const QString& name, const QList<QRegularExpression>& masks) {
 }
 
 // Reads the folder by its bytes: Qt's listing leaves out names that are not valid UTF-8 without a word.
+// What cannot be opened or looked at (no permission, a path longer than the system takes) is counted.
 void findFiles(const QByteArray& folder, const QList<QRegularExpression>& masks, bool subDirs, int dirAttr,
                QStringList& found, SkippedFiles& skipped) {
     DIR* dir = ::opendir(folder.constData());
-    if (!dir)
+    if (!dir) {
+        if (errno != ENOENT)
+            ++skipped.Unreadable;
         return;
+    }
     const QByteArray prefix = folder.endsWith('/') ? folder : folder + '/';
     QList<QByteArray> subFolders;
     while (const dirent* entry = ::readdir(dir)) {
@@ -316,13 +320,22 @@ void findFiles(const QByteArray& folder, const QList<QRegularExpression>& masks,
         if (name == "." || name == "..")
             continue;
         const QByteArray path = prefix + name;
+        const bool searchedFolder = subDirs && (!name.startsWith('.') || (dirAttr & faHidden));
         struct stat st;
+        if (::lstat(path.constData(), &st) != 0) {
+            // Gone meanwhile, or not to be looked at: counted when it may be or hold a media file.
+            const bool folderEntry = entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN;
+            if (errno != ENOENT && ((folderEntry && searchedFolder) ||
+                                    (entry->d_type != DT_DIR && matchesAny(QString::fromUtf8(name), masks))))
+                ++skipped.Unreadable;
+            continue;
+        }
         // A link is neither followed nor listed: it may dangle, name a file listed already under its
         // own name, or lead back up the tree.
-        if (::lstat(path.constData(), &st) != 0 || S_ISLNK(st.st_mode))
+        if (S_ISLNK(st.st_mode))
             continue;
         if (S_ISDIR(st.st_mode)) {
-            if (subDirs && (!name.startsWith('.') || (dirAttr & faHidden)))
+            if (searchedFolder)
                 subFolders << path;
             continue;
         }
@@ -360,7 +373,7 @@ bool FileExistsLong(const QString& path) {
 
 bool IsRegularFile(const QString& path) {
     struct stat st;
-    return ::lstat(native(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+    return statOf(native(path), st) && S_ISREG(st.st_mode);
 }
 
 bool DeleteFileLong(const QString& path) {

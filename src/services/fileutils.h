@@ -33,7 +33,7 @@ QString LongPath(const QString& path);
 bool DirectoryExistsLong(const QString& path);
 // Exists and is not a folder; links are followed.
 bool FileExistsLong(const QString& path);
-// A regular file itself: not a link, folder, FIFO, socket or device.
+// A regular file, or a link that leads to one: not a folder, FIFO, socket or device, nor a link to one.
 bool IsRegularFile(const QString& path);
 bool DeleteFileLong(const QString& path);
 // Renames or moves a file; fails when newName exists (it never replaces anything). A file moves
@@ -60,14 +60,17 @@ bool CopyFileLongWithFlags(const QString& source, const QString& dest, TCopyFile
 
 enum : int { faHidden = 0x02, faDirectory = 0x10 };
 
-// Files a search matched by name but left out, because no program can use them as files.
+// Files a search matched by name but left out, because no program can use them as files, and what
+// it could not look into.
 struct SkippedFiles {
     int NotRegular = 0; // FIFOs, sockets, devices
     int NotUtf8 = 0;    // a path that is not valid UTF-8 has no name to store or rename it by
-    bool any() const { return NotRegular > 0 || NotUtf8 > 0; }
+    int Unreadable = 0; // folders that could not be opened, entries that could not be looked at
+    bool any() const { return NotRegular > 0 || NotUtf8 > 0 || Unreadable > 0; }
     SkippedFiles& operator+=(const SkippedFiles& other) {
         NotRegular += other.NotRegular;
         NotUtf8 += other.NotUtf8;
+        Unreadable += other.Unreadable;
         return *this;
     }
 };
@@ -77,7 +80,8 @@ struct SkippedFiles {
 // ignored; empty: every file) without regard to case, sorted by path, descending into sub-folders
 // when subDirs. Hidden folders are searched only when dirAttr holds faHidden; links are neither
 // followed nor listed. Matching entries that are not regular files, or whose path is not valid UTF-8,
-// are counted in skipped when given.
+// are counted in skipped when given, and so are folders that cannot be opened and entries that cannot
+// be looked at (a path too long for the system among them).
 QStringList FindAllFilesLong(const QString& searchPath, const QString& mask = QString(), bool subDirs = true,
                              int dirAttr = faDirectory, QChar maskSeparator = u';',
                              QChar pathSeparator = u';', SkippedFiles* skipped = nullptr);

@@ -381,8 +381,10 @@ void TfmPreferences::sgAutoDetectComboboxCloseUp() {
 bool TfmPreferences::sgAutoDetectLinksValidateEntry(int Row, const QString& NewValue) {
     if (Row < 0 || Row >= sgAutoDetectLinks->rowCount())
         return false;
+    // Detection trims the titles it finds, so blanks around a title would keep it from ever matching.
+    const QString title = NewValue.trimmed();
     for (int r = 0; r < sgAutoDetectLinks->rowCount(); ++r) {
-        if (r == Row || cellText(sgAutoDetectLinks, r, 0).compare(NewValue, Qt::CaseInsensitive) != 0)
+        if (r == Row || cellText(sgAutoDetectLinks, r, 0).compare(title, Qt::CaseInsensitive) != 0)
             continue;
         // Refused: the cell keeps its value and shows the notice for a second; the notice is only
         // drawn, never stored.
@@ -400,7 +402,7 @@ bool TfmPreferences::sgAutoDetectLinksValidateEntry(int Row, const QString& NewV
         });
         return false;
     }
-    setCell(sgAutoDetectLinks, Row, 0, NewValue.toLower());
+    setCell(sgAutoDetectLinks, Row, 0, title.toLower());
     return true;
 }
 

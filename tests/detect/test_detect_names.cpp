@@ -8,10 +8,12 @@
 namespace {
 
 // The rule as a regular expression, for comparison with the matcher: the leftmost match that is not a
-// picture size, the title before it with separators blanked and trimmed, the first " " + year bracketed.
+// picture size, the title before it and before any picture size passed over, separators blanked and trimmed,
+// the first " " + year bracketed.
 bool detectByExpression(const QString& name, QString& title, int& season, int& episode) {
     static const QRegularExpression mark("(season[\\._ ]?|[s])?([0-9][0-9]?[0-9]?[0-9]?)([\\._ "
                                          "]?episode[\\._ ]?|[ex])([0-9][0-9]?[0-9]?[0-9]?)");
+    qsizetype titleEnd = -1;
     QString prepared = name;
     while (!prepared.isEmpty() && prepared.back().unicode() < 33)
         prepared.chop(1);
@@ -25,9 +27,12 @@ bool detectByExpression(const QString& name, QString& title, int& season, int& e
         const int w = m.captured(2).toInt();
         const int h = m.captured(4).toInt();
         if (m.captured(1).isEmpty() && m.captured(3) == "x" && h >= 200 && h <= 4320 &&
-            double(w) / h >= 1.2 && double(w) / h <= 2.4)
+            double(w) / h >= 1.2 && double(w) / h <= 2.4) {
+            if (titleEnd < 0)
+                titleEnd = m.capturedStart();
             continue;
-        title = prepared.left(m.capturedStart());
+        }
+        title = prepared.left(titleEnd < 0 ? m.capturedStart() : titleEnd);
         for (QChar& c : title)
             if (c == u'.' || c == u'-' || c == u':' || c == u'_')
                 c = u' ';
@@ -90,7 +95,15 @@ void TestDetectNames::detection_data() {
         3, 7, true);
     row("mark only in folder", "/srv/tv/Some.Show.S09E09/Pilot.Extras.mkv", false, "given", -7, -8, false);
     row("mixed delimiters", "D:\\tv/Show.S05E05.Pack\\Ep.1x02.mkv", false, "ep", 1, 2, true);
-    row("resolution before mark", "Show.1920x1080.S01E02.mkv", false, "show 1920x1080", 1, 2, true);
+    row("resolution before mark", "Show.1920x1080.S01E02.mkv", false, "show", 1, 2, true);
+    row("1080 before x mark", "Stargate SG-1 1920x1080 2x05", false, "stargate sg 1", 2, 5, true);
+    row("576 before x mark", "Stargate SG-1 720x576 2x08", false, "stargate sg 1", 2, 8, true);
+    row("720 before x mark", "Stargate SG-1 1280x720 2x11", false, "stargate sg 1", 2, 11, true);
+    row("2160 and more before x mark", "Stargate.SG-1.3840x2160.HDR.2x09.mkv", false, "stargate sg 1", 2, 9,
+        true);
+    row("title ends at first size", "Show.1280x720.Extra.1920x1080.S01E02", false, "show", 1, 2, true);
+    row("year before size", "Doctor.Who.2005.1920x1080.S01E01", false, "doctor who (2005)", 1, 1, true);
+    row("size first", "1920x1080.S01E02.mkv", false, "", -7, -8, false);
     row("resolution after mark", "Show.S01E02.1920x1080.mkv", false, "show", 1, 2, true);
     row("resolution only", "Holiday.1920x1080.mkv", false, "given", -7, -8, false);
     row("resolution with s", "Show.s1280x720.mkv", false, "show", 1280, 720, true);

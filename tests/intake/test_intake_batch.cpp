@@ -14,9 +14,70 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTest>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
 using testsupport::TempFolder;
+
+namespace {
+
+// Removes a folder tree by its entries' bytes, relative to open folders, so that names that are not
+// UTF-8 and paths longer than the system allows go too.
+void removeTreeAt(int parent, const char* name) {
+    const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+    if (fd >= 0) {
+        ::fchmod(fd, 0700);
+        if (DIR* dir = ::fdopendir(fd)) {
+            while (const dirent* entry = ::readdir(dir))
+                if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                    removeTreeAt(::dirfd(dir), entry->d_name);
+            ::closedir(dir);
+        } else {
+            ::close(fd);
+        }
+    }
+    if (::unlinkat(parent, name, 0) != 0)
+        ::unlinkat(parent, name, AT_REMOVEDIR);
+}
+
+// Removes its folder by bytes when the test ends, however it ends.
+struct RemovedByBytes {
+    QString folder;
+    ~RemovedByBytes() { removeTreeAt(AT_FDCWD, QFile::encodeName(folder).constData()); }
+};
+
+bool rawLink(const TempFolder& tmp, const QByteArray& target, const QByteArray& link) {
+    return ::symlink((QFile::encodeName(tmp.path()) + '/' + target).constData(),
+                     (QFile::encodeName(tmp.path()) + '/' + link).constData()) == 0;
+}
+
+// Folders of 250-byte names nested below folder until the path is longer than 4096 bytes, and a media
+// file at the bottom.
+bool makeTooDeepFile(const QString& folder) {
+    int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    const QByteArray name(250, 'd');
+    for (int depth = 0; fd >= 0 && depth < 17; ++depth) {
+        const int next = ::mkdirat(fd, name.constData(), 0755) == 0
+                             ? ::openat(fd, name.constData(), O_RDONLY | O_DIRECTORY)
+                             : -1;
+        ::close(fd);
+        fd = next;
+    }
+    if (fd < 0)
+        return false;
+    const int file = ::openat(fd, "Deep.S01E01.mkv", O_WRONLY | O_CREAT, 0644);
+    ::close(fd);
+    return file >= 0 && ::close(file) == 0;
+}
+
+} // namespace
 
 class TestIntakeBatch : public QObject {
     Q_OBJECT
@@ -27,6 +88,8 @@ private slots:
     void notices();
     void folderScan();
     void droppedPaths();
+    void linksKeepTheirOwnPath();
+    void foldersThatCannotBeReadAreCounted();
     void onlyRegularFilesAreTaken();
     void batchCountsAndDuplicates();
     void warningBeforeAutoDetection();
@@ -62,23 +125,26 @@ void TestIntakeBatch::notices_data() {
     QTest::addColumn<int>("noInfo");
     QTest::addColumn<int>("notRegular");
     QTest::addColumn<int>("notUtf8");
+    QTest::addColumn<int>("unreadable");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("message");
-    QTest::newRow("three") << 3 << 0 << 0 << 0 << 0 << "3 files added."
+    QTest::newRow("three") << 3 << 0 << 0 << 0 << 0 << 0 << "3 files added."
                            << "";
-    QTest::newRow("one") << 1 << 0 << 0 << 0 << 0 << "1 file added."
+    QTest::newRow("one") << 1 << 0 << 0 << 0 << 0 << 0 << "1 file added."
                          << "";
-    QTest::newRow("mixed") << 3 << 2 << 0 << 0 << 0 << "1 file added, 2 duplicates skipped."
+    QTest::newRow("mixed") << 3 << 2 << 0 << 0 << 0 << 0 << "1 file added, 2 duplicates skipped."
                            << "";
-    QTest::newRow("only a duplicate") << 1 << 1 << 0 << 0 << 0 << "0 files added, 1 duplicate skipped."
+    QTest::newRow("only a duplicate") << 1 << 1 << 0 << 0 << 0 << 0 << "0 files added, 1 duplicate skipped."
                                       << "";
-    QTest::newRow("no media info") << 2 << 0 << 2 << 0 << 0 << "2 files added."
+    QTest::newRow("no media info") << 2 << 0 << 2 << 0 << 0 << 0 << "2 files added."
                                    << "2 had no media info.";
-    QTest::newRow("only skipped") << 0 << 0 << 0 << 1 << 2 << "0 files added."
+    QTest::newRow("only skipped") << 0 << 0 << 0 << 1 << 2 << 0 << "0 files added."
                                   << "1 skipped: not a regular file.\n2 skipped: name is not valid UTF-8.";
-    QTest::newRow("every line") << 2 << 1 << 1 << 3 << 1 << "1 file added, 1 duplicate skipped."
+    QTest::newRow("only unreadable") << 0 << 0 << 0 << 0 << 0 << 4 << "0 files added."
+                                     << "4 skipped: could not be read.";
+    QTest::newRow("every line") << 2 << 1 << 1 << 3 << 1 << 1 << "1 file added, 1 duplicate skipped."
                                 << "1 had no media info.\n3 skipped: not a regular file.\n"
-                                   "1 skipped: name is not valid UTF-8.";
+                                   "1 skipped: name is not valid UTF-8.\n1 skipped: could not be read.";
 }
 
 void TestIntakeBatch::notices() {
@@ -87,9 +153,11 @@ void TestIntakeBatch::notices() {
     QFETCH(int, noInfo);
     QFETCH(int, notRegular);
     QFETCH(int, notUtf8);
+    QFETCH(int, unreadable);
     SkippedFiles skipped;
     skipped.NotRegular = notRegular;
     skipped.NotUtf8 = notUtf8;
+    skipped.Unreadable = unreadable;
     const IntakeNotice notice = MakeIntakeNotice(lines, duplicates, noInfo, skipped);
     QTEST(notice.Title, "title");
     QTEST(notice.Message, "message");
@@ -97,9 +165,11 @@ void TestIntakeBatch::notices() {
 
 // Upper-case extensions and the mask's " *.webm" count; links, hidden folders and other files do not;
 // a link loop cannot hang the scan; a line break in a name is just a character. A FIFO, a socket and
-// names that are not UTF-8 are counted, not taken. A chosen folder that is a link is followed.
+// names that are not UTF-8 are counted, not taken. A chosen folder that is a link is scanned under the
+// link's own path.
 void TestIntakeBatch::folderScan() {
     TempFolder tmp;
+    const RemovedByBytes cleanup{tmp.path("tv")};
     const QString a = tmp.writeFile("tv/a/Show.S01E01.mkv", "1");
     const QString b = tmp.writeFile("tv/a/Show.S01E02.MKV", "2");
     const QString c = tmp.writeFile("tv/b/Show.S01E03.webm", "3");
@@ -119,14 +189,13 @@ void TestIntakeBatch::folderScan() {
     QCOMPARE(batch.Skipped.NotUtf8, 2);
 
     QVERIFY(QFile::link(tmp.path("tv/a"), tmp.path("chosen")));
-    const QString real = QFileInfo(tmp.path("tv/a")).canonicalFilePath();
     QCOMPARE(CollectFolderFiles(tmp.path("chosen"), MediaFileMask).Files,
-             QStringList({real + "/Show.S01E01.mkv", real + "/Show.S01E02.MKV"}));
+             QStringList({tmp.path("chosen/Show.S01E01.mkv"), tmp.path("chosen/Show.S01E02.MKV")}));
 }
 
 // Dropped files are taken when the mask holds their extension, dropped folders are scanned; a dropped
-// link counts as what it points to, links inside a dropped folder stay out, and a dangling one is
-// passed on (to be skipped as no regular file).
+// or chosen link keeps its own path (a folder link's files are listed under it), links inside a
+// dropped folder stay out, and a dangling one is passed on (to be skipped as no regular file).
 void TestIntakeBatch::droppedPaths() {
     TempFolder tmp;
     const QString a = tmp.writeFile("drop/sub/One.S01E01.mkv");
@@ -144,11 +213,92 @@ void TestIntakeBatch::droppedPaths() {
     QVERIFY(QFile::link(tmp.path("shows"), tmp.path("folder link")));
     QVERIFY(QFile::link(single, tmp.path("file link.mkv")));
     QVERIFY(QFile::link(tmp.path("gone.mkv"), tmp.path("dangling.mkv")));
-    const auto real = [](const QString& path) { return QFileInfo(path).canonicalFilePath(); };
-    const IntakeBatch dropped = CollectDroppedFiles(
-        {tmp.path("folder link"), tmp.path("file link.mkv"), tmp.path("dangling.mkv")}, MediaFileMask);
-    QCOMPARE(dropped.Files, QStringList({real(b), real(c), real(single), tmp.path("dangling.mkv")}));
-    QCOMPARE(CollectChosenFiles({tmp.path("file link.mkv"), text}).Files, QStringList({real(single), text}));
+    QVERIFY(QFile::link(single, tmp.path("link without extension")));
+    const IntakeBatch dropped =
+        CollectDroppedFiles({tmp.path("folder link"), tmp.path("file link.mkv"), tmp.path("dangling.mkv"),
+                             tmp.path("link without extension")},
+                            MediaFileMask);
+    QCOMPARE(dropped.Files, QStringList({tmp.path("folder link/b.mkv"), tmp.path("folder link/c.mkv"),
+                                         tmp.path("file link.mkv"), tmp.path("dangling.mkv")}));
+    QCOMPARE(CollectChosenFiles({tmp.path("file link.mkv"), text}).Files,
+             QStringList({tmp.path("file link.mkv"), text}));
+
+    // A text no bytes stand for (a lone surrogate) is counted on every road.
+    const QString noBytes = tmp.path(QString(QChar(0xD800)) + ".mkv");
+    for (const IntakeBatch& batch :
+         {CollectChosenFiles({noBytes, upper}), CollectDroppedFiles({noBytes, upper}, MediaFileMask),
+          CollectFolderFiles(noBytes, MediaFileMask)}) {
+        QCOMPARE(batch.Files, batch.Files.isEmpty() ? QStringList() : QStringList{upper});
+        QCOMPARE(batch.Skipped.NotUtf8, 1);
+    }
+}
+
+// A link is stored under its own path and judged by what it leads to: a link to a regular file is
+// taken, one to a device, FIFO or folder is counted. Beside a look-alike whose name is the target's
+// name read as UTF-8, the link still gives its own path, and a folder link lists the files of its
+// real target, not of the look-alike folder.
+void TestIntakeBatch::linksKeepTheirOwnPath() {
+    MatchFixture f;
+    QVERIFY(f.ok());
+    TempFolder tmp;
+    const RemovedByBytes cleanup{tmp.path("v")};
+    QVERIFY(tmp.writeRawName("v/bad\xff.S01E05.mkv"));
+    QVERIFY(tmp.writeRawName("v/bad\xef\xbf\xbd.S01E05.mkv"));
+    QVERIFY(tmp.writeRawName("v/badsub\xfe/Real.S01E01.mkv"));
+    QVERIFY(tmp.writeRawName("v/badsub\xef\xbf\xbd/LookAlike.S01E01.mkv"));
+    QVERIFY(rawLink(tmp, "v/bad\xff.S01E05.mkv", "v/link.S01E05.mkv"));
+    QVERIFY(rawLink(tmp, "v/badsub\xfe", "v/sublink"));
+    QVERIFY(QFile::link("/dev/null", tmp.path("v/null.mkv")));
+    const QString pipe = tmp.makeFifo("v/pipe");
+    QVERIFY(!pipe.isEmpty());
+    QVERIFY(QFile::link(pipe, tmp.path("v/pipe link.mkv")));
+    QVERIFY(QFile::link(tmp.path("v/sublink"), tmp.path("v/folder.mkv")));
+
+    IntakeBatch batch = CollectDroppedFiles({tmp.path("v/link.S01E05.mkv"), tmp.path("v/sublink"),
+                                             tmp.path("v/null.mkv"), tmp.path("v/pipe link.mkv")},
+                                            MediaFileMask);
+    QCOMPARE(batch.Files, QStringList({tmp.path("v/link.S01E05.mkv"), tmp.path("v/sublink/Real.S01E01.mkv"),
+                                       tmp.path("v/null.mkv"), tmp.path("v/pipe link.mkv")}));
+    batch.Files += CollectChosenFiles({tmp.path("v/folder.mkv")}).Files;
+    FileIntakeHost host;
+    const FileIntakeResult r = AddFilesToList(f.store, f.prefs, f.lists, batch, host);
+    QVERIFY(r.Result);
+    QCOMPARE(f.column("SELECT fullfilename FROM rename_files ORDER BY row"),
+             QStringList({tmp.path("v/link.S01E05.mkv"), tmp.path("v/sublink/Real.S01E01.mkv")}));
+    QCOMPARE(f.notifications, QStringList{"2 files added. | 3 skipped: not a regular file."});
+}
+
+// Folders the scan cannot open, entries it cannot look at and paths longer than the system takes are
+// counted, not passed over in silence. Run as another user when this one reads everything.
+void TestIntakeBatch::foldersThatCannotBeReadAreCounted() {
+    TempFolder tmp;
+    const RemovedByBytes cleanup{tmp.path("tv")};
+    const QString a = tmp.writeFile("tv/a/Show.S01E01.mkv");
+    tmp.writeFile("tv/locked/Show.S01E02.mkv");
+    tmp.writeFile("tv/listonly/Show.S01E03.mkv");
+    tmp.writeFile("tv/listonly/notes.txt");
+    tmp.writeFile("tv/.hidden/Show.S01E04.mkv");
+    QVERIFY(makeTooDeepFile(tmp.path("tv/a")));
+    QVERIFY(::chmod(QFile::encodeName(tmp.path("tv/locked")).constData(), 0) == 0);
+    QVERIFY(::chmod(QFile::encodeName(tmp.path("tv/listonly")).constData(), 0644) == 0);
+    QVERIFY(::chmod(QFile::encodeName(tmp.path("tv/.hidden")).constData(), 0) == 0);
+    QVERIFY(::chmod(QFile::encodeName(tmp.path()).constData(), 0755) == 0);
+
+    QStringList lines;
+    if (::geteuid() == 0) {
+        // Modes do not stop root: scan as nobody.
+        QProcess scan;
+        scan.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", INTAKE_SCAN_FOLDER,
+                               tmp.path("tv"), MediaFileMask});
+        if (!scan.waitForFinished(60000) || scan.exitStatus() != QProcess::NormalExit || scan.exitCode() != 0)
+            QSKIP(qPrintable("cannot scan as another user: " + scan.readAllStandardError()));
+        lines = QString::fromUtf8(scan.readAllStandardOutput()).split(u'\n');
+    } else {
+        const IntakeBatch batch = CollectFolderFiles(tmp.path("tv"), MediaFileMask);
+        lines = batch.Files;
+        lines << MakeIntakeNotice(0, 0, 0, batch.Skipped).Message << "";
+    }
+    QCOMPARE(lines, QStringList({a, "3 skipped: could not be read.", ""}));
 }
 
 // What is not a regular file is counted in the notice and never stored or probed, so the intake does

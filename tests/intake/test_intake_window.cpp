@@ -357,22 +357,37 @@ private slots:
         QCOMPARE(testsupport::loggedLines(log), video);
     }
 
-    // A dropped link to a folder is scanned there (the loop and the second name inside it stay out), a
-    // dropped link to a file takes that file; a dangling link is counted.
-    void droppedLinksAreFollowedOnce() {
-        const QString a = m_tmp->writeFile("shows/a.mkv", "a");
-        const QString b = m_tmp->writeFile("shows/b.mkv", "b");
-        const QString c = m_tmp->writeFile("other/c.avi", "c");
-        QVERIFY(QFile::link(m_tmp->path("shows"), m_tmp->path("shows/loop")));
-        QVERIFY(QFile::link(a, m_tmp->path("shows/again.mkv")));
-        QVERIFY(QFile::link(m_tmp->path("shows"), m_tmp->path("folder link")));
-        QVERIFY(QFile::link(c, m_tmp->path("file link.mkv")));
-        QVERIFY(QFile::link(m_tmp->path("gone.mkv"), m_tmp->path("dangling.mkv")));
-        drop({m_tmp->path("folder link"), m_tmp->path("file link.mkv"), m_tmp->path("dangling.mkv")});
+    // Links in a library folder lead to files kept elsewhere: dropped, a link to a file and the files of
+    // a link to a folder are listed under the links' paths (the loop and the second name inside stay
+    // out, a dangling link is counted), and F9 renames the links, not what they lead to.
+    void droppedLinksAreTakenAsDelivered() {
+        cacheShow();
+        m_windows->prefs().AutoDetectShow = true;
+        const QStringList files =
+            mediaFiles({"store/Harbour.Lights.S01E01.mkv", "store/s2/Harbour.Lights.S01E02.mkv"});
+        QCOMPARE(files.size(), 2);
+        QVERIFY(m_tmp->mkdir("library"));
+        QVERIFY(QFile::link(m_tmp->path("store/s2"), m_tmp->path("store/s2/loop")));
+        QVERIFY(QFile::link(files[0], m_tmp->path("store/s2/again.mkv")));
+        QVERIFY(QFile::link(files[0], m_tmp->path("library/Harbour.Lights.S01E01.mkv")));
+        QVERIFY(QFile::link(m_tmp->path("store/s2"), m_tmp->path("library/season")));
+        QVERIFY(QFile::link(m_tmp->path("gone.mkv"), m_tmp->path("library/dangling.mkv")));
+        drop({m_tmp->path("library/Harbour.Lights.S01E01.mkv"), m_tmp->path("library/season"),
+              m_tmp->path("library/dangling.mkv")});
         QCOMPARE(column("SELECT fullfilename FROM rename_files ORDER BY row"),
-                 QStringList({QFileInfo(a).canonicalFilePath(), QFileInfo(b).canonicalFilePath(),
-                              QFileInfo(c).canonicalFilePath()}));
-        QCOMPARE(m_notifications, QStringList{"3 files added. | 1 skipped: not a regular file."});
+                 QStringList({m_tmp->path("library/Harbour.Lights.S01E01.mkv"),
+                              m_tmp->path("library/season/Harbour.Lights.S01E02.mkv")}));
+        QCOMPARE(m_notifications.value(0), "2 files added. | 1 skipped: not a regular file.");
+
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::keyClick(w, Qt::Key_F9);
+        QVERIFY(!w->IsBusy());
+        const QFileInfo link(m_tmp->path("library/Harbour Lights (2019) - 01x01 - Chapter 1.mkv"));
+        QVERIFY2(link.isSymLink(), qPrintable(QDir(m_tmp->path("library")).entryList().join(", ")));
+        QCOMPARE(link.symLinkTarget(), files[0]);
+        QVERIFY(QFile::exists(files[0]));
+        QVERIFY(QFile::exists(m_tmp->path("library/season/Harbour Lights (2019) - 01x02 - Chapter 2.mkv")));
     }
 
     // Each label's hint starts with what it toggles and its state now, then explains the setting.

@@ -447,6 +447,8 @@ private slots:
         QVERIFY(::indexes(m_file, "rename_episodes").contains("index_rename_episodes_episodeid:episodeid"));
         QVERIFY(::indexes(m_file, "rename_episodes").contains("index_rename_episodes_fileid:fileid"));
         QVERIFY(::indexes(m_file, "rename_files").contains("index_rename_files_row:row"));
+        QVERIFY(::indexes(m_file, "episodes")
+                    .contains("index_aired_number:provider,providerid,airseason,airepisode"));
     }
 
     // What the constraints do when rows collide.

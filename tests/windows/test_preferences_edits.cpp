@@ -254,6 +254,85 @@ private slots:
                                              "\"b\": another link has this Show Title"});
     }
 
+    // Titles are checked against the links the save ends with, not one edit at a time: a title another
+    // edit of the same save gives up can be taken, unless that edit is refused and keeps it.
+    void renamesCheckedAgainstTheFinalLinks_data() {
+        QTest::addColumn<QStringList>("renames"); // "old>new", typed in this order
+        QTest::addColumn<QString>("storedMeanwhile");
+        QTest::addColumn<QString>("links");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("chain") << QStringList{"gamma>zeta", "beta>gamma"} << ""
+                               << "gamma>204 zeta>72449" << QStringList{};
+        QTest::newRow("swap through a third title")
+            << QStringList{"beta>tmp", "gamma>beta", "tmp>gamma"} << ""
+            << "beta>72449 gamma>204" << QStringList{};
+        QTest::newRow("freed title's edit refused")
+            << QStringList{"gamma>zeta", "beta>gamma"} << "zeta"
+            << "beta>204 gamma>72449 zeta>1"
+            << QStringList{"These AutoDetect links were not saved:\n"
+                           "\"gamma\": another link has this Show Title\n"
+                           "\"zeta\": another link has this Show Title"};
+    }
+    void renamesCheckedAgainstTheFinalLinks() {
+        QFETCH(QStringList, renames);
+        QFETCH(QString, storedMeanwhile);
+        WindowsFixture f;
+        QVERIFY(f.windows->startedOk());
+        TfmPreferences* p = f.windows->fmPreferences();
+        QVERIFY(cacheShow(f.store(), "TVDB", 72449, "Stargate SG-1", "Stargate SG-1 (1997)"));
+        QVERIFY(cacheShow(f.store(), "TVMAZE", 204, "Law", "Law (1990)"));
+        // beta comes first in the grid, so its edit is met before gamma's.
+        QVERIFY(f.store().exec(InsertLink, {"beta", "TVMAZE", 204, "Law (1990) - TVMAZE:204"}));
+        QVERIFY(f.store().exec(InsertLink, {"gamma", "TVDB", 72449, "Stargate SG-1 (1997) - TVDB:72449"}));
+        QVERIFY(f.store().commit());
+        p->show();
+        QTableWidget* links = p->sgAutoDetectLinks;
+        QCOMPARE(cell(links, 0, 0), QString("beta"));
+        for (const QString& rename : renames) {
+            const QString from = rename.section(u'>', 0, 0);
+            const QString to = rename.section(u'>', 1);
+            const QList<QTableWidgetItem*> found = links->findItems(from, Qt::MatchExactly);
+            QCOMPARE(found.size(), 1);
+            editCell(links, found[0]->row(), 0, to);
+            QCOMPARE(cell(links, found[0]->row(), 0), to);
+        }
+        if (!storedMeanwhile.isEmpty()) {
+            QVERIFY(f.store().exec(InsertLink, {storedMeanwhile, "TVDB", 1, "Other - TVDB:1"}));
+            QVERIFY(f.store().commit());
+        }
+        p->close();
+        QTEST(f.committed("SELECT group_concat(detectedshowtitle || '>' || linked_providerid, ' ') FROM "
+                          "(SELECT * FROM autodetect_links ORDER BY detectedshowtitle)")
+                  .toString(),
+              "links");
+        QTEST(f.messageBoxes, "messages");
+    }
+
+    // Blanks around a typed title are dropped before it is compared and stored, as detection drops
+    // them from the titles it finds.
+    void titlesAreTrimmed() {
+        WindowsFixture f;
+        QVERIFY(f.windows->startedOk());
+        TfmPreferences* p = f.windows->fmPreferences();
+        QVERIFY(cacheShow(f.store(), "TVDB", 72449, "Stargate SG-1", "Stargate SG-1 (1997)"));
+        QVERIFY(f.store().exec(InsertLink, {"alpha", "TVDB", 72449, "Stargate SG-1 (1997) - TVDB:72449"}));
+        QVERIFY(f.store().commit());
+        p->show();
+        QTableWidget* links = p->sgAutoDetectLinks;
+        p->btnAddAutodetectRow->click();
+        editCell(links, 1, 0, "  Alpha");
+        QCOMPARE(cell(links, 1, 0), QString());
+        editCell(links, 1, 0, "beta ");
+        QCOMPARE(cell(links, 1, 0), QString("beta"));
+        pickShow(p, 1, "Stargate SG-1 (1997) - TVDB:72449");
+        p->close();
+        QCOMPARE(f.committed("SELECT group_concat(quote(detectedshowtitle), ' ') FROM (SELECT * FROM "
+                             "autodetect_links ORDER BY detectedshowtitle)")
+                     .toString(),
+                 QString("'alpha' 'beta'"));
+        QVERIFY2(f.messageBoxes.isEmpty(), qPrintable(f.messageBoxes.join('\n')));
+    }
+
     // A show whose own name holds something like a provider marker is read by the marker that ends
     // the pick-list text; a row that cannot be read is reported and not stored.
     void linkedShowReadByTheEndingMarker() {
