@@ -374,6 +374,39 @@ private slots:
         }
     }
 
+    // A signal to end (the desktop's at logout, Ctrl+C in a terminal, a closed terminal) ends the
+    // program as Quit does: its settings saved, the store closed, the lock released, status 0.
+    void signalEndsTheProgramAsQuitDoes_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+    void signalEndsTheProgramAsQuitDoes() {
+        QFETCH(int, signal);
+        TempFolder tmp;
+        const QString data = tmp.path("app/data/");
+        const QString storeFile = data + QLatin1String(DatabaseFileName);
+        QVERIFY(makeStore(data));
+        // Out of range: the start brings it into range, and only saving the settings stores that.
+        QVERIFY(runSql(storeFile, {"UPDATE preferences SET DateExpirationDays=9999"}));
+
+        ProgramCopy program(tmp);
+        QVERIFY(program.start({.offscreen = true}));
+        // Running once it has emptied the Selected lists of the last run.
+        QTRY_VERIFY_WITH_TIMEOUT(queryValue(storeFile, "SELECT COUNT(*) FROM rename_files") == QVariant(0),
+                                 60000);
+        QCOMPARE(program.process.state(), QProcess::Running);
+        QVERIFY(::kill(pid_t(program.process.processId()), signal) == 0);
+        QVERIFY2(program.process.waitForFinished(60000), qPrintable(program.stderrText()));
+        QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.process.exitCode(), 0);
+        QCOMPARE(queryValue(storeFile, "SELECT DateExpirationDays FROM preferences"), QVariant(365));
+        QCOMPARE(queryValue(storeFile, "SELECT nameyear FROM history WHERE providerid=82"), QVariant("Kept"));
+        QVERIFY(!QFileInfo::exists(data + DataFolderLockName));
+        QVERIFY(!QFileInfo::exists(storeFile + "-journal"));
+    }
+
     // A signal that comes while a failed start waits in its box ends it, as the box's answer would.
     void signalEndsAStartThatWaitsInItsBox() {
         TempFolder tmp;
