@@ -94,6 +94,7 @@ TfmAutoDetectLog* ProgramWindows::fmAutoDetectLog() {
 }
 
 void ProgramWindows::endWithMainWindow() {
+    m_ended = true;
     // The other windows go without their close handlers: an open preferences window saves its edits
     // once, when it is destroyed, while the store is still open.
     for (QWidget* window :
@@ -165,7 +166,9 @@ int ProgramMain(int argc, char** argv) {
         return 0;
     running = windows.fmTLMR();
     running->show();
-    const int status = app.exec();
+    // Showing the window handles pending events, a signal's Quit among them: the loop would then wait
+    // for ever, since quitting before it runs does nothing.
+    const int status = windows.ended() ? 0 : app.exec();
     // The windows end from here on: a signal now only ends a message box they show.
     running = nullptr;
     return status;

@@ -23,6 +23,8 @@ public:
     ProgramWindows& operator=(const ProgramWindows&) = delete;
 
     bool startedOk() const;
+    // The main window has closed (a Quit can come while it is being shown, before the event loop runs).
+    bool ended() const { return m_ended; }
 
     TPrefs& prefs() { return m_prefs; }
 
@@ -39,6 +41,7 @@ private:
     void endWithMainWindow();
 
     TPrefs m_prefs;
+    bool m_ended = false;
     std::unique_ptr<TfmTLMR> m_fmTLMR;
     std::unique_ptr<TfmAbout> m_fmAbout;
     std::unique_ptr<TfmPreferences> m_fmPreferences;
