@@ -49,7 +49,8 @@ bool run(Store& store, const QString& sql, const QVariantList& values = {}) {
 void pairedFiles(TfmTLMR& w) {
     for (int i = 1; i <= 2; ++i) {
         run(w.store(),
-            QStringLiteral("INSERT INTO rename_files (fileid, cleanfilename, fullfilename, row) VALUES (?, ?, ?, ?)"),
+            QStringLiteral(
+                "INSERT INTO rename_files (fileid, cleanfilename, fullfilename, row) VALUES (?, ?, ?, ?)"),
             {i, QStringLiteral("e%1").arg(i), mediaFile(i), i - 1});
         run(w.store(),
             QStringLiteral("INSERT INTO rename_episodes (episodeid, episode, season, title, row, fileid, "
@@ -86,7 +87,8 @@ const Case cases[] = {
      [](TfmTLMR& w) {
          // More episodes than files.
          for (int i = 1; i <= 2; ++i)
-             run(w.store(), QStringLiteral("INSERT INTO rename_episodes (episodeid, title, row) VALUES (?, 'T', ?)"),
+             run(w.store(),
+                 QStringLiteral("INSERT INTO rename_episodes (episodeid, title, row) VALUES (?, 'T', ?)"),
                  {i, i - 1});
      },
      [](TfmTLMR& w) { w.FormDropFiles({mediaFile(1)}); }},
@@ -130,7 +132,8 @@ void report(QWidget& dialog) {
     QString line = dialog.windowTitle();
     if (const auto* box = qobject_cast<QMessageBox*>(&dialog))
         line += QStringLiteral(": ") + box->text();
-    std::printf("%s\n", qPrintable(line.replace(QLatin1Char('\r'), QString()).replace(QLatin1Char('\n'), u' ')));
+    std::printf("%s\n",
+                qPrintable(line.replace(QLatin1Char('\r'), QString()).replace(QLatin1Char('\n'), u' ')));
     std::fflush(stdout);
 }
 
@@ -148,33 +151,33 @@ void scriptUser() {
         return;
     }
     auto* poll = new QTimer(QCoreApplication::instance());
-    QObject::connect(poll, &QTimer::timeout, [chosen, started = false, signalled = false,
-                                              last = QPointer<QWidget>()]() mutable {
-        if (!started) {
-            TfmTLMR* w = shownMainWindow();
-            if (!w)
-                return;
-            started = true;
-            w->lblAutoDetectEnabledClick(w->lblAutoDetectEnabled);
-            if (chosen->prepare) {
-                chosen->prepare(*w);
-                w->store().commit();
-                w->ReloadSelectedLists();
-            }
-            // From the event loop: the action waits in its dialog, while this timer goes on.
-            QTimer::singleShot(0, w, [w, chosen] { chosen->act(*w); });
-            return;
-        }
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || modal == last || !modal->isVisible())
-            return;
-        last = modal;
-        report(*modal);
-        if (!signalled) {
-            signalled = true;
-            sendSignal();
-        }
-    });
+    QObject::connect(poll, &QTimer::timeout,
+                     [chosen, started = false, signalled = false, last = QPointer<QWidget>()]() mutable {
+                         if (!started) {
+                             TfmTLMR* w = shownMainWindow();
+                             if (!w)
+                                 return;
+                             started = true;
+                             w->lblAutoDetectEnabledClick(w->lblAutoDetectEnabled);
+                             if (chosen->prepare) {
+                                 chosen->prepare(*w);
+                                 w->store().commit();
+                                 w->ReloadSelectedLists();
+                             }
+                             // From the event loop: the action waits in its dialog, while this timer goes on.
+                             QTimer::singleShot(0, w, [w, chosen] { chosen->act(*w); });
+                             return;
+                         }
+                         QWidget* modal = QApplication::activeModalWidget();
+                         if (!modal || modal == last || !modal->isVisible())
+                             return;
+                         last = modal;
+                         report(*modal);
+                         if (!signalled) {
+                             signalled = true;
+                             sendSignal();
+                         }
+                     });
     poll->start(10);
 }
 

@@ -109,15 +109,16 @@ private slots:
         QTest::addColumn<int>("episodes");
         const QStringList before{"e1.mkv", "e2.mkv"};
         const QStringList renamed{"Episode 1.mkv", "Episode 2.mkv"};
-        QTest::newRow("Add Files chooser") << "Add Files chooser" << SIGTERM << "Add Files" << before << 0 << 0;
+        QTest::newRow("Add Files chooser")
+            << "Add Files chooser" << SIGTERM << "Add Files" << before << 0 << 0;
         QTest::newRow("Add Directory chooser, SIGINT")
             << "Add Directory chooser" << SIGINT << "Add Directory" << before << 0 << 0;
         QTest::newRow("AutoDetect warning")
             << "AutoDetect warning" << SIGTERM << "Tallowmere - AutoDetect Warning" << before << 0 << 2;
         QTest::newRow("AutoDetect warning, SIGHUP")
             << "AutoDetect warning" << SIGHUP << "Tallowmere - AutoDetect Warning" << before << 0 << 2;
-        QTest::newRow("rename warning")
-            << "rename warning" << SIGTERM << "You are about to rename (at least) 2 files" << before << 2 << 2;
+        QTest::newRow("rename warning") << "rename warning" << SIGTERM
+                                        << "You are about to rename (at least) 2 files" << before << 2 << 2;
         QTest::newRow("rename warning, SIGINT")
             << "rename warning" << SIGINT << "You are about to rename (at least) 2 files" << before << 2 << 2;
         QTest::newRow("rename summary")
