@@ -3,6 +3,7 @@
 
 #include "app/mainwindow.h"
 #include "app/quitsignals.h"
+#include "services/dialogcancel.h"
 #include "windows/about.h"
 #include "windows/autodetectlog.h"
 #include "windows/episodedetails.h"
@@ -133,6 +134,8 @@ bool ProgramWindows::startedOk() const {
 }
 
 int ProgramMain(int argc, char** argv) {
+    // Before anything else: a signal to end during the start waits for the program instead of killing it.
+    QuitSignals::install();
     // Under a file size limit a write past it fails with EFBIG and is reported like a full disk,
     // instead of the signal ending the program without a word.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -145,12 +148,15 @@ int ProgramMain(int argc, char** argv) {
     // Joined before the application ends, whatever the start did.
     const std::jthread plugins(loadStartPlugins);
 
-    // Installed before the windows, so that no signal during the start is lost: one that comes while
-    // the start waits in a message box ends the start, any other ends the program once it runs.
+    // Read from here on, before the windows are made (a signal received earlier included): one that
+    // comes while the start waits in a message box ends the start, any other ends the program once it
+    // runs.
     QuitSignals quitSignals;
     TfmTLMR* running = nullptr;
     bool endedWhileStarting = false;
     QObject::connect(&quitSignals, &QuitSignals::requested, &quitSignals, [&] {
+        // Nobody is there to answer a box any more.
+        CancelDialogsFromNowOn();
         if (!running) {
             endedWhileStarting = true;
             QCoreApplication::exit(1);

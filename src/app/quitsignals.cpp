@@ -23,8 +23,8 @@ void onQuitSignal(int) {
 
 } // namespace
 
-QuitSignals::QuitSignals() {
-    if (::pipe2(quitPipe, O_NONBLOCK | O_CLOEXEC) != 0)
+void QuitSignals::install() {
+    if (quitPipe[0] >= 0 || ::pipe2(quitPipe, O_NONBLOCK | O_CLOEXEC) != 0)
         return;
     struct sigaction action {};
     action.sa_handler = onQuitSignal;
@@ -35,6 +35,12 @@ QuitSignals::QuitSignals() {
         if (::sigaction(number, nullptr, &old) == 0 && old.sa_handler != SIG_IGN)
             ::sigaction(number, &action, nullptr);
     }
+}
+
+QuitSignals::QuitSignals() {
+    install();
+    if (quitPipe[0] < 0)
+        return;
     m_notifier = new QSocketNotifier(quitPipe[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, [this] {
         char bytes[64];

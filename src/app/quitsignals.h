@@ -11,7 +11,11 @@ class QSocketNotifier;
 class QuitSignals : public QObject {
     Q_OBJECT
 public:
-    // Installs the handlers; a signal received before an event loop runs waits for it.
+    // Installs the handlers, once. Called first thing in main, so that a signal during the start waits
+    // for the event loop instead of ending the program at once.
+    static void install();
+    // Installs the handlers when install() has not; a signal received before an event loop runs, or
+    // before this object exists, waits for it.
     QuitSignals();
     ~QuitSignals() override;
     QuitSignals(const QuitSignals&) = delete;

@@ -8,7 +8,7 @@ build=$1
 src=$(cd "$2" && pwd)/src
 cd "$build"
 
-widget_files='/src/services/(notifyform|styledcontrols|themecontrols|notify|folderdialog)\.cpp\.o$|tallowmere_services_autogen/'
+widget_files='/src/services/(notifyform|styledcontrols|themecontrols|notify|folderdialog|dialogcancel)\.cpp\.o$|tallowmere_services_autogen/'
 
 ninja -t deps | awk -v src="$src" -v widgetfiles="$widget_files" '
     /^[^ \t].*: #deps/ {
