@@ -124,7 +124,12 @@ LockOwner readLockOwner(int fd) {
 }
 
 QString programFileName(const QString& processFolder) {
-    return QFileInfo(QFile::symLinkTarget(processFolder + QStringLiteral("/exe"))).fileName();
+    QString name = QFileInfo(QFile::symLinkTarget(processFolder + QStringLiteral("/exe"))).fileName();
+    // The system's mark of an executable removed or replaced (an upgrade) since the process started.
+    const QLatin1String deleted(" (deleted)");
+    if (name.endsWith(deleted))
+        name.chop(deleted.size());
+    return name;
 }
 
 bool ownerRunning(const LockOwner& owner) {

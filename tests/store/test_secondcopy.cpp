@@ -241,6 +241,33 @@ private slots:
         QVERIFY(first.isLocked());
     }
 
+    // A program whose executable was replaced while it runs (an upgrade) still runs: a start of the new
+    // executable is told so.
+    void refusedWhileACopyOfAReplacedExecutableRuns() {
+        TempFolder tmp;
+        const QString data = tmp.path("app/data/");
+        const QString storeFile = data + QLatin1String(DatabaseFileName);
+        QVERIFY(makeStore(data));
+        ProgramCopy first(tmp);
+        QVERIFY(first.start({.offscreen = true}));
+        QTRY_VERIFY_WITH_TIMEOUT(queryValue(storeFile, "SELECT COUNT(*) FROM rename_files") == QVariant(0),
+                                 60000);
+        QVERIFY(QFile::remove(tmp.path("app/tallowmere")));
+
+        ProgramCopy second(tmp);
+        QVERIFY(second.start());
+        QVERIFY(second.typeUntilEnded({KeyReturn}));
+        QCOMPARE(second.process.exitCode(), 1);
+        const QString err = second.stderrText();
+        QVERIFY2(err.contains(AlreadyRunningText), qPrintable(err));
+
+        QCOMPARE(first.process.state(), QProcess::Running);
+        QVERIFY(::kill(pid_t(first.process.processId()), SIGTERM) == 0);
+        QVERIFY(first.process.waitForFinished(60000));
+        QCOMPARE(first.process.exitCode(), 0);
+        QVERIFY(!QFileInfo::exists(data + DataFolderLockName));
+    }
+
     // A program killed while it ran leaves its lock behind; the next start takes it over, runs, and
     // removes the lock when it ends.
     void lockOfAKilledProgramIsTakenOver() {
