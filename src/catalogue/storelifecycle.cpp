@@ -222,12 +222,14 @@ qint64 ReadDatabaseUserVersion(const QString& fileName, QString* error) {
     // A link is how a user keeps the store elsewhere: used only when it leads to a store, so that
     // nothing is made or set aside through it.
     const bool link = S_ISLNK(st.st_mode);
-    if (link && ::stat(path.constData(), &st) != 0)
-        return unusable(errno == ENOENT
+    if (link && ::stat(path.constData(), &st) != 0) {
+        const int code = errno;
+        return unusable(code == ENOENT
                             ? QStringLiteral("the store's file is a symbolic link to a missing file")
                             : QStringLiteral("the store's file is a symbolic link that cannot be "
                                              "followed: ") +
-                                  qt_error_string(errno));
+                                  qt_error_string(code));
+    }
     const auto notRegular = [&](mode_t mode) {
         return unusable((link ? QStringLiteral("the store's file is a symbolic link to ")
                               : QStringLiteral("the store's file is not a regular file but ")) +
