@@ -13,6 +13,10 @@
 #include <QSqlRecord>
 #include <QtEndian>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -206,22 +210,52 @@ bool RenameTablesClear(Store& store) {
 } // namespace
 
 qint64 ReadDatabaseUserVersion(const QString& fileName, QString* error) {
-    const QFileInfo info(fileName);
-    if (!info.exists() || (info.isFile() && info.size() == 0))
-        return DatabaseFileMissing;
-    if (!info.isFile())
-        return DatabaseFileUnreadable;
-    QFile f(fileName);
-    // A file the user may not read may well be a store: only what is read tells.
-    const QByteArray header = f.open(QIODevice::ReadOnly) ? f.read(100) : QByteArray();
-    if (f.error() != QFileDevice::NoError) {
+    const QByteArray path = QFile::encodeName(fileName);
+    const auto unusable = [error](const QString& why) {
         if (error)
-            *error = f.errorString();
-        return DatabaseFileNoAccess;
+            *error = why;
+        return DatabaseFileUnusable;
+    };
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0)
+        return DatabaseFileMissing;
+    // A link is how a user keeps the store elsewhere: used only when it leads to a store, so that
+    // nothing is made or set aside through it.
+    const bool link = S_ISLNK(st.st_mode);
+    if (link && ::stat(path.constData(), &st) != 0) {
+        const int code = errno;
+        return unusable(code == ENOENT
+                            ? QStringLiteral("the store's file is a symbolic link to a missing file")
+                            : QStringLiteral("the store's file is a symbolic link that cannot be "
+                                             "followed: ") +
+                                  qt_error_string(code));
     }
+    const auto notRegular = [&](mode_t mode) {
+        return unusable((link ? QStringLiteral("the store's file is a symbolic link to ")
+                              : QStringLiteral("the store's file is not a regular file but ")) +
+                        FileKindName(mode));
+    };
+    if (!S_ISREG(st.st_mode))
+        return notRegular(st.st_mode);
+    if (st.st_size == 0 && !link)
+        return DatabaseFileMissing;
+    // A file the user may not read may well be a store: only what is read tells. Not opened to wait,
+    // should a FIFO have taken the file's place since.
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return unusable(qt_error_string(errno));
+    QFile f;
+    f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return notRegular(st.st_mode);
+    const QByteArray header = f.read(100);
+    if (f.error() != QFileDevice::NoError)
+        return unusable(f.errorString());
     // The whole 100-byte header must be there, starting with "SQLite format 3" and a NUL.
     if (header.size() < 100 || !header.startsWith(QByteArray("SQLite format 3\0", 16)))
-        return DatabaseFileUnreadable;
+        return link ? unusable(QStringLiteral(
+                          "the store's file is a symbolic link to a file that is not an SQLite database"))
+                    : DatabaseFileUnreadable;
     return qFromBigEndian<qint32>(header.constData() + 60);
 }
 
@@ -297,7 +331,7 @@ StoreStatus OpenDatabase(Store& store, const QString& DataFolder, const QRect& D
 
     QString unreadable;
     const qint64 version = ReadDatabaseUserVersion(file, &unreadable);
-    if (version == DatabaseFileNoAccess)
+    if (version == DatabaseFileUnusable)
         return fatal(store, CannotConnectDatabaseText, file, unreadable);
     if (version < DatabaseSchemaVersion &&
         UpgradeDatabase(store, version, folder, DefaultWindow) == StoreStatus::Fatal)

@@ -16,10 +16,12 @@
 // range, so that no version a store holds (a negative one included) is taken for them.
 constexpr qint64 DatabaseFileMissing = qint64(INT32_MIN) - 1;    // no file, or an empty one
 constexpr qint64 DatabaseFileUnreadable = qint64(INT32_MIN) - 2; // a file that is not an SQLite 3 file
-constexpr qint64 DatabaseFileNoAccess = qint64(INT32_MIN) - 3;   // a file that cannot be read
+// Neither a store to open nor a file to set aside or replace: one that cannot be read, an entry that
+// is no regular file, a symbolic link that does not lead to a store.
+constexpr qint64 DatabaseFileUnusable = qint64(INT32_MIN) - 3;
 
-// The user version from the file header (big-endian signed 32 bits at offset 60), read without SQLite.
-// For DatabaseFileNoAccess, error (when given) tells why.
+// The user version from the file header (big-endian signed 32 bits at offset 60), read without SQLite
+// and without waiting on a FIFO. For DatabaseFileUnusable, error (when given) tells why.
 qint64 ReadDatabaseUserVersion(const QString& fileName, QString* error = nullptr);
 
 // Creates or upgrades the store when needed, opens it, empties the rename tables and sets the

@@ -124,7 +124,12 @@ LockOwner readLockOwner(int fd) {
 }
 
 QString programFileName(const QString& processFolder) {
-    return QFileInfo(QFile::symLinkTarget(processFolder + QStringLiteral("/exe"))).fileName();
+    QString name = QFileInfo(QFile::symLinkTarget(processFolder + QStringLiteral("/exe"))).fileName();
+    // The system's mark of an executable removed or replaced (an upgrade) since the process started.
+    const QLatin1String deleted(" (deleted)");
+    if (name.endsWith(deleted))
+        name.chop(deleted.size());
+    return name;
 }
 
 bool ownerRunning(const LockOwner& owner) {
@@ -139,10 +144,11 @@ bool ownerRunning(const LockOwner& owner) {
     return running.isEmpty() || owner.program.isEmpty() || running == owner.program;
 }
 
+// The path names the open file itself (not a link to it).
 bool sameFile(int fd, const QByteArray& path) {
     struct stat opened {};
     struct stat named {};
-    return ::fstat(fd, &opened) == 0 && ::stat(path.constData(), &named) == 0 &&
+    return ::fstat(fd, &opened) == 0 && ::lstat(path.constData(), &named) == 0 &&
            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
@@ -181,13 +187,19 @@ std::unique_ptr<DataFolderLock> LockDataFolder(const QString& folder, QString& e
     const QString file = AddTrailingPathDelimiter(folder) + DataFolderLockName;
     const QByteArray path = QFile::encodeName(file);
     const QString lockedText = QStringLiteral("Cannot lock the data folder: ");
-    const auto cannotLock = [&](int code) {
-        error = lockedText + qt_error_string(code) + u'\n' + file;
+    const auto cannotLock = [&](const QString& why) {
+        error = lockedText + why + u'\n' + file;
         return nullptr;
     };
+    const auto systemError = [&](int code) { return cannotLock(qt_error_string(code)); };
+    // Set when the last round found the lock held by a process it does not name as running: a copy
+    // between making the file and writing its id into it, or one judging it; the next round sees
+    // what that copy did.
+    bool heldByAnother = false;
     // A stale lock removed here may be replaced at once by a copy starting at the same moment, which
     // the next round finds.
     for (int round = 0; round < 3; ++round) {
+        heldByAnother = false;
         int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd >= 0) {
             // Held from the start: a copy that finds the file still empty takes it for stale only when
@@ -203,46 +215,65 @@ std::unique_ptr<DataFolderLock> LockDataFolder(const QString& folder, QString& e
                 const int code = errno;
                 ::unlink(path.constData());
                 ::close(fd);
-                return cannotLock(code);
+                return systemError(code);
             }
             return std::unique_ptr<DataFolderLock>(new DataFolderLock(path, fd));
         }
         if (errno != EEXIST)
-            return cannotLock(errno);
+            return systemError(errno);
 
-        fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
+        // Only a regular file is a lock: a link is not followed, a FIFO not waited on, a device not
+        // opened. What is there is looked at before it is opened, and again once open in case it was
+        // replaced meanwhile (then the next round looks at the new one).
+        struct stat st {};
+        if (::lstat(path.constData(), &st) != 0) {
             if (errno == ENOENT)
                 continue;
-            return cannotLock(errno);
+            return systemError(errno);
+        }
+        if (!S_ISREG(st.st_mode))
+            return cannotLock(QStringLiteral("the lock file is not a regular file but ") +
+                              FileKindName(st.st_mode));
+        fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno == ENOENT || errno == ELOOP || errno == ENXIO)
+                continue;
+            return systemError(errno);
+        }
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            continue;
         }
         const bool held = flockedElsewhere(fd);
         const LockOwner owner = readLockOwner(fd);
         if (owner.pid != 0 && !owner.host.isEmpty() && owner.host != QSysInfo::machineHostName()) {
             ::close(fd);
-            error = lockedText +
-                    QStringLiteral("it is locked by Tallowmere on the host \"%1\"; remove the lock file if "
-                                   "Tallowmere no longer runs there.")
-                        .arg(printable(owner.host)) +
-                    u'\n' + file;
-            return nullptr;
+            return cannotLock(QStringLiteral("it is locked by Tallowmere on the host \"%1\"; remove the lock "
+                                             "file if Tallowmere no longer runs there.")
+                                  .arg(printable(owner.host)));
         }
-        if (held || (owner.pid != 0 && ownerRunning(owner))) {
+        if (owner.pid != 0 && ownerRunning(owner)) {
             ::close(fd);
             error = AlreadyRunningText;
             return nullptr;
+        }
+        if (held) {
+            ::close(fd);
+            heldByAnother = true;
+            continue;
         }
         // Stale, and no other copy can take it while this one holds its flock.
         if (sameFile(fd, path) && ::unlink(path.constData()) != 0) {
             const int code = errno;
             ::close(fd);
-            return cannotLock(code);
+            return systemError(code);
         }
         ::close(fd);
     }
-    // Every round lost to another copy starting at the same moment: one of them runs.
-    error = AlreadyRunningText;
-    return nullptr;
+    if (heldByAnother)
+        return cannotLock(QStringLiteral("the lock file is in use by another process"));
+    // Every round lost to other copies starting at the same moment, which made or removed the file.
+    return cannotLock(QStringLiteral("other programs kept changing the lock file; try again"));
 }
 
 DataFolderClaim ClaimDataFolder(const QString& executablePath, const QString& installPrefix,

@@ -56,11 +56,12 @@ private:
     int m_fd;
 };
 
-// Takes the data folder's lock. A lock file that no running copy holds is taken over when it names
-// no process, or a process of this host that is not running. Null, with error telling why, when the
-// folder is in use (AlreadyRunningText), when the lock names another host, or when the lock cannot be
-// made or a stale one cannot be removed ("Cannot lock the data folder: " with the reason and the
-// lock file's path).
+// Takes the data folder's lock. A regular lock file that no running copy holds is taken over when it
+// names no process, or a process of this host that is not running. Null, with error telling why:
+// AlreadyRunningText when the process it names runs on this host; else "Cannot lock the data
+// folder: " with the reason and the lock file's path, when the lock names another host, is held by a
+// process it does not name, is not a regular file (never followed, opened to wait on or removed),
+// cannot be read, made or removed, or kept changing under copies starting at the same moment.
 std::unique_ptr<DataFolderLock> LockDataFolder(const QString& folder, QString& error);
 
 // The data folder found and, when found, locked.

@@ -376,6 +376,27 @@ bool IsRegularFile(const QString& path) {
     return statOf(native(path), st) && S_ISREG(st.st_mode);
 }
 
+QString FileKindName(mode_t mode) {
+    switch (mode & S_IFMT) {
+    case S_IFREG:
+        return QStringLiteral("a regular file");
+    case S_IFDIR:
+        return QStringLiteral("a folder");
+    case S_IFLNK:
+        return QStringLiteral("a symbolic link");
+    case S_IFIFO:
+        return QStringLiteral("a named pipe (FIFO)");
+    case S_IFSOCK:
+        return QStringLiteral("a socket");
+    case S_IFCHR:
+        return QStringLiteral("a character device");
+    case S_IFBLK:
+        return QStringLiteral("a block device");
+    default:
+        return QStringLiteral("an entry of unknown kind");
+    }
+}
+
 bool DeleteFileLong(const QString& path) {
     return ::unlink(native(path).constData()) == 0;
 }

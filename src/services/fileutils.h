@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include <sys/types.h>
+
 class QFont;
 
 // File operations that report failures by results. Failing calls leave errno set to the system's
@@ -35,6 +37,8 @@ bool DirectoryExistsLong(const QString& path);
 bool FileExistsLong(const QString& path);
 // A regular file, or a link that leads to one: not a folder, FIFO, socket or device, nor a link to one.
 bool IsRegularFile(const QString& path);
+// What an entry of this mode (st_mode) is, for messages: "a folder", "a named pipe (FIFO)", ...
+QString FileKindName(mode_t mode);
 bool DeleteFileLong(const QString& path);
 // Renames or moves a file; fails when newName exists (it never replaces anything). A file moves
 // across file systems as a verified copy followed by the removal of the original.

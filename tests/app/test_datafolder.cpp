@@ -84,7 +84,9 @@ private slots:
 
     // Copies starting at the same moment on a folder whose lock file no copy holds: exactly one takes
     // the folder and the others are told it is in use. (Each thread opens the file on its own, as a
-    // process would.)
+    // process would; as the threads share one process id, no copy sees the lock's owner run, and the
+    // others are told that a process holds the lock, or, having lost every round to copies that made or
+    // removed the file, that it kept changing.)
     void oneOfManyStartingTogetherGetsTheLock_data() {
         QTest::addColumn<bool>("lockFile");
         QTest::addColumn<QByteArray>("content");
@@ -116,12 +118,16 @@ private slots:
                     locks[i] = LockDataFolder(folder, errors[i]);
                 });
         }
+        const QString lockPath = QStringLiteral("\n") + folder + DataFolderLockName;
+        const QStringList inUse{
+            "Cannot lock the data folder: the lock file is in use by another process" + lockPath,
+            "Cannot lock the data folder: other programs kept changing the lock file; try again" + lockPath};
         int taken = 0;
         for (int i = 0; i < Copies; ++i) {
             if (locks[i])
                 ++taken;
             else
-                QCOMPARE(errors[i], AlreadyRunningText);
+                QVERIFY2(inUse.contains(errors[i]), qPrintable(errors[i]));
         }
         QCOMPARE(taken, 1);
         locks.clear();

@@ -5,6 +5,7 @@
 #include "catalogue/storelifecycle.h"
 #include "services/datafolder.h"
 #include "services/notify.h"
+#include "support/fifoguard.h"
 #include "support/filesizelimit.h"
 #include "support/programstartup.h"
 #include "support/storefixtures.h"
@@ -20,6 +21,8 @@
 #include <QTest>
 
 #include <unistd.h>
+
+#include <optional>
 
 using namespace testsupport;
 
@@ -39,6 +42,17 @@ enum StartState {
     Garbage,
     FolderBlocked,
     PortableFolderBlocked
+};
+
+// Entries named like the store that are no regular file.
+enum StorePath {
+    StoreFolder,
+    StoreFifo,
+    StoreSocket,
+    LinkToNothing,
+    LinkToFolder,
+    LinkToGarbage,
+    LinkToStore
 };
 
 QByteArray garbageBytes() {
@@ -84,7 +98,8 @@ int exitStatus(StoreStatus status) {
 }
 
 QStringList fileNames(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                                  QDir::Name);
 }
 
 } // namespace
@@ -374,6 +389,123 @@ private slots:
         const QString why = fatalBoxReason(rec.boxes[0], CannotConnectDatabaseText, file);
         QVERIFY2(why.contains(reason), qPrintable(why));
         QCOMPARE(tmp.readFile(file), bytes);
+    }
+
+    // Only a regular file that is no SQLite store is set aside for a new one. Any other kind of entry
+    // named like the store is reported with what it is and left where and as it is: the user put it
+    // there. A link is the user's way to keep the store elsewhere: one that leads to a store is opened
+    // as that store, which stays where it is; one that leads nowhere (an unmounted disk), to something
+    // that is no regular file or to a file that is no store is reported the same way, so that nothing
+    // is made or set aside in the user's place. A FIFO is never opened to wait for a writer.
+    void storePathOfAnotherKind_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("reason"); // in the fatal box; empty when the store opens
+        QTest::newRow("folder") << int(StoreFolder) << "the store's file is not a regular file but a folder";
+        QTest::newRow("FIFO") << int(StoreFifo)
+                              << "the store's file is not a regular file but a named pipe (FIFO)";
+        QTest::newRow("socket") << int(StoreSocket) << "the store's file is not a regular file but a socket";
+        QTest::newRow("dangling symbolic link")
+            << int(LinkToNothing) << "the store's file is a symbolic link to a missing file";
+        QTest::newRow("symbolic link to a folder")
+            << int(LinkToFolder) << "the store's file is a symbolic link to a folder";
+        QTest::newRow("symbolic link to a file that is no store")
+            << int(LinkToGarbage)
+            << "the store's file is a symbolic link to a file that is not an SQLite database";
+        QTest::newRow("symbolic link to a store") << int(LinkToStore) << QString();
+    }
+    void storePathOfAnotherKind() {
+        QFETCH(int, kind);
+        QFETCH(QString, reason);
+        TempFolder tmp;
+        tmp.mkdir("data");
+        const QString file = tmp.path("data/LocalData.sqlite3");
+        const QString target = tmp.path("elsewhere/store");
+        switch (kind) {
+        case StoreFolder:
+            QVERIFY(tmp.mkdir("data/LocalData.sqlite3"));
+            tmp.writeFile("data/LocalData.sqlite3/mine.txt", "mine");
+            break;
+        case StoreFifo:
+            QVERIFY(!tmp.makeFifo("data/LocalData.sqlite3").isEmpty());
+            break;
+        case StoreSocket:
+            QVERIFY(!tmp.makeSocket("data/LocalData.sqlite3").isEmpty());
+            break;
+        case LinkToNothing:
+            break;
+        case LinkToFolder:
+            QVERIFY(tmp.mkdir("elsewhere/store"));
+            break;
+        case LinkToGarbage:
+            tmp.writeFile("elsewhere/store", garbageBytes());
+            break;
+        case LinkToStore: {
+            Recorder quiet;
+            Store store;
+            QCOMPARE(OpenDatabase(store, tmp.path("elsewhere"), Window), StoreStatus::Ok);
+            QVERIFY(store.exec(
+                "INSERT INTO history (provider, providerid, nameyear) VALUES ('TVMAZE', 82, 'X')"));
+            QVERIFY(store.commit());
+            store.close();
+            QVERIFY(QFile::rename(tmp.path("elsewhere/LocalData.sqlite3"), target));
+            QVERIFY(fillRenameTables(target));
+            break;
+        }
+        }
+        if (kind == LinkToNothing || kind == LinkToFolder || kind == LinkToGarbage || kind == LinkToStore)
+            QVERIFY(QFile::link(target, file));
+        const QByteArray targetBefore = kind == LinkToGarbage ? tmp.readFile(target) : QByteArray();
+
+        Recorder rec;
+        StoreStatus status;
+        {
+            std::optional<FifoGuard> guard;
+            if (kind == StoreFifo)
+                guard.emplace(file);
+            Store store;
+            status = OpenDatabase(store, tmp.path("data"), Window);
+            if (guard)
+                QVERIFY2(!guard->blocked(), "the store's FIFO was opened to wait for a writer");
+            QCOMPARE(status, reason.isEmpty() ? StoreStatus::Ok : StoreStatus::Fatal);
+            if (status == StoreStatus::Ok) {
+                QSqlQuery q = store.newQuery();
+                QVERIFY(q.exec("SELECT nameyear FROM history WHERE providerid=82") && q.next());
+                QCOMPARE(q.value(0), QVariant("X"));
+            }
+        }
+        if (reason.isEmpty()) {
+            QVERIFY(rec.boxes.isEmpty());
+            // Opened through the link: the store it leads to was used and emptied its rename tables.
+            QCOMPARE(queryValue(target, "SELECT COUNT(*) FROM rename_files"), QVariant(0));
+        } else {
+            QCOMPARE(rec.boxes.size(), 1);
+            const QString why = fatalBoxReason(rec.boxes[0], CannotConnectDatabaseText, file);
+            QVERIFY2(why.contains(reason), qPrintable(why));
+        }
+        QCOMPARE(rec.notifications, QStringList());
+        // Where and what it was; nothing set aside beside it.
+        QCOMPARE(fileNames(tmp.path("data")),
+                 (QStringList{"Banners", "Fanart", "LocalData.sqlite3", "Posters"}));
+        switch (kind) {
+        case StoreFolder:
+            QCOMPARE(tmp.readFile("data/LocalData.sqlite3/mine.txt"), QByteArray("mine"));
+            break;
+        case StoreFifo:
+        case StoreSocket:
+            QVERIFY(!QFileInfo(file).isFile() && !QFileInfo(file).isDir() && QFileInfo::exists(file));
+            break;
+        case LinkToNothing:
+            QVERIFY(!QFileInfo::exists(target));
+            break;
+        case LinkToFolder:
+            QCOMPARE(fileNames(target), QStringList());
+            break;
+        case LinkToGarbage:
+            QCOMPARE(tmp.readFile(target), targetBefore);
+            break;
+        }
+        if (kind == LinkToNothing || kind == LinkToFolder || kind == LinkToGarbage || kind == LinkToStore)
+            QCOMPARE(QFile::symLinkTarget(file), target);
     }
 
     // Without write access to the folder SQLite says so. File modes do not stop root, so for root the

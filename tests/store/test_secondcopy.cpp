@@ -25,7 +25,9 @@
 #include <QTest>
 
 #include <csignal>
+#include <fcntl.h>
 #include <grp.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -169,8 +171,20 @@ QByteArray deadProcessId() {
 }
 
 // Who may change the lock file and the data folder (the program runs as the unprivileged user for
-// the last two).
-enum LockAccess { LockWritable, LockFileReadOnly, FolderReadOnly };
+// all but the first).
+enum LockAccess { LockWritable, LockFileReadOnly, LockFileUnreadable, FolderReadOnly };
+
+// What the lock file's path is: a regular file (held by the test with an flock for HeldLock), or an
+// entry of another kind.
+enum LockPath { RegularLock, HeldLock, DanglingLink, LinkToLock, FifoLock, SocketLock, FolderLock };
+
+// The kind of entry at path and, for a link, where it leads; links are not followed.
+QString entryKind(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return QStringLiteral("none");
+    return QString::number(st.st_mode & S_IFMT, 8) + u' ' + QFile::symLinkTarget(path);
+}
 
 enum StartFault { NoDataFolder, StoreUnreadable, StoreReadOnly };
 
@@ -227,6 +241,33 @@ private slots:
         QVERIFY(first.isLocked());
     }
 
+    // A program whose executable was replaced while it runs (an upgrade) still runs: a start of the new
+    // executable is told so.
+    void refusedWhileACopyOfAReplacedExecutableRuns() {
+        TempFolder tmp;
+        const QString data = tmp.path("app/data/");
+        const QString storeFile = data + QLatin1String(DatabaseFileName);
+        QVERIFY(makeStore(data));
+        ProgramCopy first(tmp);
+        QVERIFY(first.start({.offscreen = true}));
+        QTRY_VERIFY_WITH_TIMEOUT(queryValue(storeFile, "SELECT COUNT(*) FROM rename_files") == QVariant(0),
+                                 60000);
+        QVERIFY(QFile::remove(tmp.path("app/tallowmere")));
+
+        ProgramCopy second(tmp);
+        QVERIFY(second.start());
+        QVERIFY(second.typeUntilEnded({KeyReturn}));
+        QCOMPARE(second.process.exitCode(), 1);
+        const QString err = second.stderrText();
+        QVERIFY2(err.contains(AlreadyRunningText), qPrintable(err));
+
+        QCOMPARE(first.process.state(), QProcess::Running);
+        QVERIFY(::kill(pid_t(first.process.processId()), SIGTERM) == 0);
+        QVERIFY(first.process.waitForFinished(60000));
+        QCOMPARE(first.process.exitCode(), 0);
+        QVERIFY(!QFileInfo::exists(data + DataFolderLockName));
+    }
+
     // A program killed while it ran leaves its lock behind; the next start takes it over, runs, and
     // removes the lock when it ends.
     void lockOfAKilledProgramIsTakenOver() {
@@ -257,48 +298,105 @@ private slots:
         QCOMPARE(queryValue(storeFile, "SELECT DateExpirationDays FROM preferences"), QVariant(12));
     }
 
-    // What a start makes of a lock file that no running program holds: one without a readable owner (a
-    // power cut leaves it empty) or with an owner of this host that is gone is taken over, also when
-    // only its folder lets it be removed; one whose owner lives, or that names another host, refuses
-    // the start; one that cannot be removed says why and where it is.
+    // What a start makes of a lock file that no running program holds: one without a process id on its
+    // first line (a power cut leaves it empty; garbage) or with an owner of this host that is gone is
+    // taken over, also when only its folder lets it be removed; one whose owner lives, or that names
+    // another host, refuses the start; one that is held by a process it does not name as running, that
+    // the user may not read or that cannot be removed says why and where it is. A lock path that is no
+    // regular file is never opened as one, waited on or taken over: it is reported with its kind and
+    // left as it is. (A FIFO that blocked the start would leave the program without a window: the
+    // typing gives up, and the test fails.)
     void lockFileFoundAtStart_data() {
+        QTest::addColumn<int>("path");
         QTest::addColumn<QByteArray>("content"); // DEAD, LIVE, PROGRAM and HOST stand for their values
         QTest::addColumn<int>("access");
         QTest::addColumn<int>("exit");
         QTest::addColumn<QString>("message"); // on stderr, LOCK standing for the lock file's path
         const QByteArray dead("DEAD\ntallowmere\nHOST\n");
-        QTest::newRow("empty") << QByteArray() << int(LockWritable) << 0 << QString();
-        QTest::newRow("garbage") << QByteArray("\x8f\x01garbage\xff\nHOST\n") << int(LockWritable) << 0
-                                 << QString();
-        QTest::newRow("process gone") << dead << int(LockWritable) << 0 << QString();
-        QTest::newRow("process gone, lock file read-only") << dead << int(LockFileReadOnly) << 0 << QString();
+        const QString notRegular("Cannot lock the data folder: the lock file is not a regular file but ");
+        QTest::newRow("empty") << int(RegularLock) << QByteArray() << int(LockWritable) << 0 << QString();
+        QTest::newRow("garbage") << int(RegularLock) << QByteArray("\x8f\x01garbage\xff\nHOST\n")
+                                 << int(LockWritable) << 0 << QString();
+        QTest::newRow("process gone") << int(RegularLock) << dead << int(LockWritable) << 0 << QString();
+        QTest::newRow("process gone, lock file read-only")
+            << int(RegularLock) << dead << int(LockFileReadOnly) << 0 << QString();
         QTest::newRow("process gone, folder read-only")
-            << dead << int(FolderReadOnly) << 1 << "Cannot lock the data folder: Permission denied\nLOCK";
-        QTest::newRow("process running")
-            << QByteArray("LIVE\nPROGRAM\nHOST\n") << int(LockWritable) << 1 << AlreadyRunningText;
-        QTest::newRow("other host") << QByteArray("DEAD\ntallowmere\nelsewhere.example\n")
+            << int(RegularLock) << dead << int(FolderReadOnly) << 1
+            << "Cannot lock the data folder: Permission denied\nLOCK";
+        QTest::newRow("lock file it may not read") << int(RegularLock) << dead << int(LockFileUnreadable) << 1
+                                                   << "Cannot lock the data folder: Permission denied\nLOCK";
+        QTest::newRow("process running") << int(RegularLock) << QByteArray("LIVE\nPROGRAM\nHOST\n")
+                                         << int(LockWritable) << 1 << AlreadyRunningText;
+        QTest::newRow("process gone, lock held")
+            << int(HeldLock) << dead << int(LockWritable) << 1
+            << "Cannot lock the data folder: the lock file is in use by another process\nLOCK";
+        QTest::newRow("other host") << int(RegularLock) << QByteArray("DEAD\ntallowmere\nelsewhere.example\n")
                                     << int(LockWritable) << 1
                                     << "Cannot lock the data folder: it is locked by Tallowmere on the host "
                                        "\"elsewhere.example\"; remove the lock file if Tallowmere no longer "
                                        "runs there.\nLOCK";
+        QTest::newRow("dangling symbolic link") << int(DanglingLink) << QByteArray() << int(LockWritable) << 1
+                                                << notRegular + "a symbolic link\nLOCK";
+        QTest::newRow("symbolic link to a lock of a process gone")
+            << int(LinkToLock) << dead << int(LockWritable) << 1 << notRegular + "a symbolic link\nLOCK";
+        QTest::newRow("FIFO") << int(FifoLock) << QByteArray() << int(LockWritable) << 1
+                              << notRegular + "a named pipe (FIFO)\nLOCK";
+        QTest::newRow("socket") << int(SocketLock) << QByteArray() << int(LockWritable) << 1
+                                << notRegular + "a socket\nLOCK";
+        QTest::newRow("folder") << int(FolderLock) << QByteArray() << int(LockWritable) << 1
+                                << notRegular + "a folder\nLOCK";
     }
     void lockFileFoundAtStart() {
+        QFETCH(int, path);
         QFETCH(QByteArray, content);
         QFETCH(int, access);
         QFETCH(int, exit);
         QFETCH(QString, message);
         TempFolder tmp;
         const QString data = tmp.path("app/data/");
-        const QString lock = data + DataFolderLockName;
+        const QString lockName = "app/data/" + DataFolderLockName;
+        const QString lock = tmp.path(lockName);
+        const QString target = tmp.path("elsewhere.lock");
         QVERIFY(tmp.mkdir("app/data"));
         content.replace("DEAD", deadProcessId())
             .replace("LIVE", QByteArray::number(QCoreApplication::applicationPid()))
             .replace("PROGRAM", QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8())
             .replace("HOST", QSysInfo::machineHostName().toUtf8());
-        tmp.writeFile("app/data/" + DataFolderLockName, content);
+        switch (path) {
+        case RegularLock:
+        case HeldLock:
+            tmp.writeFile(lockName, content);
+            break;
+        case DanglingLink:
+            QVERIFY(QFile::link(tmp.path("nowhere.lock"), lock));
+            break;
+        case LinkToLock:
+            tmp.writeFile("elsewhere.lock", content);
+            QVERIFY(QFile::link(target, lock));
+            break;
+        case FifoLock:
+            QVERIFY(!tmp.makeFifo(lockName).isEmpty());
+            break;
+        case SocketLock:
+            QVERIFY(!tmp.makeSocket(lockName).isEmpty());
+            break;
+        case FolderLock:
+            QVERIFY(tmp.mkdir(lockName));
+            break;
+        }
+        // An flock on the file, as a copy of the program holds it, by a process the file does not name.
+        const int held =
+            path == HeldLock ? ::open(QFile::encodeName(lock).constData(), O_RDONLY | O_CLOEXEC) : -1;
+        const auto release = qScopeGuard([held] {
+            if (held >= 0)
+                ::close(held);
+        });
+        if (path == HeldLock)
+            QVERIFY(held >= 0 && ::flock(held, LOCK_EX | LOCK_NB) == 0);
+        const QString kind = entryKind(lock);
         const bool unprivileged = access != LockWritable;
-        if (access == LockFileReadOnly)
-            QVERIFY(setMode(lock, 0444) && giveToUnprivileged(data));
+        if (access == LockFileReadOnly || access == LockFileUnreadable)
+            QVERIFY(setMode(lock, access == LockFileReadOnly ? 0444 : 0) && giveToUnprivileged(data));
         if (access == FolderReadOnly)
             QVERIFY(setMode(data, 0555));
         const auto restore = qScopeGuard([&] { setMode(data, 0755); });
@@ -315,10 +413,17 @@ private slots:
         if (exit == 0) {
             QVERIFY2(!err.contains("Cannot lock") && !err.contains(AlreadyRunningText), qPrintable(err));
             QVERIFY(!QFileInfo::exists(lock));
-        } else {
-            QVERIFY2(err.contains(message.replace("LOCK", lock)), qPrintable(err));
+            return;
+        }
+        QVERIFY2(err.contains(message.replace("LOCK", lock)), qPrintable(err));
+        // Left as it was (a FIFO is not read: that would wait for a writer).
+        QCOMPARE(entryKind(lock), kind);
+        if (path == RegularLock || path == HeldLock) {
+            setMode(lock, 0644);
             QCOMPARE(tmp.readFile(lock), content);
         }
+        if (path == LinkToLock)
+            QCOMPARE(tmp.readFile(target), content);
     }
 
     // A start that cannot go on shows its box, writes the same text to stderr and ends with status 1,
