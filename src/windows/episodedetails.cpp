@@ -1,5 +1,6 @@
 #include "windows/episodedetails.h"
 
+#include "app/shownruns.h"
 #include "services/theme.h"
 
 #include <QApplication>
@@ -41,19 +42,28 @@ void setBold(QLabel* label) {
     label->setFont(font);
 }
 
-// Shows its text as a left-to-right paragraph, as the Selected Episodes grid does, whatever script
+// Shows its text as a left-to-right line drawn as the Selected Episodes grid draws it, whatever script
 // the text begins with.
 class LeftToRightLabel : public QLabel {
 public:
     using QLabel::QLabel;
 
+    // The room of the drawn runs: Qt measures a text with isolates short, a font that supplies them tall.
+    QSize sizeHint() const override {
+        const QFontMetrics metrics = fontMetrics();
+        return QSize(shownWidth(metrics, text()), metrics.height()).grownBy(contentsMargins());
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        style()->drawItemText(&painter, contentsRect(),
-                              int(QStyle::visualAlignment(layoutDirection(), alignment())) |
-                                  Qt::TextForceLeftToRight,
-                              palette(), isEnabled(), text(), foregroundRole());
+        painter.setPen(palette().color(foregroundRole()));
+        const QFontMetrics metrics = fontMetrics();
+        const QRect line =
+            QStyle::alignedRect(layoutDirection(), alignment(),
+                                QSize(shownWidth(metrics, text()), metrics.height()), contentsRect());
+        drawShown(painter, line.left(), line.top() + metrics.ascent(), text());
     }
 };
 
