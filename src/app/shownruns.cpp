@@ -18,7 +18,8 @@ QList<DirectedRun> directedRuns(const QString& shown) {
     QChar opened; // the isolate that opened the part, while one is open
     const auto flush = [&] {
         if (!part.isEmpty()) {
-            const bool rightToLeft = opened == QChar(0x2067) || (opened == QChar(0x2068) && part.isRightToLeft());
+            const bool rightToLeft =
+                opened == QChar(0x2067) || (opened == QChar(0x2068) && part.isRightToLeft());
             runs.append({part, rightToLeft});
         }
         part.clear();

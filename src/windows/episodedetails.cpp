@@ -48,23 +48,21 @@ class LeftToRightLabel : public QLabel {
 public:
     using QLabel::QLabel;
 
-    // The room of the drawn runs: Qt measures a text with isolates short, a font that supplies them tall.
-    QSize sizeHint() const override {
-        const QFontMetrics metrics = fontMetrics();
-        return QSize(shownWidth(metrics, text()), metrics.height()).grownBy(contentsMargins());
-    }
+    // The room of the drawn runs: where a font of their own supplies the isolates, Qt measures the whole
+    // text too short and as tall as that font.
+    QSize sizeHint() const override { return lineSize().grownBy(contentsMargins()); }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setPen(palette().color(foregroundRole()));
-        const QFontMetrics metrics = fontMetrics();
-        const QRect line =
-            QStyle::alignedRect(layoutDirection(), alignment(),
-                                QSize(shownWidth(metrics, text()), metrics.height()), contentsRect());
-        drawShown(painter, line.left(), line.top() + metrics.ascent(), text());
+        const QRect line = QStyle::alignedRect(layoutDirection(), alignment(), lineSize(), contentsRect());
+        drawShown(painter, line.left(), line.top() + fontMetrics().ascent(), text());
     }
+
+private:
+    QSize lineSize() const { return QSize(shownWidth(fontMetrics(), text()), fontMetrics().height()); }
 };
 
 } // namespace
