@@ -1,5 +1,8 @@
 #include "app/listgrid.h"
 
+#include "app/shownruns.h"
+#include "engine/cleantext.h"
+
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -312,10 +315,10 @@ void TStringGrid::GridDrawCell(QPainter& Painter, int Col, int Row, const QRect&
     const int top = Rect.top();
     const int right = Rect.left() + Rect.width();
     const int bottom = Rect.top() + Rect.height();
+    // A name reads left to right in the order it holds, also where a part of it is right to left.
     const auto textAt = [&](int x, int y, const QString& part, const QColor& colour) {
         Painter.setPen(colour);
-        Painter.drawText(QRect(x, y, metrics.horizontalAdvance(part) + 1, metrics.height()),
-                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, part);
+        drawShown(Painter, x, y + metrics.ascent(), IsolatedRightToLeftRuns(part));
     };
 
     if (separator) {

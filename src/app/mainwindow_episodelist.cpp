@@ -3,6 +3,7 @@
 // pop-up and the auto-detection log window.
 
 #include "app/mainwindow.h"
+#include "app/shownruns.h"
 #include "catalogue/identities.h"
 #include "catalogue/prefs.h"
 #include "catalogue/showcache.h"
@@ -42,56 +43,6 @@ constexpr int EpisodeIDRole = Qt::UserRole;
 
 qint64 itemID(const QListWidgetItem* item) {
     return item ? item->data(EpisodeIDRole).toLongLong() : -1;
-}
-
-// A shown text in runs: each part isolated by U+2068 ... U+2069 laid out alone in the direction of
-// its first strong character, the rest left to right. The isolates themselves are not drawn, so a
-// font that supplies them can neither move the text's baseline nor widen it.
-struct DirectedRun {
-    QString text;
-    bool rightToLeft = false;
-};
-
-QList<DirectedRun> directedRuns(const QString& shown) {
-    QList<DirectedRun> runs;
-    QString part;
-    int depth = 0;
-    const auto flush = [&](bool isolated) {
-        if (!part.isEmpty())
-            runs.append({part, isolated && part.isRightToLeft()});
-        part.clear();
-    };
-    for (const QChar c : shown) {
-        if (c == QChar(0x2068)) {
-            if (depth++ == 0)
-                flush(false);
-        } else if (c == QChar(0x2069) && depth > 0) {
-            if (--depth == 0)
-                flush(true);
-        } else {
-            part += c;
-        }
-    }
-    flush(depth > 0);
-    return runs;
-}
-
-int shownWidth(const QFontMetrics& metrics, const QString& shown) {
-    int width = 0;
-    for (const DirectedRun& run : directedRuns(shown))
-        width += metrics.horizontalAdvance(run.text);
-    return width;
-}
-
-// Draws shown from x on the baseline.
-void drawShown(QPainter& painter, int x, int baseline, const QString& shown) {
-    const QFontMetrics metrics = painter.fontMetrics();
-    for (const DirectedRun& run : directedRuns(shown)) {
-        painter.setLayoutDirection(run.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
-        painter.drawText(QPoint(x, baseline), run.text);
-        x += metrics.horizontalAdvance(run.text);
-    }
-    painter.setLayoutDirection(Qt::LeftToRight);
 }
 
 // What a row of either list shows: a season header's caption, an episode's number and title (shown
@@ -512,9 +463,9 @@ void TfmTLMR::ShowEpisodeDetails() {
     popup.lblDVDSeason->setText(details->DVDSeason);
     popup.lblDVDEpisode->setText(details->DVDEpisode);
     popup.lblPlot->setText(IsolatedLines(details->Plot));
-    popup.lblProjectedFilename->setText(BuildFileName(Prefs.FileNameFormatString, id, false,
-                                                      rbDVDSortOrder->isChecked(),
-                                                      cbContinuousNumbering->isChecked(), false, false));
+    popup.lblProjectedFilename->setText(IsolatedRightToLeftRuns(
+        BuildFileName(Prefs.FileNameFormatString, id, false, rbDVDSortOrder->isChecked(),
+                      cbContinuousNumbering->isChecked(), false, false)));
 
     popup.show();
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();

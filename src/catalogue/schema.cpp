@@ -157,7 +157,7 @@ QStringList CreateSchemaStatements(bool withShowRenameSummary) {
     };
 }
 
-QStringList RenameLookupIndexSQL() {
+QStringList LookupIndexSQL() {
     return {
         QStringLiteral(
             R"(CREATE INDEX IF NOT EXISTS "index_rename_episodes_episodeid" ON "rename_episodes" ("episodeid"))"),

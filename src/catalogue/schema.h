@@ -38,9 +38,9 @@ QString SearchResultsIndexSQL();
 // `searchresults` (those are recreated by their own operations).
 QStringList CreateSchemaStatements(bool withShowRenameSummary = true);
 
-// Indexes the rename tables and the auto-detection's episode lookups use per row; created at every
-// open when missing.
-QStringList RenameLookupIndexSQL();
+// The store's own indexes beside the schema's, for lookups made per row: the rename tables' rows by
+// episode, file and position, and an episode by its aired number. Created at every open when missing.
+QStringList LookupIndexSQL();
 
 // The default settings row: the value of each column of PreferenceColumns() in table order, the
 // window geometry taken from window (left, top, width, height).

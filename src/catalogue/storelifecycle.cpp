@@ -349,7 +349,7 @@ StoreStatus OpenDatabase(Store& store, const QString& DataFolder, const QRect& D
         store.setSQLiteVersion(QStringLiteral("v.") + q.value(0).toString());
     q = QSqlQuery();
 
-    for (const QString& sql : RenameLookupIndexSQL())
+    for (const QString& sql : LookupIndexSQL())
         store.exec(sql);
     // Clearing writes (and syncs) even empty tables; left clear by the last run, they are kept.
     if (!(RenameTablesClear(store) ? store.commit() : ClearRenameTables(store)))

@@ -150,7 +150,7 @@ TVMazeEpisodeResult StoreTVMazeEpisodes(Store& store, const QByteArray& Reply, q
         return result;
     result.parsed = true;
     result.stored = int(rows.size());
-    result.stamped = StampEpisodesUpdated(store, Provider, ProviderID);
+    StampEpisodesUpdated(store, Provider, ProviderID);
     return result;
 }
 

@@ -29,6 +29,5 @@ bool TVMazeGetShowAndEpisodes(Store& store, const QString& Language, qint64 Prov
 struct TVMazeEpisodeResult {
     bool parsed = false;
     int stored = 0;
-    bool stamped = false;
 };
 TVMazeEpisodeResult StoreTVMazeEpisodes(Store& store, const QByteArray& Reply, qint64 ProviderID);

@@ -64,6 +64,43 @@ QString IsolatedLines(const QString& text) {
     return lines.join(QLatin1Char('\n'));
 }
 
+QString IsolatedRightToLeftRuns(const QString& text) {
+    const QString clean = ShownText(text);
+    QString out;
+    qsizetype copied = 0; // clean[0, copied) is in out
+    qsizetype runStart = -1;
+    qsizetype runEnd = -1; // past the run's last right-to-left letter
+    const auto closeRun = [&] {
+        out += QStringView(clean).mid(copied, runStart - copied);
+        out += QChar(0x2067);
+        out += QStringView(clean).mid(runStart, runEnd - runStart);
+        out += QChar(0x2069);
+        copied = runEnd;
+        runStart = -1;
+    };
+    for (qsizetype i = 0; i < clean.size();) {
+        char32_t c = clean[i].unicode();
+        qsizetype next = i + 1;
+        if (clean[i].isHighSurrogate() && next < clean.size() && clean[next].isLowSurrogate())
+            c = QChar::surrogateToUcs4(clean[i], clean[next++]);
+        const QChar::Direction d = QChar::direction(c);
+        if (d == QChar::DirR || d == QChar::DirAL) {
+            if (runStart < 0)
+                runStart = i;
+            runEnd = next;
+        } else if (d == QChar::DirL && runStart >= 0) {
+            closeRun();
+        }
+        i = next;
+    }
+    if (runStart >= 0)
+        closeRun();
+    if (out.isEmpty())
+        return clean;
+    out += QStringView(clean).mid(copied);
+    return out;
+}
+
 QString EscapeControlCharacters(const QString& text) {
     static const char hex[] = "0123456789ABCDEF";
     QString out;

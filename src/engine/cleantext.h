@@ -18,6 +18,11 @@ QString ShownText(const QString& text);
 QString IsolatedText(const QString& text);
 // The same for a text of several lines: each line cleaned and isolated, the line breaks kept.
 QString IsolatedLines(const QString& text);
+// A name as a left-to-right line shows it in the order it holds: ShownText with every right-to-left
+// run (from a right-to-left letter to the last one before the next left-to-right letter) isolated
+// right to left (U+2067 ... U+2069), so that numbers and brackets after the run stay out of it.
+// For display only, never for the name itself.
+QString IsolatedRightToLeftRuns(const QString& text);
 
 // text with every control character (C0, DEL, C1) written as "\xNN", so that it stays on one line
 // and shows what is really there.

@@ -104,14 +104,6 @@ bool UseLocalEpisodes(Store& store, const QString& Provider, qint64 ProviderID, 
     return found;
 }
 
-QString EpisodesStamp(Store& store, const QString& Provider, qint64 ProviderID, const QString& Language) {
-    QSqlQuery q = store.newQuery();
-    if (!q.prepare(QStringLiteral("SELECT lastupdated_episodes FROM tvshows WHERE ") + ShowEpisodes))
-        return QString();
-    bindShow(q, Provider, ProviderID, Language);
-    return q.exec() && q.next() ? q.value(0).toString() : QString();
-}
-
 EpisodeLoadOutcome UpdateEpisodesIfNeeded(Store& store, qint64 ShowID, const EpisodeLoadSettings& Settings) {
     EpisodeLoadOutcome outcome;
     if (ShowID <= -1 || !LongShowIDToProvider(ShowID, outcome.Provider, outcome.ProviderID))

@@ -30,9 +30,6 @@ bool PostProcessEpisodes(Store& store, const QString& Provider, qint64 ProviderI
 // True when the show's stored episodes in Language are newer than the provider's last change.
 bool UseLocalEpisodes(Store& store, const QString& Provider, qint64 ProviderID, const QString& Language);
 
-// The show's lastupdated_episodes in Language (empty when there is no row).
-QString EpisodesStamp(Store& store, const QString& Provider, qint64 ProviderID, const QString& Language);
-
 struct EpisodeLoadSettings {
     QString Language;
     bool YearFromFirstEpisode = false; // TVShowYearFirstSeasonFirstEpisode

@@ -1,5 +1,6 @@
 #include "windows/episodedetails.h"
 
+#include "app/shownruns.h"
 #include "services/theme.h"
 
 #include <QApplication>
@@ -41,20 +42,27 @@ void setBold(QLabel* label) {
     label->setFont(font);
 }
 
-// Shows its text as a left-to-right paragraph, as the Selected Episodes grid does, whatever script
+// Shows its text as a left-to-right line drawn as the Selected Episodes grid draws it, whatever script
 // the text begins with.
 class LeftToRightLabel : public QLabel {
 public:
     using QLabel::QLabel;
 
+    // The room of the drawn runs: where a font of their own supplies the isolates, Qt measures the whole
+    // text too short and as tall as that font.
+    QSize sizeHint() const override { return lineSize().grownBy(contentsMargins()); }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        style()->drawItemText(&painter, contentsRect(),
-                              int(QStyle::visualAlignment(layoutDirection(), alignment())) |
-                                  Qt::TextForceLeftToRight,
-                              palette(), isEnabled(), text(), foregroundRole());
+        painter.setPen(palette().color(foregroundRole()));
+        const QRect line = QStyle::alignedRect(layoutDirection(), alignment(), lineSize(), contentsRect());
+        drawShown(painter, line.left(), line.top() + fontMetrics().ascent(), text());
     }
+
+private:
+    QSize lineSize() const { return QSize(shownWidth(fontMetrics(), text()), fontMetrics().height()); }
 };
 
 } // namespace

@@ -30,6 +30,11 @@ QVariantList widths(CacheStore& c, const QString& language = QStringLiteral("en"
     return rows.value(0);
 }
 
+QString episodesStamp(CacheStore& c) {
+    return c.value("SELECT lastupdated_episodes FROM tvshows WHERE " + Show + " AND language='en'")
+        .toString();
+}
+
 } // namespace
 
 class TestEpisodesNumbering : public QObject {
@@ -135,11 +140,11 @@ void TestEpisodesNumbering::stampOnlyWhenAsked() {
 
     // A failed download is numbered but not marked fresh.
     QVERIFY(PostProcessEpisodes(c.store, "TVDB", 72449, "en", {false, false}));
-    QCOMPARE(EpisodesStamp(c.store, "TVDB", 72449, "en"), QString("0"));
+    QCOMPARE(episodesStamp(c), QString("0"));
     QVERIFY(!UseLocalEpisodes(c.store, "TVDB", 72449, "en"));
 
     QVERIFY(PostProcessEpisodes(c.store, "TVDB", 72449, "en", {false, true}));
-    const QString stamp = EpisodesStamp(c.store, "TVDB", 72449, "en");
+    const QString stamp = episodesStamp(c);
     QVERIFY2(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$").match(stamp).hasMatch(),
              qPrintable(stamp));
     QCOMPARE(stamp.left(10), c.value("SELECT date('now')").toString());
@@ -216,7 +221,7 @@ void TestEpisodesNumbering::loadUsesFreshStoreAndNumbersStaleShows() {
     QCOMPARE(stale.Provider, QString("TVDB"));
     QCOMPARE(stale.ProviderID, qint64(72449));
     QCOMPARE(airedNumbers(c), (QStringList{"1:1:1", "1:2:2"}));
-    QCOMPARE(EpisodesStamp(c.store, "TVDB", 72449, "en"), QString("2020-05-01 10:00:00"));
+    QCOMPARE(episodesStamp(c), QString("2020-05-01 10:00:00"));
 
     for (const qint64 invalid : {qint64(-1), qint64(5), qint64(1000000000001)})
         QVERIFY(!UpdateEpisodesIfNeeded(c.store, invalid, {"en", false, false}).Valid);

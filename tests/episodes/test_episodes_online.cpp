@@ -39,6 +39,13 @@ FakeReply json(const QJsonValue& value) {
 
 const qint64 DoctorWho = 4 * LongShowIDFactor + 210;
 
+QString episodesStamp(CacheStore& c) {
+    return c
+        .value("SELECT lastupdated_episodes FROM tvshows WHERE provider='TVMAZE' AND providerid=210 AND "
+               "language='en'")
+        .toString();
+}
+
 } // namespace
 
 class TestEpisodesOnline : public QObject {
@@ -103,7 +110,7 @@ void TestEpisodesOnline::freshFromStoreStaleFetchedOnce() {
     const EpisodeLoadOutcome stale = UpdateEpisodesIfNeeded(c.store, DoctorWho, {"en", false, false});
     QVERIFY(!stale.UsedLocal && stale.FetchCompleted && stale.Numbered);
     QCOMPARE(asked(), QStringList{"/tvmaze/shows/210/episodes"});
-    QCOMPARE(EpisodesStamp(c.store, "TVMAZE", 210, "en").size(), 19);
+    QCOMPARE(episodesStamp(c).size(), 19);
     QVERIFY(UpdateEpisodesIfNeeded(c.store, DoctorWho, {"en", false, false}).UsedLocal);
     QCOMPARE(asked().size(), 1);
     QCOMPARE(c.value("SELECT max(airepisode_cont) FROM episodes WHERE provider='TVMAZE'").toInt(), 12);
@@ -118,7 +125,7 @@ void TestEpisodesOnline::failedFetchIsNotStampedFresh() {
 
     const EpisodeLoadOutcome failed = UpdateEpisodesIfNeeded(c.store, DoctorWho, {"en", false, false});
     QVERIFY(!failed.FetchCompleted && failed.Numbered);
-    QCOMPARE(EpisodesStamp(c.store, "TVMAZE", 210, "en"), QString("0"));
+    QCOMPARE(episodesStamp(c), QString("0"));
     // What is stored is still numbered and listed; the next load asks again.
     QCOMPARE(c.value("SELECT max(airepisode_cont) FROM episodes WHERE provider='TVMAZE'").toInt(), 2);
     QVERIFY(!UpdateEpisodesIfNeeded(c.store, DoctorWho, {"en", false, false}).UsedLocal);
@@ -138,7 +145,7 @@ void TestEpisodesOnline::dateStampedShowIsFetchedOnce() {
 
     const EpisodeLoadOutcome first = UpdateEpisodesIfNeeded(c.store, DoctorWho, {"en", false, false});
     QVERIFY(first.FetchCompleted && first.Numbered);
-    QCOMPARE(EpisodesStamp(c.store, "TVMAZE", 210, "en").size(), 19);
+    QCOMPARE(episodesStamp(c).size(), 19);
     QVERIFY(UpdateEpisodesIfNeeded(c.store, DoctorWho, {"en", false, false}).UsedLocal);
     QCOMPARE(asked(), QStringList{"/tvmaze/shows/210/episodes"});
 }

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -96,6 +97,73 @@ QList<int> wordWidths(const QImage& image, QRgb background) {
     return words;
 }
 
+// Records the text a painter draws: each piece Qt lays out alone (one direction, one script, one
+// font) with the x where it starts. Read left to right, the pieces give the order the eye reads.
+class DrawnText : public QPaintDevice {
+public:
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    // The pieces' texts left to right, without the invisible direction isolates.
+    QString leftToRight() const {
+        QList<std::pair<qreal, QString>> pieces = m_engine.pieces;
+        std::stable_sort(pieces.begin(), pieces.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        QString text;
+        for (const auto& piece : pieces)
+            text += piece.second;
+        text.removeIf([](QChar c) { return c.unicode() >= 0x2066 && c.unicode() <= 0x2069; });
+        return text;
+    }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override {
+        switch (metric) {
+        case PdmWidth:
+            return 3000;
+        case PdmHeight:
+            return 200;
+        case PdmWidthMM:
+            return 3000 * 254 / 960;
+        case PdmHeightMM:
+            return 200 * 254 / 960;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return 0;
+        }
+    }
+
+private:
+    struct Engine : QPaintEngine {
+        Engine() : QPaintEngine(AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState& state) override {
+            if (state.state() & DirtyTransform)
+                transform = state.transform();
+        }
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawTextItem(const QPointF& at, const QTextItem& item) override {
+            pieces.append({transform.map(at).x(), item.text()});
+        }
+        Type type() const override { return User; }
+
+        QTransform transform;
+        QList<std::pair<qreal, QString>> pieces;
+    };
+    mutable Engine m_engine;
+};
+
 } // namespace
 
 class TestEpisodesRows : public QObject {
@@ -110,6 +178,8 @@ private slots:
     void detailsPopupHoldsItsOverview_data();
     void detailsPopupHoldsItsOverview();
     void projectedNameReadsAsInTheGrid();
+    void rightToLeftNamesReadInOrder_data();
+    void rightToLeftNamesReadInOrder();
 
 private:
     void openShow();
@@ -306,14 +376,14 @@ void TestEpisodesRows::projectedNameReadsAsInTheGrid() {
     showDetailsOf(Hebrew);
     TfmEpisodeDetails* popup = m_windows->fmEpisodeDetails();
     QLabel* label = popup->lblProjectedFilename;
-    QCOMPARE(label->text(), Hebrew + " World 123 - 01x03 - " + Hebrew);
+    const QString name = Hebrew + " World 123 - 01x03 - " + Hebrew;
     const QImage shown = popup->grab(label->geometry()).toImage();
     const QList<int> popupWords = wordWidths(shown, shown.pixel(shown.width() - 1, 0));
     popup->close();
 
     // The grid's cell drawn in the label's font.
     TStringGrid* grid = w->sgSelectedEpisodes;
-    const int row = grid->AddRow(label->text(), 1, QString());
+    const int row = grid->AddRow(name, 1, QString());
     QImage cellImage(shown.width() + 40, shown.height() + 8, QImage::Format_RGB32);
     cellImage.fill(Qt::white);
     {
@@ -325,6 +395,64 @@ void TestEpisodesRows::projectedNameReadsAsInTheGrid() {
     const QList<int> cellWords = wordWidths(cellImage, cellImage.pixel(cellImage.width() - 1, 1));
     QCOMPARE(popupWords.size(), 7);
     QCOMPARE(popupWords, cellWords);
+}
+
+void TestEpisodesRows::rightToLeftNamesReadInOrder_data() {
+    QTest::addColumn<QString>("show");    // the show's name, first aired in 2019
+    QTest::addColumn<QString>("episode"); // the title of the episode shown
+    QTest::addColumn<QString>("read");    // the name as it reads, left to right
+    const QString hebrewName = QString::fromUtf8("שלום עולם");
+    const QString arabicName = QString::fromUtf8("مرحبا بكم");
+    QTest::newRow("right-to-left name")
+        << hebrewName << "Quietly Yours" << hebrewName + " (2019) - 01x04 - Quietly Yours";
+    QTest::newRow("Arabic name") << arabicName << "Quietly Yours"
+                                 << arabicName + " (2019) - 01x04 - Quietly Yours";
+    QTest::newRow("right-to-left name and title")
+        << hebrewName << Hebrew << hebrewName + " (2019) - 01x03 - " + Hebrew;
+    QTest::newRow("left-to-right only") << "Quiet Show"
+                                        << "Quietly Yours"
+                                        << "Quiet Show (2019) - 01x04 - Quietly Yours";
+}
+
+void TestEpisodesRows::rightToLeftNamesReadInOrder() {
+    // Numbers and brackets after a right-to-left run stay out of it: "01x04" is not split and the
+    // run reads first, as the name holds it. Only the drawing changes, never the name.
+    QFETCH(QString, show);
+    QFETCH(QString, episode);
+    QFETCH(QString, read);
+    ShowRow row = staleEpisodesShow("TVDB", 5150, "en", show);
+    row.nameyear = show + " (2019)";
+    row.lastupdated_episodes = "2020-05-01 10:00:00";
+    QVERIFY(ReplaceTVShow(w->store(), row));
+    w->Prefs.FileNameFormatString = "%NFY - %SZx%EZ - %T";
+    openShow();
+
+    showDetailsOf(episode);
+    TfmEpisodeDetails* popup = m_windows->fmEpisodeDetails();
+    DrawnText label;
+    popup->lblProjectedFilename->render(&label);
+    shot(popup, QStringLiteral("episode-details-%1").arg(QTest::currentDataTag()).replace(' ', '-'));
+    popup->close();
+    QCOMPARE(label.leftToRight(), read);
+    QString shown = popup->lblProjectedFilename->text();
+    if (!std::any_of(read.begin(), read.end(),
+                     [](QChar c) { return c.direction() == QChar::DirR || c.direction() == QChar::DirAL; }))
+        QCOMPARE(shown, read);
+    QCOMPARE(shown.removeIf([](QChar c) { return c.unicode() == 0x2067 || c.unicode() == 0x2069; }), read);
+
+    QTest::mouseClick(w->btnAddEpisodes, Qt::LeftButton);
+    TStringGrid* grid = w->sgSelectedEpisodes;
+    QCOMPARE(grid->rowCount(), 1);
+    QCOMPARE(grid->Cells(0, 0), read);
+    DrawnText cell;
+    {
+        QPainter painter(&cell);
+        painter.setFont(grid->font());
+        painter.setLayoutDirection(grid->viewport()->layoutDirection());
+        grid->GridDrawCell(painter, 0, 0, QRect(0, 0, 2000, 40));
+    }
+    QCOMPARE(cell.leftToRight(), read);
+    shot(w, QStringLiteral("selected-episodes-%1").arg(QTest::currentDataTag()).replace(' ', '-'));
 }
 
 TALLOWMERE_TEST_MAIN(TestEpisodesRows)

@@ -629,16 +629,15 @@ private slots:
         for (const char* zone :
              {"UTC", "<+14>-14", "<-12>12", "Europe/Berlin", "America/New_York", "Australia/Lord_Howe",
               "Asia/Kathmandu", "America/St_Johns", "Europe/Amsterdam", "Pacific/Apia",
-              "CET-1CEST,M3.5.0,M10.5.0/3", "right/Europe/Berlin"}) {
-            // A zone that counts leap seconds needs its zone file.
-            if (QByteArray(zone).startsWith("right/") &&
-                !QFileInfo::exists(QStringLiteral("/usr/share/zoneinfo/") + QLatin1String(zone)))
-                continue;
+              "CET-1CEST,M3.5.0,M10.5.0/3", "right/Europe/Berlin"})
             QTest::newRow(zone) << QByteArray(zone);
-        }
     }
     void localFileTimes() {
         QFETCH(QByteArray, zone);
+        // A zone that counts leap seconds needs its zone file.
+        if (zone.startsWith("right/") &&
+            !QFileInfo::exists(QStringLiteral("/usr/share/zoneinfo/") + QLatin1String(zone)))
+            QSKIP(qPrintable("the zone file of " + zone + " is not installed"));
         const QByteArray saved = qgetenv("TZ");
         const bool hadZone = qEnvironmentVariableIsSet("TZ");
         qputenv("TZ", zone);

@@ -286,10 +286,14 @@ void TestIntakeBatch::foldersThatCannotBeReadAreCounted() {
 
     QStringList lines;
     if (::geteuid() == 0) {
-        // Modes do not stop root: scan as nobody.
+        // Modes do not stop root: scan as nobody, who has to reach the folder first; a temporary
+        // folder inside one closed to others (a private TMPDIR) leaves nobody nothing to scan.
+        const QStringList asNobody{"--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+        if (QProcess::execute("setpriv", asNobody + QStringList{"test", "-x", tmp.path("tv")}) != 0)
+            QSKIP(qPrintable("the user nobody cannot enter " + tmp.path("tv") +
+                             ": a folder above it is closed to others"));
         QProcess scan;
-        scan.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", INTAKE_SCAN_FOLDER,
-                               tmp.path("tv"), MediaFileMask});
+        scan.start("setpriv", asNobody + QStringList{INTAKE_SCAN_FOLDER, tmp.path("tv"), MediaFileMask});
         if (!scan.waitForFinished(60000) || scan.exitStatus() != QProcess::NormalExit || scan.exitCode() != 0)
             QSKIP(qPrintable("cannot scan as another user: " + scan.readAllStandardError()));
         lines = QString::fromUtf8(scan.readAllStandardOutput()).split(u'\n');

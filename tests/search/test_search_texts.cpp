@@ -120,6 +120,40 @@ private slots:
         QCOMPARE(CleanProviderText(c1), c1);
     }
 
+    // Each right-to-left run of a name is isolated from its first to its last right-to-left letter,
+    // what lies between its letters included; what follows up to the next left-to-right letter stays
+    // out of it, so that it reads left to right.
+    void isolatedRightToLeftRuns_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown"); // [ and ] stand for U+2067 and U+2069
+        const QString hebrew = QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD");
+        const QString arabic = QString::fromUtf8("\u0645\u0631\u062D\u0628\u0627");
+        const QString adlam = QString::fromUcs4(U"\U0001E922\U0001E923"); // outside the BMP
+        QTest::newRow("left to right only") << "Show (2019) - 01x01 - Title"
+                                            << "Show (2019) - 01x01 - Title";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("numbers after a run") << hebrew + " " + hebrew + " (2019) - 01x01 - Title"
+                                             << "[" + hebrew + " " + hebrew + "] (2019) - 01x01 - Title";
+        QTest::newRow("numbers inside a run") << "Show - " + hebrew + " 2 " + hebrew + " - x"
+                                              << "Show - [" + hebrew + " 2 " + hebrew + "] - x";
+        QTest::newRow("run at the end") << "Show - 01x01 - " + arabic + " 2"
+                                        << "Show - 01x01 - [" + arabic + "] 2";
+        QTest::newRow("two runs") << hebrew + " - 01x01 - " + arabic
+                                  << "[" + hebrew + "] - 01x01 - [" + arabic + "]";
+        QTest::newRow("letters beyond 16 bits") << adlam + " 1x1"
+                                                << "[" + adlam + "] 1x1";
+        QTest::newRow("controls dropped")
+            << QString::fromUtf8("\u2067") + hebrew + QString::fromUtf8("\u2069\u202E 1\tx")
+            << "[" + hebrew + "] 1 x";
+    }
+    void isolatedRightToLeftRuns() {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        shown.replace(u'[', QChar(0x2067)).replace(u']', QChar(0x2069));
+        QCOMPARE(IsolatedRightToLeftRuns(name), shown);
+    }
+
     void statusTexts_data() {
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("text");

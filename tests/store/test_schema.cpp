@@ -414,7 +414,7 @@ private slots:
         QFETCH(QStringList, columns);
         QFETCH(QStringList, indexes);
         QCOMPARE(::columns(m_file, table), columns);
-        // The Part's indexes must be there; the store may add lookup indexes of its own.
+        // The listed indexes must be there; the store may add lookup indexes of its own.
         const QStringList present = ::indexes(m_file, table);
         for (const QString& idx : indexes)
             QVERIFY2(present.contains(idx), qPrintable(idx + " missing from " + present.join(' ')));
@@ -443,9 +443,10 @@ private slots:
         }
     }
 
-    void renameLookupIndexes() {
+    void lookupIndexes() {
         QVERIFY(::indexes(m_file, "rename_episodes").contains("index_rename_episodes_episodeid:episodeid"));
         QVERIFY(::indexes(m_file, "rename_episodes").contains("index_rename_episodes_fileid:fileid"));
+        QVERIFY(::indexes(m_file, "rename_episodes").contains("index_rename_episodes_row:row"));
         QVERIFY(::indexes(m_file, "rename_files").contains("index_rename_files_row:row"));
         QVERIFY(::indexes(m_file, "episodes")
                     .contains("index_aired_number:provider,providerid,airseason,airepisode"));
