@@ -10,7 +10,9 @@
 #include "engine/episodelist.h"
 #include "engine/episodeloading.h"
 #include "engine/namingdata.h"
+#include "support/layoutcheck.h"
 #include "support/programstartup.h"
+#include "support/testfonts.h"
 #include "support/testmain.h"
 #include "windows/autodetectlog.h"
 #include "windows/episodedetails.h"
@@ -105,6 +107,8 @@ private slots:
     void detailsPopup();
     void detailsPopupDefaultsAndSize();
     void logWindow();
+    void popupAndLogFitEachFont_data();
+    void popupAndLogFitEachFont();
 
 private:
     void openShow(qint64 showID, const QString& text);
@@ -637,6 +641,34 @@ void TestEpisodesWindow::logWindow() {
     QCOMPARE(log->MemoLog->document()->firstBlock().text(), QString("after clearing"));
     QTest::mouseClick(log->btnClose, Qt::LeftButton);
     QVERIFY(!log->isVisible());
+}
+
+void TestEpisodesWindow::popupAndLogFitEachFont_data() {
+    testsupport::AddFontRows();
+}
+
+// In each test font, the episode pop-up with a title, a plot of a few lines and a long projected name,
+// and the log with its lines, show every text whole.
+void TestEpisodesWindow::popupAndLogFitEachFont() {
+    QFETCH(QFont, font);
+    TALLOWMERE_USE_FONT(used, font);
+    TfmEpisodeDetails popup;
+    popup.lblTitle->setText(IsolatedText("The Fifth Race"));
+    popup.lblPlot->setText(IsolatedLines(QString("An ancient device downloads a library into a mind. ").repeated(6)));
+    popup.lblAired->setText("1999-01-22");
+    popup.lblProjectedFilename->setText("Stargate SG-1 (1997) - 02x15 - The Fifth Race.mkv");
+    popup.show();
+    QCoreApplication::processEvents();
+    QVERIFY(popup.width() >= TfmEpisodeDetails::MinimumWidth);
+    QVERIFY(testsupport::LaidOutWell(&popup));
+
+    TfmAutoDetectLog log;
+    log.show();
+    log.AddLine("Detected: stargate sg1 -> Stargate SG-1 (1997)");
+    QCoreApplication::processEvents();
+    QVERIFY(testsupport::LaidOutWell(&log));
+    const QFontMetrics logFont(log.MemoLog->font());
+    QVERIFY(log.MemoLog->viewport()->height() >= logFont.lineSpacing());
 }
 
 TALLOWMERE_TEST_MAIN(TestEpisodesWindow)
