@@ -654,7 +654,8 @@ void TestEpisodesWindow::popupAndLogFitEachFont() {
     TALLOWMERE_USE_FONT(used, font);
     TfmEpisodeDetails popup;
     popup.lblTitle->setText(IsolatedText("The Fifth Race"));
-    popup.lblPlot->setText(IsolatedLines(QString("An ancient device downloads a library into a mind. ").repeated(6)));
+    popup.lblPlot->setText(
+        IsolatedLines(QString("An ancient device downloads a library into a mind. ").repeated(6)));
     popup.lblAired->setText("1999-01-22");
     popup.lblProjectedFilename->setText("Stargate SG-1 (1997) - 02x15 - The Fifth Race.mkv");
     popup.show();

@@ -279,7 +279,8 @@ private slots:
         QTest::addColumn<int>("lines");
         for (const QFont& font : testsupport::TestFonts())
             for (int lines = 1; lines <= 5; ++lines)
-                QTest::addRow("%s, %d lines", qPrintable(testsupport::FontName(font)), lines) << font << lines;
+                QTest::addRow("%s, %d lines", qPrintable(testsupport::FontName(font)), lines)
+                    << font << lines;
     }
 
     void wrappedMessageShowsWhole() {
@@ -307,9 +308,8 @@ private slots:
             const QImage image = form->grab().toImage();
             const auto bands = inkBands(image, form->palette().color(QPalette::Window));
             // The icon beside the title, then each of the message's lines, apart from each other.
-            QVERIFY2(bands.size() == 1 + lines, qPrintable(QStringLiteral("%1 bands of ink for \"%2\"")
-                                                               .arg(bands.size())
-                                                               .arg(message)));
+            QVERIFY2(bands.size() == 1 + lines,
+                     qPrintable(QStringLiteral("%1 bands of ink for \"%2\"").arg(bands.size()).arg(message)));
             const QRect top(form->pnTopGroup->mapTo(form, QPoint()), form->pnTopGroup->size());
             QVERIFY(bands.first().first >= top.top() && bands.first().second <= top.bottom());
             QVERIFY2(bands.last().second < image.height() - 4,

@@ -771,12 +771,12 @@ private slots:
                 auto* header = box->findChild<QWidget*>("Header" + box->objectName().mid(3));
                 QVERIFY2(header && header->y() <= 1, qPrintable(box->objectName()));
             }
-            QVERIFY(f.screenshot(p, QStringLiteral("%1-%2x%3%4-%5")
-                                        .arg(names[i])
-                                        .arg(size.width())
-                                        .arg(size.height())
-                                        .arg(withShows ? "" : "-empty",
-                                             testsupport::FontName(font).replace(u' ', u'-'))));
+            QVERIFY(f.screenshot(
+                p, QStringLiteral("%1-%2x%3%4-%5")
+                       .arg(names[i])
+                       .arg(size.width())
+                       .arg(size.height())
+                       .arg(withShows ? "" : "-empty", testsupport::FontName(font).replace(u' ', u'-'))));
         }
         // The empty link grid's messages span the grid and fit it.
         if (!withShows) {
