@@ -7,6 +7,7 @@
 #include "support/testmain.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
@@ -306,6 +307,12 @@ private slots:
             QCOMPARE(form->width(), 320);
             QCOMPARE(form->lblMessage->contentsRect().width(), textWidth);
             const QImage image = form->grab().toImage();
+            // TALLOWMERE_TEST_SCREENSHOTS names a folder that gets a picture for a look by eye.
+            const QString shots = qEnvironmentVariable("TALLOWMERE_TEST_SCREENSHOTS");
+            if (!shots.isEmpty() && first == 0 && QDir().mkpath(shots))
+                image.save(QStringLiteral("%1/notification-%2-%3-lines.png")
+                               .arg(shots, testsupport::FontName(font).replace(u' ', u'-'))
+                               .arg(lines));
             const auto bands = inkBands(image, form->palette().color(QPalette::Window));
             // The icon beside the title, then each of the message's lines, apart from each other.
             QVERIFY2(bands.size() == 1 + lines,
