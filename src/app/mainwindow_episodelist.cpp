@@ -306,8 +306,9 @@ void TfmTLMR::ListBoxDrawItem(const QListWidget* Control, QPainter& Canvas, int 
     const QString before = IsolatedText(title.left(at));
     const QString match = IsolatedText(title.mid(at, EpisodeFilter.size()));
     const QString after = IsolatedText(title.mid(at + EpisodeFilter.size()));
+    // The match ends where the title's text up to its end does, as one run measured.
     const int matchX = x0 + shownWidth(metrics, before);
-    const int afterX = matchX + shownWidth(metrics, match);
+    const int afterX = x0 + shownWidth(metrics, IsolatedText(title.left(at + EpisodeFilter.size())));
     textAt(x0, top + offset, before, font);
     Canvas.fillRect(QRect(matchX, top, afterX - matchX, Rect.height()), Control->palette().highlight());
     textAt(matchX, top + offset, match, Control->palette().color(QPalette::HighlightedText));

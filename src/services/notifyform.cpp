@@ -27,8 +27,18 @@ constexpr int rightMargin = 16;
 // Border styles of the settings record, in their fixed numbering.
 enum { bsNone = 0, bsSingle = 1, bsSizeable = 2, bsDialog = 3, bsToolWindow = 4, bsSizeToolWin = 5 };
 
+// A layout asks a label for its height at the width the layout offers, also beyond the label's
+// maximum width; a wrapped text then counts too few lines. This one answers for the width it takes.
+class WrappedLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    int heightForWidth(int width) const override {
+        return QLabel::heightForWidth(qMin(width, maximumWidth()));
+    }
+};
+
 QLabel* makeLabel(QWidget* parent, const QString& name) {
-    auto* label = new QLabel(parent);
+    auto* label = new WrappedLabel(parent);
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);

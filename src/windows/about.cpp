@@ -83,7 +83,6 @@ TfmAbout::TfmAbout(TfmTLMR& mainWindow, QWidget* parent) : QDialog(parent), fmTL
     setWindowTitle(QStringLiteral("About"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::WindowStaysOnTopHint);
-    setFixedSize(1336, 440);
     createControls();
     NoDefaultButtons(*this);
     FormCreate();
@@ -95,7 +94,7 @@ void TfmAbout::createControls() {
     setPalette(grey);
 
     lblTitle = textLabel(this, "lblTitle", QString());
-    lblTitle->setFixedHeight(32);
+    lblTitle->setMinimumHeight(32);
     QFont titleFont = lblTitle->font();
     titleFont.setPixelSize(22);
     lblTitle->setFont(titleFont);
@@ -278,6 +277,8 @@ void TfmAbout::FormCreate() {
 void TfmAbout::FormShow() {
     ApplyTheme();
     lblSQLiteVersion->setText(fmTLMR.store().SQLiteVersion() + QStringLiteral(" (DB version 2.1.1)"));
+    // Not resizable; larger than designed where the font in use needs more room.
+    setFixedSize(SizeForContents(*this, QSize(1336, 440)));
     move(fmTLMR.frameGeometry().center() - rect().center());
 }
 

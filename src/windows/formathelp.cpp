@@ -4,6 +4,7 @@
 #include "engine/infotexts.h"
 #include "services/styledcontrols.h"
 #include "services/theme.h"
+#include "windows/showwindow.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -33,7 +34,6 @@ TfmFormatHelp::TfmFormatHelp(TfmTLMR& mainWindow, QWidget* parent) : QDialog(par
     setObjectName(QStringLiteral("fmFormatHelp"));
     setWindowTitle(QStringLiteral("Filename Format Help"));
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint);
-    setFixedSize(1299, 602);
 
     auto* pnCodes = new QWidget(this);
     pnCodes->setObjectName(QStringLiteral("pnCodes"));
@@ -84,6 +84,8 @@ TfmFormatHelp::TfmFormatHelp(TfmTLMR& mainWindow, QWidget* parent) : QDialog(par
     main->addLayout(columns, 1);
     main->addLayout(bottom);
     FormCreate();
+    // Not resizable; larger than designed where the font in use needs more room.
+    setFixedSize(SizeForContents(*this, QSize(1299, 602)));
 }
 
 void TfmFormatHelp::FormCreate() {

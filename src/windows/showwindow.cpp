@@ -1,7 +1,7 @@
 #include "windows/showwindow.h"
 
+#include <QLayout>
 #include <QPushButton>
-
 #include <QWidget>
 
 void ShowWindowActivated(QWidget& window) {
@@ -16,4 +16,15 @@ void NoDefaultButtons(QWidget& window) {
         button->setAutoDefault(false);
         button->setDefault(false);
     }
+}
+
+QSize SizeForContents(QWidget& window, const QSize& designed) {
+    QLayout* layout = window.layout();
+    if (!layout)
+        return designed;
+    layout->activate();
+    const int width = qMax(designed.width(), layout->totalMinimumSize().width());
+    const int height = layout->hasHeightForWidth() ? layout->totalMinimumHeightForWidth(width)
+                                                   : layout->totalMinimumSize().height();
+    return {width, qMax(designed.height(), height)};
 }

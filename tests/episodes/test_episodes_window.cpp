@@ -10,7 +10,10 @@
 #include "engine/episodelist.h"
 #include "engine/episodeloading.h"
 #include "engine/namingdata.h"
+#include "services/theme.h"
+#include "support/layoutcheck.h"
 #include "support/programstartup.h"
+#include "support/testfonts.h"
 #include "support/testmain.h"
 #include "windows/autodetectlog.h"
 #include "windows/episodedetails.h"
@@ -18,6 +21,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -97,6 +101,7 @@ private slots:
     void quitWaitsForTheLoad_data();
     void quitWaitsForTheLoad();
     void listsClearedOnlyForAnotherShow();
+    void filterHighlightAndCounters_data();
     void filterHighlightAndCounters();
     void selectionLabelAndMenus();
     void selectThisSeasonKeepsSelection();
@@ -105,6 +110,8 @@ private slots:
     void detailsPopup();
     void detailsPopupDefaultsAndSize();
     void logWindow();
+    void popupAndLogFitEachFont_data();
+    void popupAndLogFitEachFont();
 
 private:
     void openShow(qint64 showID, const QString& text);
@@ -310,7 +317,13 @@ void TestEpisodesWindow::listsClearedOnlyForAnotherShow() {
     QCOMPARE(w->sgSelectedEpisodes->rowCount(), 0);
 }
 
+void TestEpisodesWindow::filterHighlightAndCounters_data() {
+    testsupport::AddFontRows();
+}
+
 void TestEpisodesWindow::filterHighlightAndCounters() {
+    QFETCH(QFont, font);
+    TALLOWMERE_USE_FONT(used, font);
     // The show's titles in another language are stored but not listed: the counter leaves them out.
     QList<EpisodeRow> german = plannedEpisodes("TVDB", 72449, "de", {{1, 2}}, 5000);
     german[0].title = "Die Flaschenpost (Bottle)";
@@ -321,8 +334,10 @@ void TestEpisodesWindow::filterHighlightAndCounters() {
     QCOMPARE(w->EpisodeFilter, QString("bottle"));
     QCOMPARE(w->LabelMatchingEpisodes->text(), QString("2 matches"));
 
-    // The first match in a title is highlighted, in the list's highlight colour, and only there.
+    // The first match in a title is highlighted, in the list's highlight colour, and only there. The
+    // fill spans the item's height, so its top row shows it apart from the letters drawn on it.
     QListWidget* list = w->lbEpisodesFound;
+    QCOMPARE(QFontInfo(list->font()).family(), font.family());
     const QColor highlight = list->palette().color(QPalette::Highlight);
     const auto highlightedColumns = [&](const QString& title) {
         QListWidgetItem* item = itemNamed(title);
@@ -331,17 +346,36 @@ void TestEpisodesWindow::filterHighlightAndCounters() {
         const QImage image = list->viewport()->grab().toImage();
         QList<int> columns;
         for (int x = r.left(); x <= r.right(); ++x)
-            if (image.pixelColor(x, r.center().y()) == highlight)
+            if (image.pixelColor(x, r.top()) == highlight)
                 columns << x;
         return columns;
     };
     const QList<int> bottle = highlightedColumns("Message in a Bottle");
     QVERIFY(!bottle.isEmpty());
+    QCOMPARE(bottle.size(), bottle.last() - bottle.first() + 1);
     const QFontMetrics metrics(list->font());
     const int titleX = metrics.horizontalAdvance("999    ") + 1;
     const int matchX = titleX + metrics.horizontalAdvance("Message in a ");
+    const int afterX = titleX + metrics.horizontalAdvance("Message in a Bottle");
     QVERIFY2(qAbs(bottle.first() - matchX) <= 1, qPrintable(QString::number(bottle.first())));
-    QVERIFY(qAbs(bottle.last() - (matchX + metrics.horizontalAdvance("Bottle") - 1)) <= 1);
+    QVERIFY2(qAbs(bottle.last() - (afterX - 1)) <= 1, qPrintable(QString::number(bottle.last())));
+    // The match's letters lie inside the fill, the others' outside it.
+    {
+        QListWidgetItem* item = itemNamed("Message in a Bottle");
+        const QRect r = list->visualItemRect(item);
+        const QImage image = list->viewport()->grab().toImage();
+        const QColor matchInk = list->palette().color(QPalette::HighlightedText);
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                const bool inFill = x >= bottle.first() && x <= bottle.last();
+                if (c == matchInk)
+                    QVERIFY2(inFill, qPrintable(QString("match ink at %1,%2").arg(x).arg(y)));
+                if (c == TextColor)
+                    QVERIFY2(!inFill, qPrintable(QString("other ink at %1,%2").arg(x).arg(y)));
+            }
+        }
+    }
     QVERIFY(highlightedColumns("S1E1").isEmpty());
     shot(list, "episodes-filter");
 
@@ -637,6 +671,35 @@ void TestEpisodesWindow::logWindow() {
     QCOMPARE(log->MemoLog->document()->firstBlock().text(), QString("after clearing"));
     QTest::mouseClick(log->btnClose, Qt::LeftButton);
     QVERIFY(!log->isVisible());
+}
+
+void TestEpisodesWindow::popupAndLogFitEachFont_data() {
+    testsupport::AddFontRows();
+}
+
+// In each test font, the episode pop-up with a title, a plot of a few lines and a long projected name,
+// and the log with its lines, show every text whole.
+void TestEpisodesWindow::popupAndLogFitEachFont() {
+    QFETCH(QFont, font);
+    TALLOWMERE_USE_FONT(used, font);
+    TfmEpisodeDetails popup;
+    popup.lblTitle->setText(IsolatedText("The Fifth Race"));
+    popup.lblPlot->setText(
+        IsolatedLines(QString("An ancient device downloads a library into a mind. ").repeated(6)));
+    popup.lblAired->setText("1999-01-22");
+    popup.lblProjectedFilename->setText("Stargate SG-1 (1997) - 02x15 - The Fifth Race.mkv");
+    popup.show();
+    QCoreApplication::processEvents();
+    QVERIFY(popup.width() >= TfmEpisodeDetails::MinimumWidth);
+    QVERIFY(testsupport::LaidOutWell(&popup));
+
+    TfmAutoDetectLog log;
+    log.show();
+    log.AddLine("Detected: stargate sg1 -> Stargate SG-1 (1997)");
+    QCoreApplication::processEvents();
+    QVERIFY(testsupport::LaidOutWell(&log));
+    const QFontMetrics logFont(log.MemoLog->font());
+    QVERIFY(log.MemoLog->viewport()->height() >= logFont.lineSpacing());
 }
 
 TALLOWMERE_TEST_MAIN(TestEpisodesWindow)

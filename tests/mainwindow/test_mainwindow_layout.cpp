@@ -9,6 +9,7 @@
 #include "support/layoutcheck.h"
 #include "support/programstartup.h"
 #include "support/tempfolder.h"
+#include "support/testfonts.h"
 #include "support/testmain.h"
 #include "windows/preferences.h"
 
@@ -208,18 +209,29 @@ private slots:
     }
 
     void rowButtonsKeepTheirCaption_data() {
+        QTest::addColumn<QFont>("font");
         QTest::addColumn<bool>("narrowestShowsSide");
-        QTest::newRow("default size") << false;
-        QTest::newRow("shows side at its narrowest") << true;
+        for (const QFont& font : testsupport::TestFonts()) {
+            const QByteArray name = testsupport::FontName(font).toUtf8();
+            QTest::addRow("%s, smallest size", name.constData()) << font << false;
+            QTest::addRow("%s, shows side at its narrowest", name.constData()) << font << true;
+        }
     }
 
-    // The labels of a row give way (cut with their text as hint); the buttons keep their whole caption
-    // and nothing overlaps.
+    // In each test font, at the window's smallest size: the labels of a row give way (cut with their
+    // text as hint); the buttons keep their whole caption and nothing overlaps.
     void rowButtonsKeepTheirCaption() {
+        QFETCH(QFont, font);
         QFETCH(bool, narrowestShowsSide);
+        m_windows.reset();
+        TALLOWMERE_USE_FONT(used, font);
+        m_windows = std::make_unique<ProgramWindows>(testsupport::portableStartup(*m_tmp));
+        QVERIFY(m_windows->startedOk());
+        w = m_windows->fmTLMR();
         showWindow();
         w->NotApple_ResetWindowSize->trigger();
-        QCOMPARE(w->size(), QSize(MainWindowMinWidth, MainWindowMinHeight));
+        QCOMPARE(w->size(), w->minimumSize());
+        QVERIFY(w->width() >= MainWindowMinWidth && w->height() >= MainWindowMinHeight);
         w->urlProviderShow->setText("Open TVMAZE page");
         w->lblCopyProviderIDToClipboard->setText("Copy TVMAZE ID");
         w->LabelSelectedEpisodes->setText("10 Episodes Selected");

@@ -3,17 +3,76 @@
 #include "services/notify.h"
 #include "services/notifyform.h"
 #include "support/tempfolder.h"
+#include "support/testfonts.h"
 #include "support/testmain.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QScreen>
 #include <QTest>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <stdexcept>
+#include <utility>
+
+namespace {
+
+// Lines text takes when wrapped at width in font.
+int wrappedLines(const QString& text, const QFont& font, int width) {
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        ++lines;
+    }
+    layout.endLayout();
+    return lines;
+}
+
+// Words until one opens the last of lines at width: that line holds one word, as "successfully." alone on
+// a second line. Words without descenders or dots, so that the ink of a line is one band apart from the
+// next line's.
+// The words start at the one numbered first.
+QString textOfLines(int lines, const QFont& font, int width, qsizetype first) {
+    const QStringList words = QStringLiteral("the old tool read each label as we told and then held the rest "
+                                             "of the notes there as a whole")
+                                  .split(u' ');
+    QString text = words[first % words.size()];
+    for (qsizetype i = first + 1; wrappedLines(text, font, width) < lines; ++i)
+        text += u' ' + words[i % words.size()];
+    return text;
+}
+
+// The rows of image that hold ink (pixels far from the background), as runs from top to bottom.
+QList<std::pair<int, int>> inkBands(const QImage& image, const QColor& background) {
+    QList<std::pair<int, int>> bands;
+    for (int y = 0; y < image.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < image.width() && !ink; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            ink = qAbs(c.red() - background.red()) + qAbs(c.green() - background.green()) +
+                      qAbs(c.blue() - background.blue()) >
+                  120;
+        }
+        if (!ink)
+            continue;
+        if (!bands.isEmpty() && bands.last().second == y - 1)
+            bands.last().second = y;
+        else
+            bands.append({y, y});
+    }
+    return bands;
+}
+
+} // namespace
 
 class TestNotifyPopup : public QObject {
     Q_OBJECT
@@ -212,6 +271,60 @@ private slots:
             QVERIFY(label->width() <= 288);
         }
         QVERIFY(tall->lblTitle->width() <= 241);
+    }
+
+    // A message of one to five wrapped lines in each test font: the pop-up is as high as they need, so
+    // every line's ink shows whole, below the title's and above the bottom edge.
+    void wrappedMessageShowsWhole_data() {
+        QTest::addColumn<QFont>("font");
+        QTest::addColumn<int>("lines");
+        for (const QFont& font : testsupport::TestFonts())
+            for (int lines = 1; lines <= 5; ++lines)
+                QTest::addRow("%s, %d lines", qPrintable(testsupport::FontName(font)), lines)
+                    << font << lines;
+    }
+
+    void wrappedMessageShowsWhole() {
+        QFETCH(QFont, font);
+        QFETCH(int, lines);
+        TALLOWMERE_USE_FONT(used, font);
+        // As in the program: the pop-up shows the program's icon beside the title.
+        QImage icon(64, 64, QImage::Format_ARGB32);
+        icon.fill(Qt::darkBlue);
+        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+        Notify("Download failed", "x");
+        QVERIFY(CurrentNotifyForm);
+        const int textWidth = CurrentNotifyForm->lblMessage->contentsRect().width();
+        closeAllPopups();
+        // Texts of other words make the last line's word end at other places.
+        for (qsizetype first = 0; first < 8; ++first) {
+            const QString message = textOfLines(lines, QApplication::font(), textWidth, first);
+            QCOMPARE(wrappedLines(message, QApplication::font(), textWidth), lines);
+            Notify("Download failed", message);
+            Tbcv_notifyForm* form = CurrentNotifyForm;
+            QVERIFY(form);
+            QVERIFY(form->imgIcon->isVisible());
+            QCOMPARE(form->width(), 320);
+            QCOMPARE(form->lblMessage->contentsRect().width(), textWidth);
+            const QImage image = form->grab().toImage();
+            // TALLOWMERE_TEST_SCREENSHOTS names a folder that gets a picture for a look by eye.
+            const QString shots = qEnvironmentVariable("TALLOWMERE_TEST_SCREENSHOTS");
+            if (!shots.isEmpty() && first == 0 && QDir().mkpath(shots))
+                image.save(QStringLiteral("%1/notification-%2-%3-lines.png")
+                               .arg(shots, testsupport::FontName(font).replace(u' ', u'-'))
+                               .arg(lines));
+            const auto bands = inkBands(image, form->palette().color(QPalette::Window));
+            // The icon beside the title, then each of the message's lines, apart from each other.
+            QVERIFY2(bands.size() == 1 + lines,
+                     qPrintable(QStringLiteral("%1 bands of ink for \"%2\"").arg(bands.size()).arg(message)));
+            const QRect top(form->pnTopGroup->mapTo(form, QPoint()), form->pnTopGroup->size());
+            QVERIFY(bands.first().first >= top.top() && bands.first().second <= top.bottom());
+            QVERIFY2(bands.last().second < image.height() - 4,
+                     qPrintable(QStringLiteral("last line's ink ends at %1 in a pop-up %2 high")
+                                    .arg(bands.last().second)
+                                    .arg(image.height())));
+            closeAllPopups();
+        }
     }
 
     void iconChoice_data() {

@@ -4,6 +4,7 @@
 #include "support/layoutcheck.h"
 #include "support/programstartup.h"
 #include "support/tempfolder.h"
+#include "support/testfonts.h"
 #include "support/testmain.h"
 #include "windows/about.h"
 #include "windows/formathelp.h"
@@ -26,7 +27,6 @@ private slots:
         f.main().btnAbout->click();
         QVERIFY(about->isVisible());
         QCOMPARE(about->windowTitle(), QString("Tallowmere - About"));
-        QCOMPARE(about->size(), QSize(1336, 440));
         QCOMPARE(about->minimumSize(), about->maximumSize());
         QCoreApplication::processEvents();
         QVERIFY(testsupport::LaidOutWell(about));
@@ -134,13 +134,41 @@ private slots:
         about->close();
     }
 
+    // In each test font both boxes show every text whole: at their designed size where that is room
+    // enough, larger where the font needs more; never resizable.
+    void sizesFollowTheFont_data() { testsupport::AddFontRows(); }
+    void sizesFollowTheFont() {
+        QFETCH(QFont, font);
+        TALLOWMERE_USE_FONT(used, font);
+        WindowsFixture f;
+        QVERIFY(f.windows->startedOk());
+        const QString name = testsupport::FontName(font).replace(u' ', u'-');
+        struct Box {
+            QDialog* window;
+            QSize designed;
+            const char* shot;
+        };
+        for (const Box& box : {Box{f.windows->fmAbout(), QSize(1336, 440), "about"},
+                               Box{f.windows->fmFormatHelp(), QSize(1299, 602), "formathelp"}}) {
+            box.window->show();
+            QCoreApplication::processEvents();
+            const QSize size = box.window->size();
+            QVERIFY2(size.width() >= box.designed.width() && size.height() >= box.designed.height(),
+                     box.shot);
+            QCOMPARE(box.window->minimumSize(), size);
+            QCOMPARE(box.window->maximumSize(), size);
+            QVERIFY2(testsupport::LaidOutWell(box.window), box.shot);
+            QVERIFY(f.screenshot(box.window, QStringLiteral("%1-%2").arg(QLatin1String(box.shot), name)));
+            box.window->close();
+        }
+    }
+
     void formatHelp() {
         WindowsFixture f;
         QVERIFY(f.windows->startedOk());
         TfmFormatHelp* help = f.windows->fmFormatHelp();
         help->show();
         QCOMPARE(help->windowTitle(), QString("Tallowmere - Filename Format Help"));
-        QCOMPARE(help->size(), QSize(1299, 602));
         QCOMPARE(help->minimumSize(), help->maximumSize());
         QFile fixture(QStringLiteral(TALLOWMERE_FIXTURES_DIR "/formathelp/numbering_explained.txt"));
         QVERIFY(fixture.open(QIODevice::ReadOnly));

@@ -3,6 +3,7 @@
 #include "engine/startup.h"
 #include "services/theme.h"
 #include "support/layoutcheck.h"
+#include "support/testfonts.h"
 #include "support/testmain.h"
 #include "windows/formathelp.h"
 #include "windows/preferences.h"
@@ -513,10 +514,13 @@ private slots:
         QCOMPARE(f.committed("SELECT COUNT(*) FROM replacechars").toInt(), 11);
         QCOMPARE(p->sgReplaceChars->rowCount(), 11);
         QCOMPARE(f.committed("SELECT COUNT(*) FROM languages").toInt(), 186);
-        // History and links stay; both windows are back at their designed size.
+        // History and links stay; both windows are back at their smallest size: the designed one, or
+        // larger where the font in use needs more.
         QCOMPARE(f.committed("SELECT COUNT(*) FROM history").toInt(), 1);
         QCOMPARE(f.committed("SELECT COUNT(*) FROM autodetect_links").toInt(), 1);
-        QCOMPARE(p->size(), QSize(1247, 670));
+        QCOMPARE(p->size(), p->minimumSize());
+        QVERIFY(p->width() >= 1247 && p->height() >= 670);
+        QVERIFY(testsupport::LaidOutWell(p));
         QCOMPARE(f.main().size(), f.main().minimumSize());
         QVERIFY(f.messageBoxes.isEmpty());
         p->close();
@@ -719,16 +723,23 @@ private slots:
     // whole text, nothing of one layout overlaps, each box's header tops its box, and every note named
     // for the accent colour is there, in that colour, under its option. First without shows (the link
     // grid shows its two messages), then with some.
+    // In each test font; the smallest size is the designed one, or larger where the font needs more.
     void pagesAtBothSizes_data() {
+        QTest::addColumn<QFont>("font");
         QTest::addColumn<QSize>("size");
         QTest::addColumn<bool>("withShows");
-        QTest::newRow("smallest, no shows") << QSize(1247, 670) << false;
-        QTest::newRow("smallest, shows") << QSize(1247, 670) << true;
-        QTest::newRow("enlarged, shows") << QSize(1600, 1000) << true;
+        for (const QFont& font : testsupport::TestFonts()) {
+            const QByteArray name = testsupport::FontName(font).toUtf8();
+            QTest::addRow("%s, smallest, no shows", name.constData()) << font << QSize() << false;
+            QTest::addRow("%s, smallest, shows", name.constData()) << font << QSize() << true;
+            QTest::addRow("%s, enlarged, shows", name.constData()) << font << QSize(1600, 1000) << true;
+        }
     }
     void pagesAtBothSizes() {
+        QFETCH(QFont, font);
         QFETCH(QSize, size);
         QFETCH(bool, withShows);
+        TALLOWMERE_USE_FONT(used, font);
         WindowsFixture f;
         QVERIFY(f.windows->startedOk());
         TfmPreferences* p = f.windows->fmPreferences();
@@ -744,6 +755,10 @@ private slots:
             QVERIFY(f.store().commit());
         }
         p->show();
+        if (size.isEmpty()) {
+            size = p->minimumSize();
+            QVERIFY(size.width() >= 1247 && size.height() >= 670);
+        }
         p->resize(size);
         QTRY_COMPARE(p->size(), size);
         const char* names[] = {"preferences-generic", "preferences-data", "preferences-renaming"};
@@ -756,11 +771,12 @@ private slots:
                 auto* header = box->findChild<QWidget*>("Header" + box->objectName().mid(3));
                 QVERIFY2(header && header->y() <= 1, qPrintable(box->objectName()));
             }
-            QVERIFY(f.screenshot(p, QStringLiteral("%1-%2x%3%4")
-                                        .arg(names[i])
-                                        .arg(size.width())
-                                        .arg(size.height())
-                                        .arg(withShows ? "" : "-empty")));
+            QVERIFY(f.screenshot(
+                p, QStringLiteral("%1-%2x%3%4-%5")
+                       .arg(names[i])
+                       .arg(size.width())
+                       .arg(size.height())
+                       .arg(withShows ? "" : "-empty", testsupport::FontName(font).replace(u' ', u'-'))));
         }
         // The empty link grid's messages span the grid and fit it.
         if (!withShows) {
