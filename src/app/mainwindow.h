@@ -4,6 +4,7 @@
 #include "catalogue/providerfailure.h"
 #include "catalogue/store.h"
 #include "engine/datalanguages.h"
+#include "engine/providernotice.h"
 #include "engine/renamerun.h"
 #include "engine/startup.h"
 #include "services/datafolder.h"
@@ -539,7 +540,11 @@ private:
     friend class SeriesListDetached;
     friend class UserAction;
     bool m_quitRequested = false;
-    int m_userActions = 0;             // nested UserAction scopes
+    int m_userActions = 0; // nested UserAction scopes
+    // The providers' failures of the action under way, told once when it ends.
+    ProviderFailureReport m_providerFailures;
+    void tellProviderFailures(ProviderAction Action, const QList<ProviderFailure>& Failures,
+                              bool ShowingStored);
     bool m_seriesListDetached = false; // filling or selecting by code: no click handler
     void connectGrids();
     void connectIntake();

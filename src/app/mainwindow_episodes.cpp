@@ -54,7 +54,7 @@ void TfmTLMR::btnGetEpisodesClick(QObject* Sender) {
         const HeaderBusy header(*this, HeaderEpisodes);
         const QList<ProviderFailure> failures = UpdateEpisodesIfNeeded(CurrentShowID);
         FillEpisodesList(CurrentShowID);
-        NotifyProviderFailures(ProviderAction::EpisodeList, failures, lbEpisodesFound->count() > 0);
+        tellProviderFailures(ProviderAction::EpisodeList, failures, lbEpisodesFound->count() > 0);
         m_listedShowID = CurrentShowID;
         QString provider;
         qint64 providerID = -1;

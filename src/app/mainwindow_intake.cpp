@@ -236,7 +236,7 @@ bool TfmTLMR::AddFilesToList(const QStringList& FileNames, const SkippedFiles& S
     if (!result.Result)
         ReloadSelectedLists();
     UpdateListCounters();
-    NotifyProviderFailures(ProviderAction::AutoDetectUpdate, memo.Failures, false);
+    tellProviderFailures(ProviderAction::AutoDetectUpdate, memo.Failures, false);
     return result.Result;
 }
 

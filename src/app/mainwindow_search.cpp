@@ -94,6 +94,14 @@ void TfmTLMR::runShowAction(const std::function<void()>& action) {
     action();
 }
 
+void TfmTLMR::tellProviderFailures(ProviderAction Action, const QList<ProviderFailure>& Failures,
+                                   bool ShowingStored) {
+    m_providerFailures.add(Action, Failures, ShowingStored);
+    // Inside an action they are told once it ends (UserAction).
+    if (m_userActions == 0)
+        m_providerFailures.notify();
+}
+
 void TfmTLMR::addSeriesItem(const ShowListItem& Item) {
     auto* item = new QListWidgetItem(Item.Text, lbSeriesFound);
     item->setData(ShowIDRole, Item.ShowID);
@@ -133,11 +141,11 @@ void TfmTLMR::btnSearchSeriesClick() {
                 m_openedByNumberID = CurrentShowID;
                 SelectSeries();
                 m_openedByNumberID = -1;
-                NotifyProviderFailures(ProviderAction::ShowDetails, failures, CurrentShowID != -1);
+                tellProviderFailures(ProviderAction::ShowDetails, failures, CurrentShowID != -1);
             } else if (Prefs.DataProviderCount > 0) {
                 const int found =
                     SearchShows(m_store, text, Prefs.DataProviderSet, DataLanguage(), Prefs.EnhancedSearch);
-                NotifyProviderFailures(ProviderAction::Search, LastProviderFailures(), false);
+                tellProviderFailures(ProviderAction::Search, LastProviderFailures(), false);
                 if (found > 0) {
                     FillSeriesList();
                     if (lbSeriesFound->count() > 0) {

@@ -17,7 +17,10 @@ public:
             w.m_quitRequested = false;
     }
     ~UserAction() {
-        if (--w.m_userActions == 0 && w.m_quitRequested) {
+        if (--w.m_userActions > 0)
+            return;
+        w.m_providerFailures.notify();
+        if (w.m_quitRequested) {
             w.m_quitRequested = false;
             w.close();
         }

@@ -18,7 +18,6 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
-#include <QScopeGuard>
 
 namespace {
 
@@ -104,10 +103,7 @@ void TfmTLMR::ShowTVShowDetails(bool ForceDownload) {
         } else {
             row = LoadShowDetails(m_store, CurrentShowID, DataLanguage(), ForceDownload, &failures);
         }
-        // Told after the panel shows what is stored.
-        const auto tell = qScopeGuard([&failures, shown = row.has_value()] {
-            NotifyProviderFailures(ProviderAction::ShowDetails, failures, shown);
-        });
+        tellProviderFailures(ProviderAction::ShowDetails, failures, row.has_value());
         if (row && decoded) {
             const ShowDetailsTexts texts =
                 ShowDetailsTextsFor(*row, provider, number, Prefs.ShowNameStripColon);

@@ -1,5 +1,6 @@
 #include "catalogue/artworkfallback.h"
 
+#include "catalogue/providerfailure.h"
 #include "catalogue/store.h"
 #include "catalogue/tvdb.h"
 
@@ -59,7 +60,13 @@ void FillMissingArtworkFromTVDB(Store& store, const QString& Provider, const QSt
         return;
     std::optional<Artwork> other = readArtwork(store, tvdb, own->tvdbid, Language);
     if (!other) {
-        if (!TVDBGetShow(store, Language, own->tvdbid))
+        // Quiet: a failure of TheTVDB here is none of the show's own provider, whose note stays.
+        const std::optional<QString> ownNote = TakeProviderFailure();
+        const bool fetched = TVDBGetShow(store, Language, own->tvdbid);
+        TakeProviderFailure();
+        if (ownNote)
+            NoteProviderFailure(*ownNote);
+        if (!fetched)
             return;
         other = readArtwork(store, tvdb, own->tvdbid, Language);
         if (!other)

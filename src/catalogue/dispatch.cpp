@@ -7,6 +7,7 @@
 #include "catalogue/tvdb.h"
 #include "catalogue/tvmaze.h"
 #include "services/asciicase.h"
+#include "services/programstop.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -31,9 +32,11 @@ QRegularExpression fuzzyPattern(const QString& searchText) {
 
 QList<ProviderFailure> g_failures;
 
-// Takes the note of the client just called: a failure of the provider when it noted one.
+// Takes the note of the client just called: a failure of the provider when it noted one. A request
+// given up because the program is ending is none.
 void takeFailure(int provider) {
-    if (const std::optional<QString> reason = TakeProviderFailure())
+    const std::optional<QString> reason = TakeProviderFailure();
+    if (reason && !StopRequested())
         g_failures.append({ProviderNumberToName(provider), *reason});
 }
 
@@ -140,9 +143,10 @@ bool FetchFromProvider(Store& store, int ProviderNumber, const QString& Language
     g_failures.clear();
     TakeProviderFailure();
     const bool result = operation && operation(store, Language, ProviderID);
-    const std::optional<QString> reason = TakeProviderFailure();
-    if (!result && reason)
-        g_failures.append({ProviderNumberToName(ProviderNumber), *reason});
+    if (result)
+        TakeProviderFailure();
+    else
+        takeFailure(ProviderNumber);
     store.commit();
     return result;
 }

@@ -36,7 +36,7 @@ bool FetchFromProvider(Store& store, int ProviderNumber, const QString& Language
 
 // The providers that failed in the last SearchShows or FetchFromProvider, in the order asked, with
 // their reasons. A provider that answered without hits, was not asked (no key, another language) or
-// had nothing to give is no failure.
+// had nothing to give is no failure, nor is a request given up because the program is ending.
 QList<ProviderFailure> LastProviderFailures();
 
 // The fuzzy title filter of SearchShows: each character of the search text, taken literally and

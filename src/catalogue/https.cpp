@@ -123,9 +123,9 @@ QNetworkAccessManager& manager() {
 }
 
 // The error Qt reports for an HTTP status of 400 or more once the reply has arrived whole. Any other
-// error (a failed decompression, a cut connection) means the transfer itself failed, whatever the
-// status. (Qt gives an undecodable body under a 4xx status it has no name for, such as 429, the same
-// error as the status itself.)
+// error (a failed decompression, a cut connection) means the transfer itself failed. (Qt gives an
+// undecodable body under a 4xx status it has no name for, such as 429, the same error as the status
+// itself: that reply is then its status with what came of its body.)
 QNetworkReply::NetworkError statusError(int status) {
     switch (status) {
     case 400:
@@ -178,6 +178,14 @@ QString unclearContentLength(const QNetworkReply& reply) {
     if (count == 1 && digits)
         return QString();
     return QStringLiteral("unclear Content-Length \"%1\"").arg(QString::fromLatin1(value));
+}
+
+// Qt's words for a failed transfer, without the colon it leaves when it has no details.
+QString transferError(const QNetworkReply& reply) {
+    QString text = reply.errorString().trimmed();
+    while (text.endsWith(QLatin1Char(':')))
+        text = text.chopped(1).trimmed();
+    return text.isEmpty() ? QStringLiteral("transfer failed") : text;
 }
 
 QByteArray fail(QString* error, QString* reason, const QString& why, const QString& url,
@@ -352,13 +360,9 @@ QByteArray request(const QString& url, const QString& body, const QString& langu
     limit.setSingleShot(true);
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     // A transfer that fails (a body that cannot be decompressed, say) may end with the error alone,
-    // without finished, once a read buffer is set. The error of the HTTP status itself comes right
-    // before finished, with the whole body read.
-    QObject::connect(reply, &QNetworkReply::errorOccurred, &loop, [&](QNetworkReply::NetworkError code) {
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (code != statusError(status))
-            loop.quit();
-    });
+    // without finished, once a read buffer is set. The error of the HTTP status itself comes with the
+    // whole body read.
+    QObject::connect(reply, &QNetworkReply::errorOccurred, &loop, &QEventLoop::quit);
     QObject::connect(&limit, &QTimer::timeout, reply, [&] {
         timedOut = true;
         reply->abort();
@@ -369,32 +373,37 @@ QByteArray request(const QString& url, const QString& body, const QString& langu
         loop.exec(g_waitTakesInput ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     limit.stop();
 
-    if (timedOut)
-        return failed(QStringLiteral("no reply within %1 ms").arg(g_timeout.count()));
-    if (redirectRefused)
-        return failed(QStringLiteral("redirect refused"));
-    if (!refused.isEmpty())
-        return failed(refused);
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const int statusCode = status.toInt();
     if (httpStatus)
-        *httpStatus = status.toInt();
-    const QNetworkReply::NetworkError code = reply->error();
-    if (!status.isValid() || code != statusError(status.toInt()))
-        return failed(reply->errorString());
+        *httpStatus = statusCode;
+    // Once a status has come, the failure of its transfer is told after it.
+    const auto failedAfterStatus = [&](const QString& why) {
+        return failed(status.isValid() ? QStringLiteral("HTTP %1, %2").arg(statusCode).arg(why) : why);
+    };
+    if (timedOut)
+        return failedAfterStatus(QStringLiteral("no reply within %1 ms").arg(g_timeout.count()));
+    if (redirectRefused)
+        return failedAfterStatus(QStringLiteral("redirect refused"));
+    if (!refused.isEmpty())
+        return failedAfterStatus(refused);
+    if (!status.isValid() || reply->error() != statusError(statusCode))
+        return failedAfterStatus(transferError(*reply));
     if (const QString unclear = unclearContentLength(*reply); !unclear.isEmpty())
-        return failed(unclear);
+        return failedAfterStatus(unclear);
     take();
     if (data.size() > maxBytes)
-        return failed(tooLarge);
+        return failedAfterStatus(tooLarge);
 
+    const bool success = statusCode >= 200 && statusCode <= 299;
     if (!fileMode) {
-        if (data.isEmpty())
+        // An error status is the failure, whatever came of its body.
+        if (data.isEmpty() && success)
             return failed(QStringLiteral("empty reply"));
         return data;
     }
 
-    const int statusCode = status.toInt();
-    if (statusCode < 200 || statusCode > 299)
+    if (!success)
         return failed(QStringLiteral("status %1, no picture").arg(statusCode));
     if (data.size() < MinPictureBytes)
         return failed(QStringLiteral("reply of %1 bytes is no picture").arg(data.size()));
@@ -425,6 +434,13 @@ HttpsReply HttpsGet(const QString& url, const QString& language, const QString& 
     HttpsReply reply;
     reply.body =
         request(url, QString(), language, token, false, QString(), nullptr, &reply.status, &reply.error);
+    return reply;
+}
+
+HttpsReply HttpsPost(const QString& url, const QString& body) {
+    HttpsReply reply;
+    reply.body =
+        request(url, body, QString(), QString(), true, QString(), nullptr, &reply.status, &reply.error);
     return reply;
 }
 

@@ -38,7 +38,9 @@ QString RedactSecrets(QString text, const QStringList& secrets = {});
 // temporary file, and the result is saveToFile; otherwise no file is written and the result is empty.
 // A reply fails when it grows beyond 64 MB of text or 32 MB of picture (given up as soon as it does),
 // when Qt ends the transfer with an error other than the one for its HTTP status (a body that cannot
-// be decompressed, say), and when its Content-Length is repeated or no plain number. The first request
+// be decompressed, say), and when its Content-Length is repeated or no plain number; once its status
+// has come, the reason of such a failure starts with it ("HTTP 200, Decompression failed"). A reply
+// with an error status is that status, with what came of its body (maybe nothing). The first request
 // has the C library map allocations of 64 KB or more one by one, so that the pieces of a reply freed
 // while it arrives do not stay resident.
 // language is sent as Accept-Language; without one the line is sent empty, so no locale reaches the
@@ -62,6 +64,8 @@ struct HttpsReply {
 };
 // HttpsRequest as a GET in text mode, with the status.
 HttpsReply HttpsGet(const QString& url, const QString& language, const QString& token = QString());
+// HttpsRequest as a POST of body in text mode, without language and token, with the status.
+HttpsReply HttpsPost(const QString& url, const QString& body);
 
 // Converts the file in place when its data (JPEG or PNG) and its extension (".jpg"/".jpeg" or
 // ".png", case-sensitive) disagree. The original data stay under the other extension unless

@@ -114,17 +114,19 @@ bool TVDBLogin(bool Force) {
         return false;
     const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("apikey"), config.tvdbApiKey}})
                                 .toJson(QJsonDocument::Compact);
-    int status = 0;
-    const QString reply = HttpsRequest(config.tvdbApiUrl + QStringLiteral("/login"), QString::fromUtf8(body),
-                                       QString(), QString(), true, QString(), nullptr, &status);
-    const std::optional<QJsonValue> root = ParseJson(reply.toUtf8());
-    const QString token =
-        root && status >= 200 && status <= 299 ? JsonString(*root, u"token", QString()) : QString();
+    const HttpsReply reply = HttpsPost(config.tvdbApiUrl + QStringLiteral("/login"), QString::fromUtf8(body));
+    const std::optional<QJsonValue> root = ParseJson(reply.body);
+    const QString token = root && reply.succeeded() ? JsonString(*root, u"token", QString()) : QString();
     if (!hasControlCharacter(token))
         TVDBToken = token;
-    if (TVDBToken.isEmpty())
-        NoteProviderFailure(status == 0 ? QStringLiteral("login failed")
-                                        : QStringLiteral("login failed, HTTP %1").arg(status));
+    if (TVDBToken.isEmpty()) {
+        // Without a status the transfer's own reason says it all ("Connection refused").
+        const QString why = reply.failureReason();
+        NoteProviderFailure(reply.status == 0
+                                ? why
+                                : QStringLiteral("login failed, ") +
+                                      (why.isEmpty() ? QStringLiteral("HTTP %1").arg(reply.status) : why));
+    }
     return !TVDBToken.isEmpty();
 }
 

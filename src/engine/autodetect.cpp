@@ -215,16 +215,18 @@ void AutoDetectFile(AutoDetectContext& context, const QString& FileName, qint64 
                            "local info"));
         QString failure;
         if (FetchFailedInIntake(c, provider, providerID)) {
-            log.window(FetchFailedBeforeText());
-            log.file(FetchFailedBeforeText());
+            failure = FetchFailedBeforeLine(c, provider, providerID);
         } else if (EpisodesUpdatedInIntake(c, provider, providerID)) {
             log.window(EpisodesUpdatedBeforeText());
             log.file(EpisodesUpdatedBeforeText());
-        } else if (!FetchShowOnce(c, provider, providerID,
-                                  // Without the show's row the file would be named without its show.
-                                  showCached(c.store, provider, providerID) ? fetchEpisodesOnly
-                                                                            : fetchShowAndEpisodes,
-                                  &failure)) {
+        } else {
+            FetchShowOnce(c, provider, providerID,
+                          // Without the show's row the file would be named without its show.
+                          showCached(c.store, provider, providerID) ? fetchEpisodesOnly
+                                                                    : fetchShowAndEpisodes,
+                          &failure);
+        }
+        if (!failure.isEmpty()) {
             log.window(failure);
             log.file(failure);
         }

@@ -3,11 +3,8 @@
 #include "engine/cleantext.h"
 #include "services/notify.h"
 
-#include <QStringList>
-
-ProviderFailureNotice ProviderFailureNotification(ProviderAction Action,
-                                                  const QList<ProviderFailure>& Failures,
-                                                  bool ShowingStored) {
+QStringList ProviderFailureLines(ProviderAction Action, const QList<ProviderFailure>& Failures,
+                                 bool ShowingStored) {
     const QString what = Action == ProviderAction::Search ? QStringLiteral("the search failed")
                          : Action == ProviderAction::ShowDetails
                              ? QStringLiteral("the show details could not be loaded")
@@ -27,13 +24,17 @@ ProviderFailureNotice ProviderFailureNotification(ProviderAction Action,
             line += QStringLiteral(" Showing what was stored.");
         lines << line;
     }
-    return {QStringLiteral("Download failed"), lines.join(QLatin1Char('\n'))};
+    return lines;
 }
 
-void NotifyProviderFailures(ProviderAction Action, const QList<ProviderFailure>& Failures,
-                            bool ShowingStored) {
-    if (Failures.isEmpty())
+void ProviderFailureReport::add(ProviderAction Action, const QList<ProviderFailure>& Failures,
+                                bool ShowingStored) {
+    m_lines << ProviderFailureLines(Action, Failures, ShowingStored);
+}
+
+void ProviderFailureReport::notify() {
+    if (m_lines.isEmpty())
         return;
-    const ProviderFailureNotice notice = ProviderFailureNotification(Action, Failures, ShowingStored);
-    Notify(notice.Title, notice.Message);
+    Notify(QStringLiteral("Download failed"), m_lines.join(QLatin1Char('\n')));
+    m_lines.clear();
 }

@@ -459,10 +459,12 @@ ShowMatch updateFoundShow(AutoDetectContext& c, ShowMatch match, MatchLog& log) 
     if (needs.Show || needs.Episodes) {
         QString failure;
         if (FetchFailedInIntake(c, match.Provider, match.ProviderID))
-            log.both(FetchFailedBeforeText());
+            failure = FetchFailedBeforeLine(c, match.Provider, match.ProviderID);
         else if (EpisodesUpdatedInIntake(c, match.Provider, match.ProviderID))
             log.both(EpisodesUpdatedBeforeText());
-        else if (!FetchShowOnce(c, match.Provider, match.ProviderID, mode, &failure))
+        else
+            FetchShowOnce(c, match.Provider, match.ProviderID, mode, &failure);
+        if (!failure.isEmpty())
             log.both(failure);
     }
 
@@ -490,6 +492,11 @@ bool FetchFailedInIntake(const AutoDetectContext& c, const QString& Provider, qi
     return c.Memo && c.Memo->FailedFetches.contains(fetchKey(Provider, ProviderID));
 }
 
+QString FetchFailedBeforeLine(const AutoDetectContext& c, const QString& Provider, qint64 ProviderID) {
+    return c.Memo && c.Memo->FailedFetches.value(fetchKey(Provider, ProviderID)) ? FetchFailedBeforeText()
+                                                                                 : QString();
+}
+
 QString EpisodesUpdatedBeforeText() {
     return QStringLiteral("UPDATE - Not asked again: this TV Show's episodes were updated earlier in this "
                           "import");
@@ -514,11 +521,12 @@ bool FetchShowOnce(AutoDetectContext& c, const QString& Provider, qint64 Provide
                             {c.prefs.IgnoreSeason0ForEpisodes, false});
     const QString key = fetchKey(Provider, ProviderID);
     if (!fetched) {
+        // Only a provider that failed is told; one that had nothing to give is not asked again either.
         if (c.Memo) {
-            c.Memo->FailedFetches.insert(key);
+            c.Memo->FailedFetches.insert(key, !failures.isEmpty());
             c.Memo->Failures << failures;
         }
-        if (failure) {
+        if (failure && !failures.isEmpty()) {
             QStringList reasons;
             for (const ProviderFailure& f : failures)
                 reasons << CleanProviderText(

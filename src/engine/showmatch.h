@@ -54,7 +54,7 @@ struct AutoDetectMemo {
         QList<std::pair<bool, QString>> Log;
     };
     QHash<QString, Remembered> Searches; // by search kind and title
-    QSet<QString> FailedFetches;         // by provider and show id
+    QHash<QString, bool> FailedFetches;  // gave false, by provider and show id: whether a failure was told
     QSet<QString> UpdatedEpisodes;       // by provider and show id
     QList<ProviderFailure> Failures;     // of the failed updates, for the one notification of the intake
 };
@@ -135,14 +135,16 @@ bool WritePendingFileLog(AutoDetectContext& c);
 
 // FetchShow for the show in the context's language, then the first-aired year when the settings take
 // it from the episodes, and the show's number widths when episodes were fetched. False, and the show
-// is not asked for again in this intake, when FetchShow failed; failure then receives the line for
-// the logs that names the providers and why. With a memo a show that failed before is not asked at
-// all, and one whose episodes it brought up to date is remembered.
+// is not asked for again in this intake, when FetchShow gave false; when a provider failed (not when
+// it had nothing to give, nor when the program is ending) failure receives the line for the logs that
+// names the providers and why. With a memo a show that gave false before is not asked at all, and one
+// whose episodes it brought up to date is remembered.
 bool FetchShowOnce(AutoDetectContext& context, const QString& Provider, qint64 ProviderID, TFetchMode Mode,
                    QString* failure = nullptr);
-// True when the show's fetch failed earlier in this intake, so FetchShowOnce asks nothing; the log
-// then says so with FetchFailedBeforeText.
+// True when the show's fetch gave false earlier in this intake, so FetchShowOnce asks nothing.
 bool FetchFailedInIntake(const AutoDetectContext& context, const QString& Provider, qint64 ProviderID);
+// FetchFailedBeforeText when that fetch's failure was told, for the logs; else empty.
+QString FetchFailedBeforeLine(const AutoDetectContext& context, const QString& Provider, qint64 ProviderID);
 QString FetchFailedBeforeText();
 // True when the show's episodes were brought up to date earlier in this intake, so an episode still
 // missing is missing; the log then says so with EpisodesUpdatedBeforeText.

@@ -4,11 +4,13 @@
 #include "engine/autodetect.h"
 #include "engine/showmatch.h"
 #include "matchfixture.h"
+#include "services/programstop.h"
 #include "support/fakehttpserver.h"
 #include "support/testmain.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <chrono>
@@ -81,6 +83,9 @@ private slots:
     void missingSeasonAsksOnce_data();
     void missingSeasonAsksOnce();
     void storedLinkAsksNothing();
+    void emptyEpisodeListIsNoFailure();
+    void quitDuringUpdateIsNoFailure_data();
+    void quitDuringUpdateIsNoFailure();
 };
 
 void TestDetectOnline::updateCheckFetchesOnce_data() {
@@ -270,6 +275,69 @@ void TestDetectOnline::storedLinkAsksNothing() {
     QVERIFY(m.Found);
     QCOMPARE(m.ProviderID, 210);
     QVERIFY(f.server.requests().isEmpty());
+}
+
+// TVMaze's empty episode list is no failure of TVMaze, and the artwork fallback, whose TheTVDB login
+// fails on the way, fails quietly: nothing is told for the import, no file's log says FAILED.
+void TestDetectOnline::emptyEpisodeListIsNoFailure() {
+    OnlineFixture f;
+    QVERIFY(f.ok() && f.listening);
+    ProviderConfig config = CurrentProviderConfig();
+    config.tvdbApiUrl = f.server.url("/tvdb");
+    config.tvdbApiKey = "0123456789ABCDEF";
+    SetProviderConfig(config);
+    UseTVDBArtworkFallback = true;
+    f.server.setReply("POST", "/tvdb/login", FakeReply::text(500, R"({"Error":"Internal error"})"));
+    f.server.setReply("GET", "/shows/210/episodes", FakeReply::text(200, "[]"));
+    QVERIFY(f.addShow("TVMAZE", 210, "Doctor Who", "2005", false, {{1, 1}}, false, false));
+    f.context.Memo = &f.memo;
+    const QList<qint64> files = f.detectFiles(1, 2);
+    QCOMPARE(f.asked(), QStringList({"/shows/210", "/shows/210/episodes"}));
+    // The fallback asked TheTVDB once.
+    QStringList all;
+    for (const testsupport::RecordedRequest& r : f.server.requests())
+        all << QString::fromUtf8(r.method + ' ' + r.path());
+    QCOMPARE(all.count("POST /tvdb/login"), 1);
+    QCOMPARE(f.memo.Failures, QList<ProviderFailure>());
+    for (const qint64 file : files) {
+        QVERIFY2(!f.fileLog(file).contains("FAILED"), qPrintable(f.fileLog(file)));
+        QVERIFY2(!f.fileLog(file).contains("login"), qPrintable(f.fileLog(file)));
+    }
+    QVERIFY(f.log.filter("FAILED").isEmpty());
+}
+
+// A fetch the user stops by quitting is no failure: nothing to tell, no FAILED line, the cache as it was.
+void TestDetectOnline::quitDuringUpdateIsNoFailure_data() {
+    QTest::addColumn<QString>("held");
+    QTest::newRow("show") << "/shows/210";
+    QTest::newRow("episodes") << "/shows/210/episodes";
+}
+
+void TestDetectOnline::quitDuringUpdateIsNoFailure() {
+    QFETCH(QString, held);
+    OnlineFixture f;
+    QVERIFY(f.ok() && f.listening);
+    f.server.setReply("GET", held.toUtf8(), FakeReply::text(500, "{}").held());
+    QObject::connect(&f.server, &testsupport::FakeHttpServer::held, &f.server, [] { RequestStop(); });
+    const auto clear = qScopeGuard([] { ClearStopRequest(); });
+    QVERIFY(f.addShow("TVMAZE", 210, "Doctor Who", "2005", false, {{1, 1}}, false, false));
+    // The show's row, and apart from it its episodes and their stamp.
+    const QString showSql =
+        "SELECT group_concat(name || lastupdated_local || lastupdated_provider) FROM tvshows";
+    const QString episodesSql = "SELECT (SELECT group_concat(providerepisodeid || title) FROM episodes) || "
+                                "(SELECT lastupdated_episodes FROM tvshows)";
+    const QVariant showBefore = f.value(showSql);
+    const QVariant episodesBefore = f.value(episodesSql);
+    f.context.Memo = &f.memo;
+    const QList<qint64> files = f.detectFiles(1, 1);
+    QVERIFY(StopRequested());
+    QVERIFY(f.asked().contains(held));
+    QCOMPARE(f.memo.Failures, QList<ProviderFailure>());
+    QVERIFY2(!f.fileLog(files.first()).contains("FAILED"), qPrintable(f.fileLog(files.first())));
+    QVERIFY(f.log.filter("FAILED").isEmpty());
+    QCOMPARE(f.value(episodesSql), episodesBefore);
+    if (held == "/shows/210")
+        QCOMPARE(f.value(showSql), showBefore);
 }
 
 TALLOWMERE_TEST_MAIN(TestDetectOnline)

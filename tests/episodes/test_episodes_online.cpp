@@ -10,6 +10,7 @@
 #include "catalogue/prefs.h"
 #include "engine/episodeloading.h"
 #include "services/notify.h"
+#include "services/programstop.h"
 #include "support/programstartup.h"
 #include "support/testmain.h"
 
@@ -58,6 +59,7 @@ private slots:
     void dateStampedShowIsFetchedOnce();
     void searchLoadAddAndReopenFromHistory();
     void failedFetchesAreToldAndKeepTheStoredShow();
+    void quitDuringForceRefreshIsNoFailure();
 
 private:
     // The paths of the requests to the show service, in order.
@@ -269,10 +271,12 @@ void TestEpisodesOnline::failedFetchesAreToldAndKeepTheStoredShow() {
     QCOMPARE(w->CurrentShowID, DoctorWho);
     QVERIFY(w->LabelSeriesTitle->text().contains("Doctor Who"));
     QCOMPARE(w->lbEpisodesFound->count(), 15);
-    QCOMPARE(told, (QStringList{"Download failed: TVMAZE: the show details could not be loaded (HTTP 500). "
-                                "Showing what was stored.",
-                                "Download failed: TVMAZE: the episode list could not be loaded (HTTP 429). "
-                                "Showing what was stored."}));
+    // One notification for the action, a line for each request that failed.
+    const QStringList bothFailed{"Download failed: TVMAZE: the show details could not be loaded (HTTP 500). "
+                                 "Showing what was stored.\n"
+                                 "TVMAZE: the episode list could not be loaded (HTTP 429). "
+                                 "Showing what was stored."};
+    QCOMPARE(told, bothFailed);
     QCOMPARE(value(dataColumns), stored);
     QCOMPARE(value("SELECT lastupdated_local || lastupdated_provider || lastupdated_episodes FROM tvshows"),
              QString("000"));
@@ -287,7 +291,7 @@ void TestEpisodesOnline::failedFetchesAreToldAndKeepTheStoredShow() {
     QCOMPARE(w->lbSeriesFound->item(0)->text(), QString("Doctor Who (2005) [TVMAZE]"));
     QVERIFY(w->LabelSeriesTitle->text().contains("Doctor Who"));
     QCOMPARE(asked(), (QStringList{"/tvmaze/shows/210", "/tvmaze/shows/210/episodes"}));
-    QCOMPARE(told.size(), 2);
+    QCOMPARE(told, bothFailed);
 
     // A search that every provider fails is no search without results.
     SetDataProviders(w->Prefs, ProviderSetToInt({ProviderTVDB, ProviderTMDB, ProviderTVMAZE}));
@@ -301,6 +305,47 @@ void TestEpisodesOnline::failedFetchesAreToldAndKeepTheStoredShow() {
     QCOMPARE(w->lbSeriesFound->count(), 0);
     QCOMPARE(told, QStringList{"Download failed: TVDB: the search failed (login failed, HTTP 503).\n"
                                "TMDB: the search failed (HTTP 503).\nTVMAZE: the search failed (HTTP 503)."});
+}
+
+// A Force Refresh stopped by Quit while its request waits tells no failure; the stored show stays and
+// the window closes once the action has ended.
+void TestEpisodesOnline::quitDuringForceRefreshIsNoFailure() {
+    testsupport::TempFolder tmp;
+    ProgramWindows windows(testsupport::portableStartup(tmp));
+    QVERIFY(windows.startedOk());
+    TfmTLMR* w = windows.fmTLMR();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->SetLanguageButton(w->FindLanguageIndex("en"));
+    SetDataProviders(w->Prefs, ProviderSetToInt({ProviderTVMAZE}));
+    w->Prefs.AutoDownloadEpisodes = true;
+    QStringList told;
+    const NotificationHandler previous =
+        SetNotificationHandler([&told](const NotificationRequest& r) { told << r.title + ": " + r.message; });
+    const auto restore = qScopeGuard([&previous] {
+        SetNotificationHandler(previous);
+        ClearStopRequest();
+    });
+    QTest::keyClicks(w->edSearchSeries, "doctor who");
+    QTest::keyClick(w->edSearchSeries, Qt::Key_Return);
+    QCOMPARE(w->lbEpisodesFound->count(), 15);
+    const auto stored = [w] {
+        QSqlQuery q = w->store().newQuery();
+        return q.exec("SELECT name || network || overview || status FROM tvshows") && q.next()
+                   ? q.value(0).toString()
+                   : QString("none");
+    };
+    const QString before = stored();
+
+    m_server.setReply("GET", "/tvmaze/shows/210", FakeReply::text(500, "{}").held());
+    QObject::connect(
+        &m_server, &testsupport::FakeHttpServer::held, w,
+        [w] { QTest::mouseClick(w->btnQuit, Qt::LeftButton); }, Qt::QueuedConnection);
+    QTest::mouseClick(w->btnForceRefresh, Qt::LeftButton);
+    QVERIFY(StopRequested());
+    QCOMPARE(told, QStringList{});
+    QCOMPARE(stored(), before);
+    QVERIFY(!w->isVisible());
 }
 
 TALLOWMERE_TEST_MAIN(TestEpisodesOnline)

@@ -1,17 +1,25 @@
 #include "catalogue/dispatch.h"
 #include "catalogue/showcache.h"
 #include "providerfixture.h"
+#include "services/programstop.h"
+#include "support/gzipdata.h"
 #include "support/testmain.h"
 #include "tmdbreplies.h"
 #include "tvdbreplies.h"
 #include "tvmazereplies.h"
 
 #include <QHash>
+#include <QScopeGuard>
 #include <QtTest>
 
 using testsupport::FakeReply;
 
 Q_DECLARE_METATYPE(FakeReply)
+
+// Shown by QCOMPARE when a failure differs.
+char* toString(const ProviderFailure& f) {
+    return QTest::toString(f.Provider + ": " + f.Reason);
+}
 
 namespace {
 
@@ -307,6 +315,91 @@ private slots:
             FetchShow(f.store, provider, "en", fetchEpisodesOnly, s.id);
             QVERIFY(ProviderFixture::targets(*s.server).join(' ').contains(failed));
         }
+    }
+
+    // The failure tells what the server did: an error status whatever its body (also one that would
+    // inflate without end), the status and why for a body that cannot be decompressed, and a refused
+    // connection as such, by every provider alike.
+    void failureToldAsItHappened_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<FakeReply>("reply"); // of the search; status 0: the provider's port refuses
+        QTest::addColumn<QString>("reason");
+        const testsupport::EndlessGzip endless = testsupport::endlessGzipOfBlanks();
+        FakeReply inflating =
+            FakeReply::endless({{"Content-Type", "application/json"}, {"Content-Encoding", "gzip"}},
+                               endless.chunk, 0, endless.head);
+        inflating.status = 429;
+        const auto undecodable = [](int status) {
+            return FakeReply::text(status, QByteArray("\x1f\x8b\x08 not gzip"))
+                .withHeader("Content-Encoding", "gzip");
+        };
+        FakeReply refused;
+        refused.status = 0;
+        for (const char* provider : {"TVDB", "TMDB", "TVMAZE"}) {
+            QTest::addRow("%s: 429, gzip inflating without end", provider)
+                << provider << inflating << "HTTP 429";
+            QTest::addRow("%s: 429, undecodable gzip", provider)
+                << provider << undecodable(429) << "HTTP 429";
+            for (const int status : {200, 404, 500, 503})
+                QTest::addRow("%s: %d, undecodable gzip", provider, status)
+                    << provider << undecodable(status)
+                    << QString("HTTP %1, Decompression failed").arg(status);
+            QTest::addRow("%s: connection refused", provider) << provider << refused << "Connection refused";
+        }
+    }
+    void failureToldAsItHappened() {
+        QFETCH(QString, provider);
+        QFETCH(FakeReply, reply);
+        QFETCH(QString, reason);
+        ProviderFixture f;
+        QVERIFY(f.ok);
+        const ShowOnServer s = serve(f, provider);
+        if (reply.status == 0) {
+            ProviderConfig config = CurrentProviderConfig();
+            const QString refusing = "http://127.0.0.1:1";
+            (provider == "TVDB"   ? config.tvdbApiUrl
+             : provider == "TMDB" ? config.tmdbApiUrl
+                                  : config.tvmazeApiUrl) = refusing;
+            SetProviderConfig(config);
+        } else {
+            s.server->setReply("GET", s.searchTarget.toUtf8(), reply);
+        }
+        QCOMPARE(SearchShows(f.store, "Doctor Who", {ProviderNameToNumber(provider)}, "en", false), 0);
+        QCOMPARE(LastProviderFailures(), QList<ProviderFailure>({{provider, reason}}));
+    }
+
+    // A request given up because the program is ending is no failure to tell; nothing is stored.
+    void stopIsNoFailure_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QString>("operation");
+        for (const char* provider : {"TVDB", "TMDB", "TVMAZE"})
+            for (const char* operation : {"search", "show", "episodes"})
+                QTest::addRow("%s %s", provider, operation) << provider << operation;
+    }
+    void stopIsNoFailure() {
+        QFETCH(QString, provider);
+        QFETCH(QString, operation);
+        ProviderFixture f;
+        QVERIFY(f.ok);
+        UseTVDBArtworkFallback = false;
+        const ShowOnServer s = serve(f, provider);
+        const QString target = operation == "search" ? s.searchTarget
+                               : operation == "show" ? s.showTarget
+                                                     : s.partTargets.first();
+        // The reply that would have come, held until the user has quit.
+        s.server->setReply("GET", target.toUtf8(), FakeReply::text(500, "{}").held());
+        QObject::connect(s.server, &testsupport::FakeHttpServer::held, s.server, [] { RequestStop(); });
+        const auto clear = qScopeGuard([] { ClearStopRequest(); });
+        const QList<QVariantList> before = f.rows("SELECT * FROM tvshows") + f.rows("SELECT * FROM episodes");
+        if (operation == "search")
+            QCOMPARE(SearchShows(f.store, "Doctor Who", {ProviderNameToNumber(provider)}, "en", false), 0);
+        else
+            QVERIFY(!FetchShow(f.store, provider, "en",
+                               operation == "show" ? fetchShowOnly : fetchEpisodesOnly, s.id));
+        QVERIFY(StopRequested());
+        QVERIFY(ProviderFixture::targets(*s.server).join(' ').contains(target));
+        QCOMPARE(LastProviderFailures(), QList<ProviderFailure>());
+        QCOMPARE(f.rows("SELECT * FROM tvshows") + f.rows("SELECT * FROM episodes"), before);
     }
 
     // With every reply good, the same fetches succeed and stamp: the failures above come from the

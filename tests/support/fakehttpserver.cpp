@@ -209,7 +209,7 @@ void FakeHttpServer::answer(QTcpSocket* socket, const FakeReply& reply) {
         // Written as the client takes it, so that the server's own buffer stays small.
         const QByteArray chunk = reply.body;
         const qint64 limit = reply.limit;
-        socket->write(out);
+        socket->write(out + reply.head);
         connect(socket, &QTcpSocket::bytesWritten, this,
                 [this, socket, chunk, limit, sent = qint64(0)]() mutable {
                     if (socket->state() == QAbstractSocket::ConnectedState &&

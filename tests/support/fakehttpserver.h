@@ -33,6 +33,7 @@ struct FakeReply {
     bool rawHeaders = false; // send the headers exactly as given, none added
     qint64 limit = 0;        // Endless: the most bytes of body sent, 0 for no end
     int delayMs = 0;         // Answer: held back this long after the request has arrived
+    QByteArray head = {};    // Endless: sent once, before the first repetition of the body
 
     static FakeReply text(int status, const QByteArray& body,
                           const QByteArray& contentType = "application/json; charset=utf-8");
@@ -43,10 +44,11 @@ struct FakeReply {
         copy.mode = Mode::Held;
         return copy;
     }
-    // chunk repeated for ever (or until limit bytes have gone, the connection then left open), after the
-    // given headers alone.
-    static FakeReply endless(const HeaderList& headers, const QByteArray& chunk, qint64 limit = 0) {
-        return FakeReply{200, headers, chunk, Mode::Endless, true, limit};
+    // chunk repeated for ever (or until limit bytes of it have gone, the connection then left open), after
+    // the given headers alone and head.
+    static FakeReply endless(const HeaderList& headers, const QByteArray& chunk, qint64 limit = 0,
+                             const QByteArray& head = {}) {
+        return FakeReply{200, headers, chunk, Mode::Endless, true, limit, 0, head};
     }
     // The same answer, held back for delayMs.
     FakeReply delayed(int delayMs) const {

@@ -2,6 +2,7 @@
 #include "support/testmain.h"
 
 #include "support/fakehttpserver.h"
+#include "support/gzipdata.h"
 #include "support/tempfolder.h"
 
 #include <QBuffer>
@@ -100,24 +101,6 @@ QByteArray imageFormatOf(const QByteArray& data) {
 
 QStringList filesIn(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-// data in gzip format (RFC 1952), built from the zlib stream of qCompress.
-QByteArray gzip(const QByteArray& data) {
-    const QByteArray zlib = qCompress(data, 9).mid(4); // without Qt's length prefix
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char c : data) {
-        crc ^= quint8(c);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    crc = ~crc;
-    QByteArray out("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10);
-    out += zlib.mid(2, zlib.size() - 6); // the raw deflate data between zlib's header and checksum
-    for (const quint32 v : {crc, quint32(data.size())})
-        for (int i = 0; i < 4; ++i)
-            out += char((v >> (8 * i)) & 0xFF);
-    return out;
 }
 
 QStringList g_messages;
@@ -667,12 +650,12 @@ void TestHttps::transferErrorIsFailure_data() {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("encoding");
     QTest::addColumn<QByteArray>("body");
-    const QByteArray bomb = gzip(QByteArray(16 * 1024 * 1024, '\0'));
+    const QByteArray bomb = testsupport::gzipData(QByteArray(16 * 1024 * 1024, '\0'));
     QTest::newRow("gzip bomb under 200") << 200 << QByteArray("gzip") << bomb;
     QTest::newRow("gzip bomb under 404") << 404 << QByteArray("gzip") << bomb;
     // Compressed to a body that comes in many pieces, which Qt ends with the error alone.
     QTest::newRow("gzip bomb of blanks in pieces")
-        << 200 << QByteArray("gzip") << gzip(QByteArray(200 * 1024 * 1024, ' '));
+        << 200 << QByteArray("gzip") << testsupport::gzipData(QByteArray(200 * 1024 * 1024, ' '));
     QTest::newRow("broken gzip under 200")
         << 200 << QByteArray("gzip") << QByteArray("\x1f\x8b\x08 not gzip");
 }
