@@ -74,12 +74,13 @@ public:
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
         auto* line = qobject_cast<QLineEdit*>(editor);
-        if (line && m_grid->OnGetEditText) {
+        if (line && m_grid->OnGetEditText)
             line->setText(m_grid->OnGetEditText(index.column(), index.row(),
                                                 m_grid->Cells(index.column(), index.row())));
-            return;
-        }
-        QStyledItemDelegate::setEditorData(editor, index);
+        else
+            QStyledItemDelegate::setEditorData(editor, index);
+        if (line)
+            m_grid->m_editStartText = line->text();
     }
 
 private:
@@ -353,9 +354,22 @@ void TStringGrid::GridDrawCell(QPainter& Painter, int Col, int Row, const QRect&
     Painter.restore();
 }
 
-void TStringGrid::mousePressEvent(QMouseEvent* event) {
+void TStringGrid::press(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
+    // The pressed cell becomes current, so that the keyboard and the editor act on it; Qt's
+    // selection stays off, and the view does not scroll under the pointer before the release.
+    const QModelIndex index = indexAt(at);
+    if (event->button() == Qt::LeftButton && index.isValid()) {
+        const bool scroll = hasAutoScroll();
+        setAutoScroll(false);
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+        setAutoScroll(scroll);
+    }
     GridMouseDown(event->button(), event->modifiers(), at.x(), at.y());
+}
+
+void TStringGrid::mousePressEvent(QMouseEvent* event) {
+    press(event);
 }
 
 void TStringGrid::mouseReleaseEvent(QMouseEvent* event) {
@@ -366,9 +380,8 @@ void TStringGrid::mouseReleaseEvent(QMouseEvent* event) {
 void TStringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
     // The second press of a double click is a press like the first; Qt's double-click signal and
     // edit trigger still follow.
-    const QPoint at = event->position().toPoint();
-    GridMouseDown(event->button(), event->modifiers(), at.x(), at.y());
-    const QPersistentModelIndex index = indexAt(at);
+    press(event);
+    const QPersistentModelIndex index = indexAt(event->position().toPoint());
     if (!index.isValid())
         return;
     emit doubleClicked(index);
@@ -388,9 +401,20 @@ void TStringGrid::keyReleaseEvent(QKeyEvent* event) {
     emit OnKeyUp(this, event->key());
 }
 
+bool TStringGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    if (index.isValid() && GetID(0, index.row()) == -1)
+        return false;
+    return QTableWidget::edit(index, trigger, event);
+}
+
 void TStringGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
     const QPersistentModelIndex index = m_editIndex;
     m_editIndex = QPersistentModelIndex();
+    // Escape: the text the typing passed on is taken back.
+    const auto* line = qobject_cast<QLineEdit*>(editor);
+    if (hint == QAbstractItemDelegate::RevertModelCache && index.isValid() && line &&
+        line->text() != m_editStartText)
+        emit OnSetEditText(index.column(), index.row(), m_editStartText);
     QTableWidget::closeEditor(editor, hint);
     if (index.isValid())
         emit OnEditingDone(index.column(), index.row());

@@ -98,8 +98,12 @@ public:
 
     void MoveSelectedRows(int Target, bool KeepSelection) override;
 
-    // Inline editing (when the edit triggers allow it): the text the editor starts from; the cell
-    // text when unset.
+    // Inline editing (when the edit triggers allow it) acts on the current cell, which a left press
+    // moves to the pressed cell. Rows without a record id (filler rows) open no editor. Escape
+    // abandons an edit: when its text changed, OnSetEditText gets the starting text again before
+    // OnEditingDone.
+    //
+    // The text the editor starts from; the cell text when unset.
     std::function<QString(int Col, int Row, const QString& CellText)> OnGetEditText;
     // True while a cell editor is open.
     bool IsEditing() const { return state() == QAbstractItemView::EditingState; }
@@ -133,6 +137,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
@@ -141,6 +146,8 @@ private:
     // The whole text of a row whose cell is too narrow to show it, else nothing.
     QString cutText(int Row) const;
     void paintNow();
+    // The grid's own part of a press followed by GridMouseDown.
+    void press(QMouseEvent* event);
 
     TGridSelection m_selection{*this};
     QString m_separatorMarker{2, QChar(0)};
@@ -148,6 +155,7 @@ private:
     int m_updateDepth = 0;
     bool m_cellHints = false;
     QPersistentModelIndex m_editIndex;
+    QString m_editStartText;
 
     friend class TStringGridDelegate;
 };

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QImage>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
@@ -175,6 +176,27 @@ private slots:
         doubleClick(6, Qt::ControlModifier); // toggled on and off again
         QCOMPARE(selectedRows(*grid), QList<int>{4});
         QCOMPARE(doubled.count(), 2);
+    }
+
+    // A press makes the pressed cell current (for the keyboard and the editor) without scrolling: a
+    // row cut off at the bottom stays where it is, so the release lands on the same row.
+    void pressMakesTheRowCurrent() {
+        auto grid = makeGrid();
+        QVERIFY(grid);
+        grid->resize(300, grid->rowHeight(0) * 9 / 2 + 2 * grid->frameWidth());
+        QTRY_COMPARE(grid->rowAt(grid->viewport()->height() - 1), 4);
+        const QRect cut = grid->visualRect(grid->model()->index(4, 0));
+        QVERIFY(cut.bottom() >= grid->viewport()->height());
+        play(*grid, "c1");
+        QCOMPARE(grid->currentRow(), 1);
+        const QPoint at(20, (cut.top() + grid->viewport()->height()) / 2);
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(grid->currentRow(), 4);
+        QCOMPARE(grid->verticalScrollBar()->value(), 0);
+        QCOMPARE(order(*grid), QString("0 1 2 3 4 5 6 7 8 9"));
+        QCOMPARE(selectedRows(*grid), QList<int>{4});
+        QVERIFY(grid->selectionModel()->selectedIndexes().isEmpty());
     }
 
     void dragKeepsSelectionWhenHandlerReloads() {

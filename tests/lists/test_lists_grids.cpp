@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -80,13 +81,47 @@ class TestListsGrids : public QObject {
         QTRY_VERIFY(!w->sgSelectedEpisodes->IsEditing());
     }
 
-    // Opens the inline editor on the row, as F2 does.
-    QLineEdit* openEditor(int row) {
+    // Mouse and keys on the episode grid: "c1" clicks row 1, "C1" Ctrl-clicks it, "d1" double-clicks
+    // it; any other word is a key ("Down", "Up", "F2") for the widget with the focus.
+    void play(const QString& steps) {
         TStringGrid* grid = w->sgSelectedEpisodes;
-        grid->setCurrentCell(row, 0);
-        grid->setFocus();
-        QTest::keyClick(grid, Qt::Key_F2);
-        return grid->findChild<QLineEdit*>();
+        for (const QString& step : steps.split(u' ', Qt::SkipEmptyParts)) {
+            bool isRow = false;
+            const int row = step.mid(1).toInt(&isRow);
+            if (isRow && QStringLiteral("cCd").contains(step[0])) {
+                const QPoint at = grid->visualRect(grid->model()->index(row, 0)).center();
+                const Qt::KeyboardModifiers modifiers =
+                    step[0] == u'C' ? Qt::ControlModifier : Qt::NoModifier;
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers, at);
+                if (step[0] == u'd') {
+                    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, modifiers, at);
+                    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, modifiers, at);
+                }
+            } else {
+                QVERIFY(QApplication::focusWidget());
+                const QKeySequence key(step);
+                QVERIFY2(key.count() == 1, qPrintable(step));
+                QTest::keyClick(QApplication::focusWidget(), key[0].key());
+            }
+        }
+    }
+
+    // The open inline editor, or nullptr.
+    QLineEdit* editor() {
+        TStringGrid* grid = w->sgSelectedEpisodes;
+        return grid->IsEditing() ? grid->findChild<QLineEdit*>() : nullptr;
+    }
+
+    // Opens the inline editor on the row: a click on it, then F2.
+    QLineEdit* openEditor(int row) {
+        play(QStringLiteral("c%1 F2").arg(row));
+        return editor();
+    }
+
+    // Each entry as "episodeid|titleManual|gridtext", in list order.
+    QStringList storedTexts() {
+        return column("SELECT episodeid || '|' || titleManual || '|' || gridtext FROM rename_episodes "
+                      "ORDER BY row");
     }
 
     // Runs the export and answers its dialog with target; returns the name the dialog proposed.
@@ -331,6 +366,109 @@ private slots:
         finishEditing(editor);
         QCOMPARE(w->sgSelectedEpisodes->Cells(0, 0),
                  QString::fromUtf8("\u2475 Stargate SG-1 (1997) - 02x07x08 - Message in a bottle (double)"));
+    }
+
+    // The editor opens on the row the user pressed, whatever row the keyboard was on before.
+    void pressedRowIsEdited_data() {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QList<int>>("selected");
+        QTest::newRow("list no key has touched") << "c1" << QList<int>{1};
+        QTest::newRow("keyboard on another row") << "c0 Down Up c1" << QList<int>{1};
+        QTest::newRow("row added with Ctrl") << "c0 C1" << QList<int>{0, 1};
+    }
+    void pressedRowIsEdited() {
+        QFETCH(QString, steps);
+        QFETCH(QList<int>, selected);
+        fill(2, 2);
+        play(steps + " F2");
+        QLineEdit* line = editor();
+        QVERIFY2(line, "F2 opened no editor");
+        QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(line, "Name for row 1");
+        finishEditing(line);
+
+        const QString first = QStringLiteral("Stargate SG-1 (1997) - 02x07 - Message in a bottle");
+        QCOMPARE(w->sgSelectedEpisodes->Cells(0, 0), first);
+        QCOMPARE(w->sgSelectedEpisodes->Cells(0, 1), "Name for row 1");
+        QCOMPARE(storedTexts(), QStringList({"1|0|" + first, "2|1|Name for row 1"}));
+        for (int row = 0; row < 2; ++row) // the press left the selection to the grid's own clicks
+            QCOMPARE(w->sgSelectedEpisodes->IsSelected(row), selected.contains(row));
+        QTest::keyClick(w, Qt::Key_F9);
+        QCOMPARE(m_tmp->readFile("v/" + first + ".mkv"), QByteArray("0"));
+        QCOMPARE(m_tmp->readFile("v/Name for row 1.mkv"), QByteArray("1"));
+    }
+
+    // Escape takes back what the typing stored: the list, the store and the rename are as before.
+    void escapeAbandonsTheEdit_data() {
+        QTest::addColumn<QString>("open");
+        QTest::addColumn<bool>("merged");
+        QTest::addColumn<QString>("earlierEdit");
+        QTest::addColumn<bool>("deleteText"); // else "Escaped text" replaces it
+        QTest::newRow("built name, double click") << "d0" << false << "" << false;
+        QTest::newRow("built name, F2") << "c0 F2" << false << "" << false;
+        QTest::newRow("earlier edit") << "c0 F2" << false << "My title" << false;
+        QTest::newRow("earlier edit deleted") << "d0" << false << "My title" << true;
+        QTest::newRow("merged entry") << "d0" << true << "" << false;
+    }
+    void escapeAbandonsTheEdit() {
+        QFETCH(QString, open);
+        QFETCH(bool, merged);
+        QFETCH(QString, earlierEdit);
+        QFETCH(bool, deleteText);
+        fill(merged ? 1 : 2, 2); // as many entries as files, so that F9 renames
+        if (merged) {
+            selectRows(w->sgSelectedEpisodes, {0, 1});
+            w->menuMergeEpisodes_Merge->trigger();
+        }
+        if (!earlierEdit.isEmpty()) {
+            QLineEdit* line = openEditor(0);
+            QVERIFY(line);
+            line->selectAll();
+            QTest::keyClicks(line, earlierEdit);
+            finishEditing(line);
+        }
+        const QString shown = w->sgSelectedEpisodes->Cells(0, 0);
+        const QStringList stored = storedTexts();
+        const QString name = stored.value(0).section(u'|', 2);
+
+        play(open);
+        QLineEdit* line = editor();
+        QVERIFY2(line, "no editor opened");
+        line->selectAll();
+        if (deleteText)
+            QTest::keyClick(line, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(line, "Escaped text");
+        QVERIFY(storedTexts() != stored); // the typing is stored as it happens
+        QTest::keyClick(line, Qt::Key_Escape);
+        QTRY_VERIFY(!w->sgSelectedEpisodes->IsEditing());
+
+        QCOMPARE(w->sgSelectedEpisodes->Cells(0, 0), shown);
+        QCOMPARE(storedTexts(), stored);
+        QTest::keyClick(w, Qt::Key_F9);
+        QCOMPARE(m_tmp->readFile("v/" + name + ".mkv"), QByteArray("0"));
+        QVERIFY(!QFile::exists(m_tmp->path("v/Escaped text.mkv")));
+    }
+
+    // A filler row beside a file without an entry takes no typing.
+    void fillerRowOpensNoEditor_data() {
+        QTest::addColumn<QString>("steps");
+        QTest::newRow("double click") << "d1";
+        QTest::newRow("click and F2") << "c1 F2";
+        QTest::newRow("keyboard and F2") << "c0 Down F2";
+    }
+    void fillerRowOpensNoEditor() {
+        QFETCH(QString, steps);
+        fill(2, 1);
+        const QStringList stored = storedTexts();
+        play(steps);
+        QVERIFY2(!w->sgSelectedEpisodes->IsEditing(), "an editor opened on the filler row");
+        QTest::keyClicks(QApplication::focusWidget(), "x");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(!w->sgSelectedEpisodes->IsEditing());
+        QCOMPARE(w->sgSelectedEpisodes->Cells(0, 1), "");
+        QCOMPARE(w->sgSelectedEpisodes->GetID(0, 1), FillerRowID);
+        QCOMPARE(storedTexts(), stored);
     }
 
     // A stored edit that is no valid file name is refused by the rename and stays as typed.
