@@ -9,9 +9,8 @@
 
 namespace {
 
-// Rows are read front to back only. A scrollable query keeps a cache of 128 rows of values that
-// every execution allocates, clears and frees again: for a wide row some hundred kilobytes, which
-// grow the heap and give it back to the system at each run of a statement repeated per file.
+// Rows are read front to back only. A scrollable query sets up a cache of 128 rows of values at every
+// execution and frees it again, which a statement run once per file pays at every file.
 QSqlQuery forwardOnly(QSqlQuery q) {
     q.setForwardOnly(true);
     return q;
