@@ -1,11 +1,12 @@
 // Adding files of one cached show to the Selected lists with probing off: with auto-detection on,
 // the store, the lists over the window's grids and the detection of each file, as the window runs
-// them, with the time spent in the detection of the files apart; and the window's own Add Dirs, with
-// auto-detection off and on.
+// them, with the time spent in the detection of the files apart; and the window's own Add Dirs on an
+// X server, with auto-detection off and on.
 
 #include "app/listgrid.h"
 #include "app/listgridview.h"
 #include "app/mainwindow.h"
+#include "app/programmain.h"
 #include "catalogue/prefs.h"
 #include "catalogue/showcache.h"
 #include "catalogue/store.h"
@@ -15,20 +16,27 @@
 #include "engine/selectedlists.h"
 #include "engine/showmatch.h"
 #include "services/notify.h"
+#include "support/modalanswer.h"
+#include "support/programstartup.h"
+#include "support/tempfolder.h"
+#include "support/xserver.h"
+#include "windows/autodetectlog.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QTimer>
+#include <QTest>
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
+#include <algorithm>
 
 namespace {
 
@@ -156,73 +164,129 @@ BENCHMARK(BM_AddFilesWithAutoDetect)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
 
-// The window's Add Dirs: the folder dialog answered with the folder at once, then the scan, the
-// intake, the sorting, the names and the repaint of both grids. Arguments: files, auto-detection.
+// Seconds of a window action, timed from its start to the window taking input again.
+class WindowClock {
+public:
+    void start() { m_clock.start(); }
+    double seconds() {
+        // What the action left to paint is painted before the window reads its next key.
+        QApplication::processEvents();
+        return double(m_clock.nsecsElapsed()) / 1e9;
+    }
+
+private:
+    QElapsedTimer m_clock;
+};
+
+double median(QList<double> values) {
+    std::sort(values.begin(), values.end());
+    const qsizetype n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Add Dirs as a new user meets it: the program's windows on an X server (the auto-detection log window
+// made by the program when it gets its first line), the default settings (auto-detection on, detected
+// shows added to the history and the links, probing off), the folder typed into the folder dialog and
+// Return pressed; timed from the Return to the window taking input again. Each round adds the folder
+// with auto-detection switched off, then on (the status label clicked), each after the lists, the log,
+// the history and the links were emptied. Argument: files. Counters: the medians of the rounds and of
+// their ratios. 1,000 files make a run short enough for a profiler.
 static void BM_WindowAddDirs(benchmark::State& state) {
-    QTemporaryDir dir;
-    TPrefs prefs;
-    const QString exe = dir.filePath("build/tallowmere");
-    if (!dir.isValid() || !QDir().mkpath(dir.filePath("build")) || !QFile(exe).open(QIODevice::WriteOnly)) {
-        state.SkipWithError("folder not ready");
+    if (!testsupport::onPrivateXServer()) {
+        state.SkipWithError("no X server");
         return;
     }
-    QProcessEnvironment env;
-    env.insert("HOME", dir.filePath("home"));
-    env.insert("XDG_DATA_HOME", dir.filePath("home/.local/share"));
-    auto window = std::make_unique<TfmTLMR>(StartupEnvironment{exe, "/usr/local", env}, prefs);
-    if (!window->startedOk() || !LoadPreferences(window->store(), prefs) || !cacheShow(window->store())) {
+    testsupport::TempFolder tmp;
+    ProgramWindows windows(testsupport::portableStartup(tmp));
+    if (!windows.startedOk() || !cacheShow(windows.fmTLMR()->store())) {
         state.SkipWithError("window not ready");
         return;
     }
-    TfmTLMR& w = *window;
-    prefs.AutoDetectShow = state.range(1) != 0;
-    prefs.AutoSortAddedFiles = !prefs.AutoDetectShow;
-    prefs.EnableFFprobe = false;
-    prefs.AutodetectAddToHistory = false;
-    prefs.AutodetectAddToHardLinks = false;
-    prefs.DataProviders = 4;
-    SetDataProviders(prefs, 4);
-    w.SetLanguageButton(w.FindLanguageIndex("en"));
+    TfmTLMR& w = *windows.fmTLMR();
+    const TPrefs& prefs = windows.prefs();
+    w.SetLanguageButton(w.FindLanguageIndex(QStringLiteral("en")));
     w.show();
-    const QString folder = dir.filePath("tv");
+    if (!QTest::qWaitForWindowExposed(&w) || !prefs.AutoDetectShow || !prefs.AutodetectAddToHistory ||
+        !prefs.AutodetectAddToHardLinks || prefs.EnableFFprobe) {
+        state.SkipWithError("not the default window");
+        return;
+    }
+    const QString folder = tmp.path(QStringLiteral("tv"));
     const int n = int(state.range(0));
     if (episodeFiles(folder, n).size() != n) {
         state.SkipWithError("files not made");
         return;
     }
-    // Answers the folder dialog as soon as it runs.
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&folder] {
-        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-            dialog->setDirectory(folder);
-            static_cast<QDialog*>(dialog)->accept(); // QFileDialog hides its accept()
-        }
-    });
-    answer.start(0);
 
-    int listed = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        w.ClearEpisodeOrFileList(w.btnClearAllSelectedItems);
-        QApplication::processEvents();
-        state.ResumeTiming();
+    WindowClock clock;
+    const auto addDirs = [&]() -> double {
+        const testsupport::ModalAnswer answer([&](QWidget* dialog) {
+            auto* edit = qobject_cast<QLineEdit*>(dialog->focusWidget());
+            if (!edit) {
+                static_cast<QDialog*>(dialog)->reject();
+                return;
+            }
+            edit->setText(folder);
+            clock.start();
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
         w.btnAddDir->click();
-        listed = w.sgSelectedFiles->rowCount() - w.sgSelectedFiles->FixedRows();
+        return clock.seconds();
+    };
+    const auto setAutoDetect = [&](bool on) {
+        if (prefs.AutoDetectShow != on)
+            w.lblAutoDetectEnabledClick(w.lblAutoDetectEnabled);
+    };
+    const auto startAfresh = [&] {
+        w.ClearEpisodeOrFileList(w.btnClearAllSelectedItems);
+        windows.fmAutoDetectLog()->Button1Click();
+        w.store().exec(QStringLiteral("DELETE FROM history"));
+        w.store().exec(QStringLiteral("DELETE FROM autodetect_links"));
+        w.store().commit();
+        w.BuildHistoryMenus();
+        QApplication::processEvents();
+    };
+    const auto listed = [&] { return w.sgSelectedFiles->rowCount() - w.sgSelectedFiles->FixedRows(); };
+
+    QList<double> off, on, ratios;
+    for (auto _ : state) {
+        startAfresh();
+        setAutoDetect(false);
+        off << addDirs();
+        const int listedOff = listed();
+        startAfresh();
+        setAutoDetect(true);
+        on << addDirs();
+        if (listedOff != n || listed() != n) {
+            state.SkipWithError("not every file was added");
+            return;
+        }
+        ratios << on.last() / off.last();
+        state.SetIterationTime(off.last() + on.last());
     }
-    if (listed != n)
-        state.SkipWithError("not every file was added");
-    state.SetItemsProcessed(state.iterations() * n);
+    state.SetItemsProcessed(state.iterations() * n * 2);
+    state.counters["off_s"] = median(off);
+    state.counters["on_s"] = median(on);
+    state.counters["on_off_ratio"] = median(ratios);
+    state.counters["on_files_per_s"] = n / median(on);
 }
 BENCHMARK(BM_WindowAddDirs)
-    ->ArgNames({"files", "autodetect"})
-    ->Args({20000, 0})
-    ->Args({20000, 1})
-    ->Iterations(1)
+    ->ArgName("files")
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Iterations(3)
     ->Unit(benchmark::kSecond)
-    ->UseRealTime();
+    ->UseManualTime();
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Nothing is asked of the providers: a title not in the cache is not found.
+    for (const char* url :
+         {"TALLOWMERE_TVDB_API_URL", "TALLOWMERE_TMDB_API_URL", "TALLOWMERE_TVMAZE_API_URL"})
+        qputenv(url, "http://127.0.0.1:9");
+    // The window benchmark needs an X server; the others run on it too.
+    testsupport::isolateTestEnvironment();
+    testsupport::startPrivateXServer();
     QApplication app(argc, argv);
     SetNotificationHandler([](const NotificationRequest&) {});
     benchmark::Initialize(&argc, argv);

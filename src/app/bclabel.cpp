@@ -4,7 +4,14 @@
 
 #include <QCoreApplication>
 
-TBCLabel::TBCLabel(QWidget* parent) : GradientLabel(parent) {}
+#include <chrono>
+
+TBCLabel::TBCLabel(QWidget* parent)
+    : GradientLabel(parent), Clock([] {
+          return qint64(std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count());
+      }) {}
 
 void TBCLabel::SetBusy(const QString& Msg) {
     Busy = true;
@@ -23,8 +30,14 @@ void TBCLabel::ShowStopping() {
     }
 }
 
+bool TBCLabel::ProgressDue() const {
+    return !m_painted || Clock() - m_paintedAt >= ProgressInterval;
+}
+
 void TBCLabel::showCaption(const QString& Caption) {
     setText(Busy && StopRequested() ? QuittingCaption : Caption);
     repaint();
+    m_paintedAt = Clock();
+    m_painted = true;
     QCoreApplication::processEvents();
 }

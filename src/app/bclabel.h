@@ -2,6 +2,8 @@
 
 #include "services/styledcontrols.h"
 
+#include <functional>
+
 // A panel header that shows an idle caption, or a busy caption while a long action runs on the GUI
 // thread. Captions are plain text.
 class TBCLabel : public GradientLabel {
@@ -23,6 +25,16 @@ public:
     void ShowStopping();
     static inline const QString QuittingCaption = QStringLiteral("Quitting\u2026");
 
+    // A caption that counts the steps of a long action is painted a few dozen times a second: more
+    // shows nothing one can read and, at thousands of steps a second, costs more than the steps.
+    // True when ProgressInterval has passed since the label's last paint.
+    bool ProgressDue() const;
+    static constexpr qint64 ProgressInterval = 40; // milliseconds
+    // Milliseconds of a steady clock; replaceable, so that the pacing can be driven step by step.
+    std::function<qint64()> Clock;
+
 private:
     void showCaption(const QString& Caption);
+    qint64 m_paintedAt = 0;
+    bool m_painted = false;
 };

@@ -211,7 +211,9 @@ bool TfmTLMR::AddFilesToList(const QStringList& FileNames, const SkippedFiles& S
     AutoDetectMemo memo;
     FileIntakeHost host;
     host.Progress = [this](int index, int count) {
-        HeaderSelectedFiles->SetBusy(QStringLiteral("Importing File %1 of %2").arg(index).arg(count));
+        // The count rises a few dozen times a second, and the last file is always shown.
+        if (index == count || HeaderSelectedFiles->ProgressDue())
+            HeaderSelectedFiles->SetBusy(QStringLiteral("Importing File %1 of %2").arg(index).arg(count));
     };
     host.ConfirmClearLists = [this] {
         if (ShowMessageDialog(AutoDetectWarningCaption, AutoDetectWarningText, mkWarning,

@@ -7,6 +7,17 @@
 
 #include <sqlite3.h>
 
+namespace {
+
+// Rows are read front to back only. A scrollable query sets up a cache of 128 rows of values at every
+// execution and frees it again, which a statement run once per file pays at every file.
+QSqlQuery forwardOnly(QSqlQuery q) {
+    q.setForwardOnly(true);
+    return q;
+}
+
+} // namespace
+
 Store::Store(const QString& connectionName, const QString& driver) : m_connectionName(connectionName) {
     m_db = QSqlDatabase::addDatabase(driver, m_connectionName);
 }
@@ -159,7 +170,7 @@ bool Store::execKept(const QString& sql, const QVariantList& values) {
 QSqlQuery& Store::keptQuery(const QString& sql) {
     std::unique_ptr<QSqlQuery>& q = m_kept[sql];
     if (!q) {
-        q = std::make_unique<QSqlQuery>(m_db);
+        q = std::make_unique<QSqlQuery>(forwardOnly(QSqlQuery(m_db)));
         if (!q->prepare(sql)) {
             m_lastError = q->lastError().text();
             // A text that did not compile (a table not there yet) is tried again at the next use.
@@ -171,13 +182,13 @@ QSqlQuery& Store::keptQuery(const QString& sql) {
 }
 
 QSqlQuery Store::newQuery() const {
-    return QSqlQuery(m_db);
+    return forwardOnly(QSqlQuery(m_db));
 }
 
 QSqlQuery& Store::query(StoreQuery id) {
     const auto i = static_cast<size_t>(id);
     if (!m_queries[i]) {
-        m_queries[i].emplace(m_db);
+        m_queries[i].emplace(forwardOnly(QSqlQuery(m_db)));
         m_prepared[i] = false;
     }
     // A text that did not compile (a table not there yet) is tried again at the next use.

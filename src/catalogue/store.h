@@ -129,7 +129,8 @@ public:
     bool exec(const QString& sql, const QVariantList& values);
     // As exec(sql, values), through the kept statement of that text.
     bool execKept(const QString& sql, const QVariantList& values);
-    // A new query on this connection, for statements with values or rows to read.
+    // A new query on this connection, for statements with values or rows to read. The store's
+    // queries (these, query() and keptQuery()) read their rows forward only.
     QSqlQuery newQuery() const;
     // Text of the last failure of this object's own statements (exec, open, commit).
     QString lastError() const { return m_lastError; }

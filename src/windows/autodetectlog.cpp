@@ -39,11 +39,28 @@ TfmAutoDetectLog::TfmAutoDetectLog(QWidget* parent) : QDialog(parent) {
 
     connect(btnClose, &QPushButton::clicked, this, &TfmAutoDetectLog::btnCloseClick);
     connect(Button1, &QPushButton::clicked, this, &TfmAutoDetectLog::Button1Click);
+    m_showPending.setSingleShot(true);
+    m_showPending.setInterval(0);
+    connect(&m_showPending, &QTimer::timeout, this, &TfmAutoDetectLog::showPendingLines);
 }
 
 void TfmAutoDetectLog::AddLine(const QString& Line) {
-    // One paragraph appended: the text is never rebuilt, so a long log stays cheap per line.
-    MemoLog->appendPlainText(Line);
+    m_pending.append(Line);
+    if (isVisible() && !m_showPending.isActive())
+        m_showPending.start();
+}
+
+void TfmAutoDetectLog::showEvent(QShowEvent* event) {
+    showPendingLines();
+    QDialog::showEvent(event);
+}
+
+void TfmAutoDetectLog::showPendingLines() {
+    if (m_pending.isEmpty())
+        return;
+    // Paragraphs appended: the text is never rebuilt, so a long log stays cheap.
+    MemoLog->appendPlainText(m_pending.join(QLatin1Char('\n')));
+    m_pending.clear();
 }
 
 void TfmAutoDetectLog::btnCloseClick() {
@@ -51,5 +68,6 @@ void TfmAutoDetectLog::btnCloseClick() {
 }
 
 void TfmAutoDetectLog::Button1Click() {
+    m_pending.clear();
     MemoLog->clear();
 }

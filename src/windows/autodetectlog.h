@@ -3,6 +3,8 @@
 #include "engine/startup.h"
 
 #include <QDialog>
+#include <QStringList>
+#include <QTimer>
 
 class QPlainTextEdit;
 class QPushButton;
@@ -14,7 +16,9 @@ class TfmAutoDetectLog : public QDialog {
 public:
     explicit TfmAutoDetectLog(QWidget* parent = nullptr);
 
-    // Appends one line at the end (plain text).
+    // Adds one line at the end (plain text). Lines reach the text area together, in order: when the
+    // window is shown and, while it is visible, once events are handled; an intake adds thousands of
+    // lines a second, which one change of the text each would slow many times over.
     void AddLine(const QString& Line);
 
     QPlainTextEdit* MemoLog = nullptr;
@@ -25,6 +29,13 @@ public slots:
     void btnCloseClick();
     void Button1Click();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void showPendingLines();
+
+    QStringList m_pending; // added, not yet in the text area
+    QTimer m_showPending;
     WindowLifecycleReport m_lifecycle{QStringLiteral("TfmAutoDetectLog")};
 };

@@ -511,7 +511,9 @@ void TestEpisodesWindow::addingEpisodes() {
     QCOMPARE(selectedCount(), 0);
     QCOMPARE(w->LabelSelectedEpisodes->text(), QString("0 Episodes Selected"));
     QVERIFY2(m_notifications.isEmpty(), qPrintable(m_notifications.join(";")));
+    w->ShowAutoDetectLog();
     const QStringList log = m_windows->fmAutoDetectLog()->MemoLog->toPlainText().split('\n');
+    m_windows->fmAutoDetectLog()->close();
     QCOMPARE(log.size(), 3);
     QVERIFY(log.first().startsWith("****** EpisodeID:"));
     QVERIFY(log.first().endsWith("  -- Direct:0  -- Linked:0"));
@@ -662,12 +664,13 @@ void TestEpisodesWindow::logWindow() {
 
     w->AddAutoDetectLog("first line");
     w->AddAutoDetectLog("second <b>line</b>");
-    QCOMPARE(log->MemoLog->toPlainText(), QString("first line\nsecond <b>line</b>"));
+    // Lines added while the window is open show once events are handled.
+    QTRY_COMPARE(log->MemoLog->toPlainText(), QString("first line\nsecond <b>line</b>"));
     shot(log, "autodetect-log");
     QTest::mouseClick(log->Button1, Qt::LeftButton);
     QCOMPARE(log->MemoLog->toPlainText(), QString());
     w->AddAutoDetectLog("after clearing");
-    QCOMPARE(log->MemoLog->toPlainText(), QString("after clearing"));
+    QTRY_COMPARE(log->MemoLog->toPlainText(), QString("after clearing"));
     QCOMPARE(log->MemoLog->document()->firstBlock().text(), QString("after clearing"));
     QTest::mouseClick(log->btnClose, Qt::LeftButton);
     QVERIFY(!log->isVisible());

@@ -7,6 +7,7 @@
 #include "app/programmain.h"
 #include "catalogue/prefs.h"
 #include "catalogue/showcache.h"
+#include "engine/selectedlists.h"
 #include "services/ffprobe.h"
 #include "services/notify.h"
 #include "support/dialogkeys.h"
@@ -16,6 +17,7 @@
 #include "support/storefixtures.h"
 #include "support/tempfolder.h"
 #include "support/testmain.h"
+#include "windows/autodetectlog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,11 +32,13 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <QUrl>
 
@@ -88,6 +92,28 @@ private:
     std::function<QString()> m_read;
     QTimer m_timer;
 };
+
+// Records the text of a label at each of its paints, once while it stays the same.
+class PaintedTexts : public QObject {
+public:
+    explicit PaintedTexts(QLabel* label) : m_label(label) { label->installEventFilter(this); }
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && (texts.isEmpty() || texts.last() != m_label->text()))
+            texts << m_label->text();
+        return false;
+    }
+
+private:
+    QLabel* m_label;
+};
+
+// A clock for the pacing of progress captions that moves on by step at each reading.
+std::function<qint64()> steppingClock(qint64 step) {
+    return [step, now = qint64(0)]() mutable { return now += step; };
+}
 
 } // namespace
 
@@ -390,6 +416,94 @@ private slots:
         QVERIFY(QFile::exists(m_tmp->path("library/season/Harbour Lights (2019) - 01x02 - Chapter 2.mkv")));
     }
 
+    // The count of the intake is painted when a paint interval has passed since the last paint, and
+    // for the last file whatever the clock says.
+    void progressCaptionPacedByItsClock_data() {
+        QTest::addColumn<qint64>("step");
+        QTest::addColumn<QStringList>("painted");
+        QStringList everyFile;
+        for (int n = 1; n <= 8; ++n)
+            everyFile << QStringLiteral("Importing File %1 of 8").arg(n);
+        QTest::newRow("clock standing") << qint64(0) << QStringList{"Importing File 8 of 8"};
+        QTest::newRow("an interval per reading") << TBCLabel::ProgressInterval << everyFile;
+    }
+    void progressCaptionPacedByItsClock() {
+        QFETCH(qint64, step);
+        QFETCH(QStringList, painted);
+        for (int n = 1; n <= 8; ++n)
+            m_tmp->writeFile(QStringLiteral("many/file %1.mkv").arg(n), QByteArray::number(n));
+        w->HeaderSelectedFiles->Clock = steppingClock(step);
+        const PaintedTexts header(w->HeaderSelectedFiles);
+        drop({m_tmp->path("many")});
+        QCOMPARE(header.texts.filter(QRegularExpression(QStringLiteral("^Importing File"))), painted);
+        QCOMPARE(header.texts.first(), QStringLiteral("Importing Video File(s)"));
+        QCOMPARE(header.texts.last(), QStringLiteral("Selected Files"));
+        QCOMPARE(m_notifications, QStringList{"8 files added. | "});
+        QCOMPARE(fileRows(), 8);
+    }
+
+    // Every line auto-detection writes reaches the log window, in order, whether the window is opened
+    // after the intake (F3), was open all along or opens while the intake runs; the lines are put into
+    // the text area together, never one change of the text per line, so a hidden log is not touched.
+    void autoDetectLogShowsEveryLine_data() {
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("after the intake") << "after";
+        QTest::newRow("all along") << "before";
+        QTest::newRow("during the intake") << "during";
+    }
+    void autoDetectLogShowsEveryLine() {
+        QFETCH(QString, opened);
+        cacheShow();
+        m_windows->prefs().AutoDetectShow = true;
+        for (const char* name : {"tv/Harbour.Lights.S01E03.mkv", "tv/Harbour.Lights.S01E01.mkv",
+                                 "tv/holiday.mkv", "tv/b/harbour lights 1x02.mkv",
+                                 "tv/b/Harbour.Lights.S01E03.mkv", "tv/c/Harbour.Lights.S01E06.mkv"})
+            m_tmp->writeFile(QLatin1String(name), name);
+        TfmAutoDetectLog* log = m_windows->fmAutoDetectLog();
+        // Every file paints its count, so the intake handles events after each file.
+        w->HeaderSelectedFiles->Clock = steppingClock(TBCLabel::ProgressInterval);
+        if (opened == "before")
+            w->ShowAutoDetectLog();
+        int changes = 0;
+        connect(log->MemoLog->document(), &QTextDocument::contentsChange, this, [&changes] { ++changes; });
+
+        QStringList lines;
+        QString shownWhenOpened;
+        bool untouchedWhileHidden = true;
+        w->selectedLists().Host.AddAutoDetectLog = [&](const QString& line) {
+            lines << line;
+            w->AddAutoDetectLog(line);
+            if (opened == "during" && lines.size() == 12) {
+                w->ShowAutoDetectLog();
+                shownWhenOpened = log->MemoLog->toPlainText();
+            }
+            if (!log->isVisible() && !log->MemoLog->document()->isEmpty())
+                untouchedWhileHidden = false;
+        };
+        drop({m_tmp->path("tv")});
+        QCOMPARE(m_notifications, QStringList{"6 files added. | "});
+        QVERIFY(untouchedWhileHidden);
+        const auto shown = [](QStringList part) { return part.join(u'\n').replace("\r\n", "\n"); };
+        if (opened == "during")
+            QCOMPARE(shownWhenOpened, shown(lines.mid(0, 12)));
+        if (opened == "after") {
+            QVERIFY(log->MemoLog->document()->isEmpty());
+            QTest::keyClick(w, Qt::Key_F3);
+            QVERIFY(log->isVisible());
+        }
+        QTRY_COMPARE(log->MemoLog->toPlainText(), shown(lines));
+        // Each file writes several lines; the text changed about once per file, not once per line.
+        QVERIFY(lines.filter("FILE: ").size() == 6 && lines.size() > 6 * 4);
+        QVERIFY2(changes < lines.size() / 4, qPrintable(QString::number(changes)));
+        QCOMPARE(column("SELECT rename_files.cleanfilename || ' ' || COALESCE(episodes.airepisode, '-') FROM "
+                        "rename_files "
+                        "LEFT JOIN rename_episodes ON rename_episodes.fileid=rename_files.fileid "
+                        "LEFT JOIN episodes ON episodes.episodeid=rename_episodes.episodeid "
+                        "ORDER BY rename_files.row"),
+                 QStringList({"Harbour.Lights.S01E01 1", "harbour lights 1x02 2", "Harbour.Lights.S01E03 3",
+                              "Harbour.Lights.S01E06 6", "holiday -", "Harbour.Lights.S01E03 -"}));
+    }
+
     // Each label's hint starts with what it toggles and its state now, then explains the setting.
     void statusLabelHints_data() {
         QTest::addColumn<QString>("label");
@@ -611,6 +725,8 @@ private slots:
                                       QByteArray::number(n));
         int importingAtQuit = 0;
         QString captionAfterQuit;
+        // Every file paints its count and handles events, however fast the files go.
+        w->HeaderSelectedFiles->Clock = steppingClock(TBCLabel::ProgressInterval);
         QTimer quit;
         QObject::connect(&quit, &QTimer::timeout, this, [&] {
             static const QRegularExpression importing(QStringLiteral("^Importing File (\\d+) of 40$"));
