@@ -72,21 +72,31 @@ QString DefaultStoreQueryText(StoreQuery id) {
         // The entries that are the same episode as :episodeid: the same season and episode number in aired
         // order, of the same provider show or of a show with the same TheTVDB number. Shows without one
         // (tvdbid -1) are only the same show when provider and provider id agree. The episode's values are
-        // scalar sub-selects, so the candidates are found through index_aired and the cost does not grow
-        // with the cache or the lists.
+        // scalar sub-selects, so the candidates are found through index_aired_number and the cost does not
+        // grow with the cache or the lists. No temporary table is built: the entries are counted by the
+        // candidates of the episode's own show, plus those of each other show with its TheTVDB number
+        // (one of its language rows, the lowest rowid, stands for it), and the merged episodes by whether
+        // each is a candidate.
         const QString episode = QStringLiteral("(SELECT %1 FROM episodes WHERE episodeid=:episodeid)");
         const QString tvdbid = QStringLiteral(
             "(SELECT MAX(tvshows.tvdbid) FROM tvshows JOIN episodes ON tvshows.provider=episodes.provider "
             "AND tvshows.providerid=episodes.providerid WHERE episodes.episodeid=:episodeid)");
         return QStringLiteral(
-                   "WITH candidates AS (SELECT episodeid FROM episodes WHERE provider=%1 AND providerid=%2 "
-                   "AND airseason=%3 AND airepisode=%4 "
-                   "UNION SELECT other.episodeid FROM tvshows CROSS JOIN episodes AS other "
-                   "ON other.provider=tvshows.provider AND other.providerid=tvshows.providerid "
-                   "AND other.airseason=%3 AND other.airepisode=%4 WHERE tvshows.tvdbid>0 AND "
-                   "tvshows.tvdbid=%5) "
-                   "SELECT (SELECT COUNT(*) FROM rename_episodes WHERE episodeid IN candidates) AS Direct, "
-                   "(SELECT COUNT(*) FROM rename_linked WHERE linked_episodeid IN candidates) AS Linked, "
+                   "SELECT (SELECT COUNT(*) FROM episodes AS c CROSS JOIN rename_episodes "
+                   "ON rename_episodes.episodeid=c.episodeid "
+                   "WHERE c.provider=%1 AND c.providerid=%2 AND c.airseason=%3 AND c.airepisode=%4) + "
+                   "(SELECT COUNT(*) FROM tvshows AS t CROSS JOIN episodes AS c ON c.provider=t.provider "
+                   "AND c.providerid=t.providerid AND c.airseason=%3 AND c.airepisode=%4 "
+                   "CROSS JOIN rename_episodes ON rename_episodes.episodeid=c.episodeid "
+                   "WHERE t.tvdbid>0 AND t.tvdbid=%5 AND NOT (t.provider=%1 AND t.providerid=%2) "
+                   "AND NOT EXISTS (SELECT 1 FROM tvshows AS u WHERE u.provider=t.provider "
+                   "AND u.providerid=t.providerid AND u.tvdbid>0 AND u.tvdbid=%5 AND u.rowid<t.rowid)) "
+                   "AS Direct, "
+                   "(SELECT COUNT(*) FROM rename_linked WHERE EXISTS (SELECT 1 FROM episodes AS c "
+                   "WHERE c.episodeid=rename_linked.linked_episodeid AND c.airseason=%3 AND c.airepisode=%4 "
+                   "AND ((c.provider=%1 AND c.providerid=%2) OR EXISTS (SELECT 1 FROM tvshows AS t "
+                   "WHERE t.provider=c.provider AND t.providerid=c.providerid AND t.tvdbid>0 "
+                   "AND t.tvdbid=%5)))) AS Linked, "
                    "%6 AS Title")
             .arg(episode.arg(QStringLiteral("provider")), episode.arg(QStringLiteral("providerid")),
                  episode.arg(QStringLiteral("airseason")), episode.arg(QStringLiteral("airepisode")), tvdbid,

@@ -122,13 +122,14 @@ struct NamingColumns {
           audioCodec(indexOf("audiocodec")), audioChannels(indexOf("audiochannels")),
           audioLayout(indexOf("audiolayout")), videoCodec(indexOf("videocodec")),
           videoResolution(indexOf("videoresolution")), videoFormat(indexOf("videoformat")),
-          fullFileName(indexOf("fullfilename")), entryId(indexOf("entryid")) {}
+          fullFileName(indexOf("fullfilename")), entryId(indexOf("entryid")),
+          showLanguage(indexOf("showlanguage")) {}
 
     int showTitle, nameYear, nameYearDefault, firstAiredYear, tvdbId, maxLenSeason, maxLenEpisode;
     int showRow, dvd, continuous;
     int episodeTitle, firstAired, season, episode;
     int audioCodec, audioChannels, audioLayout, videoCodec, videoResolution, videoFormat, fullFileName;
-    int entryId;
+    int entryId, showLanguage;
 };
 
 // A row of a QSqlQuery, read as StoreStatement reads its rows.
@@ -248,25 +249,6 @@ bool readNamingRow(const Row& q, const NamingColumns& c, ShowValues* shows, Nami
     return true;
 }
 
-// Hands every row of q to add, with q still on that row; false when the store fails.
-bool readRows(QSqlQuery& q, const std::function<void(NamingRow&&, const QSqlQuery&)>& add) {
-    if (!q.exec()) {
-        q.finish();
-        return false;
-    }
-    const QSqlRecord rec = q.record();
-    const NamingColumns columns([&rec](const char* name) { return rec.indexOf(QLatin1String(name)); });
-    const QueryRow row(q);
-    while (q.next()) {
-        NamingRow r;
-        readNamingRow(row, columns, nullptr, r);
-        add(std::move(r), q);
-    }
-    const bool failed = q.lastError().isValid();
-    q.finish();
-    return !failed;
-}
-
 // The same for a statement of the entry query (showrow), with the entry's id.
 bool readEntryRows(StoreStatement& q, ShowValues& shows,
                    const std::function<void(NamingRow&&, qint64 entryId)>& add) {
@@ -280,19 +262,31 @@ bool readEntryRows(StoreStatement& q, ShowValues& shows,
     return q.lastError().isEmpty();
 }
 
-// Every row of q in a list; nothing when the store fails.
-std::optional<QList<NamingRow>> readRows(QSqlQuery& q, QStringList* showLanguages = nullptr) {
+// Every row of q in a list, with each row's show language in showLanguages when given; nothing
+// when the store fails. Every column of q's query has a name of its own, so their positions depend
+// on the query's text alone: columns holds them from the query's first run on.
+std::optional<QList<NamingRow>> readRows(QSqlQuery& q, std::optional<NamingColumns>& columns,
+                                         QStringList* showLanguages = nullptr) {
+    if (!q.exec()) {
+        q.finish();
+        return std::nullopt;
+    }
+    if (!columns) {
+        const QSqlRecord rec = q.record();
+        columns.emplace([&rec](const char* name) { return rec.indexOf(QLatin1String(name)); });
+    }
+    const QueryRow row(q);
     QList<NamingRow> rows;
-    int showLanguage = -1;
-    const bool ok = readRows(q, [&](NamingRow&& r, const QSqlQuery& at) {
+    while (q.next()) {
+        NamingRow r;
+        readNamingRow(row, *columns, nullptr, r);
         rows.append(std::move(r));
-        if (showLanguages) {
-            if (showLanguage < 0)
-                showLanguage = at.record().indexOf("showlanguage");
-            showLanguages->append(at.value(showLanguage).toString());
-        }
-    });
-    if (!ok)
+        if (showLanguages)
+            showLanguages->append(q.value(columns->showLanguage).toString());
+    }
+    const bool failed = q.lastError().isValid();
+    q.finish();
+    if (failed)
         return std::nullopt;
     return rows;
 }
@@ -318,7 +312,8 @@ std::optional<QList<NamingRow>> LoadRenameData(Store& store, const QString& lang
     QSqlQuery& q = preparedQuery(store, StoreQuery::SQLGetRenameData, RenameDataSQL);
     q.bindValue(":episodeid", episodeId);
     q.bindValue(":language", language);
-    auto rows = readRows(q);
+    thread_local std::optional<NamingColumns> columns;
+    auto rows = readRows(q, columns);
     if (rows)
         uniqueInEpisodeOrder(*rows);
     return rows;
@@ -364,7 +359,8 @@ std::optional<QList<NamingRow>> LoadPreviewData(Store& store, const QString& lan
     q.bindValue(":dvdorder", dvdOrder);
     q.bindValue(":continuous", continuous);
     QStringList showLanguages;
-    auto rows = readRows(q, &showLanguages);
+    thread_local std::optional<NamingColumns> columns;
+    auto rows = readRows(q, columns, &showLanguages);
     if (!rows || rows->size() <= 1)
         return rows;
     const qsizetype same = showLanguages.indexOf(language);

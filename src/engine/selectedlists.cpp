@@ -486,10 +486,11 @@ EpisodeInLists SelectedLists::CountEpisodeInLists(qint64 episodeId) {
     QSqlQuery& q = m_store.query(StoreQuery::SQLCountEpisodeInLists);
     q.bindValue(QStringLiteral(":episodeid"), episodeId);
     result.Ok = q.exec() && q.next();
+    // The columns by position (Direct, Linked, Title): a name is looked up in a record built anew.
     if (result.Ok) {
-        result.Direct = q.value(QStringLiteral("Direct")).toInt();
-        result.Linked = q.value(QStringLiteral("Linked")).toInt();
-        result.Title = q.value(QStringLiteral("Title")).toString();
+        result.Direct = q.value(0).toInt();
+        result.Linked = q.value(1).toInt();
+        result.Title = q.value(2).toString();
     }
     q.finish();
     return result;

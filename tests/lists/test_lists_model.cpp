@@ -91,37 +91,55 @@ void TestListsModel::addPlacesBehindAndPairs() {
 
 void TestListsModel::duplicates_data() {
     QTest::addColumn<QList<qint64>>("listed");
-    QTest::addColumn<bool>("mergeSecond");
+    QTest::addColumn<QStringList>("setup");
     QTest::addColumn<qint64>("added");
     QTest::addColumn<QString>("notification");
     QTest::addColumn<QString>("logLine");
 
     const QString title = QStringLiteral("Episode Not Added - already in your list | ");
-    QTest::newRow("same entry") << QList<qint64>{1} << false << qint64(1)
+    // Episode 1 merged into the entry of episode 2.
+    const QStringList mergeFirst = {"INSERT INTO rename_linked VALUES (2, 1)",
+                                    "DELETE FROM rename_episodes WHERE episodeid=1"};
+    // Episode 6 (1 in German) listed beside 1, as the lists of an older version could hold it.
+    const QStringList bothLanguages = {
+        "INSERT INTO rename_episodes (episodeid, title, row) VALUES (6, '', 1)"};
+    QTest::newRow("same entry") << QList<qint64>{1} << QStringList() << qint64(1)
                                 << title + "Episode: \"Message in a bottle\""
                                 << "****** EpisodeID:1  -- Direct:1  -- Linked:0";
     QTest::newRow("same episode in another language")
-        << QList<qint64>{1} << false << qint64(6) << title + "Episode: \"Die Flaschenpost\""
+        << QList<qint64>{1} << QStringList() << qint64(6) << title + "Episode: \"Die Flaschenpost\""
         << "****** EpisodeID:6  -- Direct:1  -- Linked:0";
+    // The show of episode 1 is cached in two languages: each entry still counts once.
     QTest::newRow("same TheTVDB number at another provider")
-        << QList<qint64>{1} << false << qint64(7) << title + "Episode: \"Message in a Bottle\""
+        << QList<qint64>{1} << QStringList() << qint64(7) << title + "Episode: \"Message in a Bottle\""
         << "****** EpisodeID:7  -- Direct:1  -- Linked:0";
-    QTest::newRow("merged into another entry")
-        << QList<qint64>{2, 1} << true << qint64(1) << title + "Episode: \"Message in a bottle\" (merged)"
-        << "****** EpisodeID:1  -- Direct:0  -- Linked:1";
+    QTest::newRow("both languages listed, added as one of them")
+        << QList<qint64>{1} << bothLanguages << qint64(6) << title + "Episode: \"Die Flaschenpost\""
+        << "****** EpisodeID:6  -- Direct:2  -- Linked:0";
+    QTest::newRow("both languages listed, added from another provider")
+        << QList<qint64>{1} << bothLanguages << qint64(7) << title + "Episode: \"Message in a Bottle\""
+        << "****** EpisodeID:7  -- Direct:2  -- Linked:0";
+    QTest::newRow("merged into another entry") << QList<qint64>{2, 1} << mergeFirst << qint64(1)
+                                               << title + "Episode: \"Message in a bottle\" (merged)"
+                                               << "****** EpisodeID:1  -- Direct:0  -- Linked:1";
+    QTest::newRow("merged, added from another provider")
+        << QList<qint64>{2, 1} << mergeFirst << qint64(7)
+        << title + "Episode: \"Message in a Bottle\" (merged)"
+        << "****** EpisodeID:7  -- Direct:0  -- Linked:1";
+    QTest::newRow("merged beside the other language, added in a third place")
+        << QList<qint64>{2, 1} << mergeFirst + QStringList{"INSERT INTO rename_linked VALUES (2, 6)"}
+        << qint64(7) << title + "Episode: \"Message in a Bottle\" (merged)"
+        << "****** EpisodeID:7  -- Direct:0  -- Linked:2";
 }
 
 void TestListsModel::duplicates() {
     QFETCH(QList<qint64>, listed);
-    QFETCH(bool, mergeSecond);
+    QFETCH(QStringList, setup);
     QFETCH(qint64, added);
     ListsFixture f;
     QVERIFY(f.ok());
     QCOMPARE(f.lists.AddEpisodes(listed, false, false), listed.size());
-    if (mergeSecond)
-        QVERIFY(
-            f.run({QStringLiteral("INSERT INTO rename_linked VALUES (%1, %2)").arg(listed[0]).arg(listed[1]),
-                   QStringLiteral("DELETE FROM rename_episodes WHERE episodeid=%1").arg(listed[1])}));
+    QVERIFY(f.run(setup));
     const QStringList before = f.column(EpisodeRows);
     f.log.clear();
 
