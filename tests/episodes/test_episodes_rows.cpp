@@ -9,6 +9,7 @@
 #include "engine/showsearch.h"
 #include "support/programstartup.h"
 #include "support/tallfont.h"
+#include "support/testfonts.h"
 #include "support/testmain.h"
 #include "windows/episodedetails.h"
 
@@ -371,7 +372,9 @@ void TestEpisodesRows::detailsPopupHoldsItsOverview() {
 
 void TestEpisodesRows::projectedNameReadsAsInTheGrid() {
     // A name that begins right-to-left reads left to right with its parts in order, as the cell
-    // of the Selected Episodes grid shows it.
+    // of the Selected Episodes grid shows it. The words are told apart by the gaps in their ink, which
+    // depend on the font (Noto Sans sets "1" apart from "23"): the font is pinned.
+    TALLOWMERE_USE_FONT(used, QFont(QStringLiteral("DejaVu Sans"), 9));
     openShow();
     showDetailsOf(Hebrew);
     TfmEpisodeDetails* popup = m_windows->fmEpisodeDetails();
