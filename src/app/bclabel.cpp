@@ -31,13 +31,12 @@ void TBCLabel::ShowStopping() {
 }
 
 bool TBCLabel::ProgressDue() const {
-    return !m_painted || Clock() - m_paintedAt >= ProgressInterval;
+    return !m_paintedAt || Clock() - *m_paintedAt >= ProgressInterval;
 }
 
 void TBCLabel::showCaption(const QString& Caption) {
     setText(Busy && StopRequested() ? QuittingCaption : Caption);
     repaint();
     m_paintedAt = Clock();
-    m_painted = true;
     QCoreApplication::processEvents();
 }

@@ -3,6 +3,7 @@
 #include "services/styledcontrols.h"
 
 #include <functional>
+#include <optional>
 
 // A panel header that shows an idle caption, or a busy caption while a long action runs on the GUI
 // thread. Captions are plain text.
@@ -35,6 +36,5 @@ public:
 
 private:
     void showCaption(const QString& Caption);
-    qint64 m_paintedAt = 0;
-    bool m_painted = false;
+    std::optional<qint64> m_paintedAt; // Clock() at the last paint
 };
