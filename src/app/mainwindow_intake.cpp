@@ -13,7 +13,6 @@
 #include "engine/selectedfilesmenu.h"
 #include "engine/selectedlists.h"
 #include "engine/showmatch.h"
-#include "engine/sortkeys.h"
 #include "services/ffprobe.h"
 #include "services/notify.h"
 #include "services/programstop.h"
@@ -163,13 +162,10 @@ void TfmTLMR::ImportFiles(QObject* Sender) {
         if (!folder.isEmpty())
             batch = CollectFolderFiles(folder, MediaFileMask);
     }
-    const bool added = AddFilesToList(batch.Files, batch.Skipped);
+    // The intake has sorted (when asked) and shown the lists again.
+    AddFilesToList(batch.Files, batch.Skipped);
     if (StopRequested())
         return;
-    if (added && Prefs.AutoSortAddedFiles)
-        SortFilesByText(m_store, selectedLists());
-    if (added)
-        ReloadSelectedLists();
     UpdateEpisodeNames();
 }
 

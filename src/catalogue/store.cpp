@@ -1,5 +1,7 @@
 #include "catalogue/store.h"
 
+#include "catalogue/storestatement.h"
+
 #include <utility>
 
 #include <QSqlDriver>
@@ -157,28 +159,28 @@ bool Store::exec(const QString& sql, const QVariantList& values) {
 }
 
 bool Store::execKept(const QString& sql, const QVariantList& values) {
-    QSqlQuery& q = keptQuery(sql);
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    const bool ok = q.exec();
-    if (!ok)
-        m_lastError = q.lastError().text();
-    q.finish();
-    return ok;
+    StoreStatement& statement = kept(sql);
+    for (int i = 0; i < values.size(); ++i)
+        statement.bind(i, values[i]);
+    if (statement.exec())
+        return true;
+    m_lastError = statement.lastError();
+    return false;
 }
 
-QSqlQuery& Store::keptQuery(const QString& sql) {
-    std::unique_ptr<QSqlQuery>& q = m_kept[sql];
-    if (!q) {
-        q = std::make_unique<QSqlQuery>(forwardOnly(QSqlQuery(m_db)));
-        if (!q->prepare(sql)) {
-            m_lastError = q->lastError().text();
+StoreStatement& Store::kept(const QString& sql) {
+    std::unique_ptr<StoreStatement>& statement = m_kept[sql];
+    if (!statement) {
+        statement = std::make_unique<StoreStatement>(*this, sql);
+        if (!statement->prepared()) {
+            m_lastError = statement->lastError();
             // A text that did not compile (a table not there yet) is tried again at the next use.
+            m_unprepared = std::move(statement);
             m_kept.erase(sql);
-            return m_unprepared.emplace(m_db);
+            return *m_unprepared;
         }
     }
-    return *q;
+    return *statement;
 }
 
 QSqlQuery Store::newQuery() const {

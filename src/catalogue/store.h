@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 struct sqlite3;
+class StoreStatement;
 
 // The local store: one named SQLite connection with one always-open transaction, and the prepared
 // queries that the rest of the program runs.
@@ -130,7 +131,7 @@ public:
     // As exec(sql, values), through the kept statement of that text.
     bool execKept(const QString& sql, const QVariantList& values);
     // A new query on this connection, for statements with values or rows to read. The store's
-    // queries (these, query() and keptQuery()) read their rows forward only.
+    // queries (these and query()) read their rows forward only.
     QSqlQuery newQuery() const;
     // Text of the last failure of this object's own statements (exec, open, commit).
     QString lastError() const { return m_lastError; }
@@ -143,10 +144,11 @@ public:
     // The prepared query id, prepared with its current text; unprepared (exec fails) when the text is
     // empty or does not compile.
     QSqlQuery& query(StoreQuery id);
-    // A statement of a fixed text that is run again and again (once per file of an intake), prepared
-    // at its first use and kept until the store closes; unprepared (exec fails) when it does not
-    // compile. Only for texts that do not carry values: each text is kept for good.
-    QSqlQuery& keptQuery(const QString& sql);
+    // A statement of a fixed text that is run again and again (once per file of an intake), through
+    // SQLite's own interface, prepared at its first use and kept until the store closes; unprepared
+    // (every run fails) when it does not compile, and prepared again at the next call. Only for texts
+    // that do not carry values: each text is kept for good. Reset it after reading part of its rows.
+    StoreStatement& kept(const QString& sql);
     QString queryText(StoreQuery id) const;
     void setQueryText(StoreQuery id, const QString& sql);
     // Gives every query its DefaultStoreQueryText.
@@ -177,8 +179,8 @@ private:
     std::array<std::optional<QSqlQuery>, static_cast<size_t>(StoreQuery::Count)> m_queries;
     std::array<bool, static_cast<size_t>(StoreQuery::Count)> m_prepared{};
     std::optional<QSqlQuery> m_helperQuery;
-    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_kept;
-    std::optional<QSqlQuery> m_unprepared;
+    std::unordered_map<QString, std::unique_ptr<StoreStatement>> m_kept;
+    std::unique_ptr<StoreStatement> m_unprepared;
     int m_savepointDepth = 0;
     int m_commitHolds = 0;
     int m_openCount = 0;

@@ -36,10 +36,12 @@ QString DefaultStoreQueryText(StoreQuery id) {
                               "ORDER BY row");
 
     case StoreQuery::SQLAddRenameEpisode:
-        // The numbering follows the two order choices; the entry goes behind the listed ones.
+        // The numbering follows the two order choices; the entry goes at :row (behind the listed ones:
+        // NextEntryRow), paired with :fileid. Reading rename_episodes here would make SQLite build a
+        // temporary table for every insert.
         return QStringLiteral(
             "INSERT INTO rename_episodes (episodeid, episode, season, firstaired, title, gridtext, row, "
-            "cleanfilename, dvdorder, continiousnumbering) "
+            "cleanfilename, dvdorder, continiousnumbering, fileid) "
             "SELECT episodes.episodeid, "
             "CASE WHEN :dvdorder THEN (CASE WHEN :continiousnumbering THEN episodes.dvdepisode_cont "
             "ELSE episodes.dvdepisode END) "
@@ -47,8 +49,8 @@ QString DefaultStoreQueryText(StoreQuery id) {
             "ELSE episodes.airepisode END) END, "
             "CASE WHEN :dvdorder THEN episodes.dvdseason ELSE episodes.airseason END, "
             "episodes.firstaired, COALESCE(episodes.title, ''), :gridtext, "
-            "(SELECT COALESCE(MAX(row) + 1, 0) FROM rename_episodes), :cleanfilename, :dvdorder, "
-            ":continiousnumbering FROM episodes WHERE episodes.episodeid=:episodeid");
+            ":row, :cleanfilename, :dvdorder, :continiousnumbering, :fileid FROM episodes "
+            "WHERE episodes.episodeid=:episodeid");
 
     case StoreQuery::SQLUpdateEpisodeMergeCount:
         return QStringLiteral("UPDATE rename_episodes SET linked_episode_count = "

@@ -6,7 +6,7 @@
 
 StoreStatement::StoreStatement(Store& store, const QString& sql) : m_db(store.sqliteHandle()) {
     if (!m_db) {
-        m_prepareError = QStringLiteral("Driver not loaded");
+        m_error = m_prepareError = QStringLiteral("Driver not loaded");
         return;
     }
     const QByteArray text = sql.toUtf8();
@@ -44,6 +44,28 @@ void StoreStatement::bind(int index, const QString& text) {
 void StoreStatement::bind(int index, qint64 value) {
     if (m_stmt)
         sqlite3_bind_int64(m_stmt, index + 1, value);
+}
+
+void StoreStatement::bind(int index, const QVariant& value) {
+    switch (value.isNull() ? QMetaType::UnknownType : value.typeId()) {
+    case QMetaType::UnknownType:
+        bind(index, QString());
+        return;
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        bind(index, value.toLongLong());
+        return;
+    default:
+        bind(index, value.toString());
+    }
+}
+
+int StoreStatement::parameter(const char* name) const {
+    return m_stmt ? sqlite3_bind_parameter_index(m_stmt, name) - 1 : -1;
 }
 
 bool StoreStatement::exec() {

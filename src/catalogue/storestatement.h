@@ -22,9 +22,21 @@ public:
     StoreStatement(const StoreStatement&) = delete;
     StoreStatement& operator=(const StoreStatement&) = delete;
 
-    // Values for the "?" of the statement, from 0; a null text binds as NULL.
+    // Whether the text compiled; a statement that did not fails every run with the reason.
+    bool prepared() const { return m_stmt != nullptr; }
+
+    // Values for the "?" of the statement, from 0; a null text binds as NULL. A value by name binds
+    // a named parameter (":name") of the text.
     void bind(int index, const QString& text);
     void bind(int index, qint64 value);
+    // A null QVariant binds as NULL, a number or bool as an integer, anything else as its text.
+    void bind(int index, const QVariant& value);
+    template <typename Value>
+    void bind(const char* name, const Value& value) {
+        bind(parameter(name), value);
+    }
+    // The index of the named parameter (":name"); -1 when the text has none of that name.
+    int parameter(const char* name) const;
 
     // Runs a statement that returns no rows; false with lastError() when it fails.
     bool exec();
@@ -43,9 +55,11 @@ public:
     // The failure's text as the store's queries word it; empty when the last run succeeded.
     QString lastError() const { return m_error; }
 
-private:
-    // Ends the current run so that the statement can run again.
+    // Ends the current run (a query read only in part) so that the statement takes new values and
+    // holds nothing open across a commit.
     void reset();
+
+private:
     QVariant value(int column) const;
     void setError(const QString& what);
 

@@ -3,6 +3,7 @@
 #include "catalogue/identities.h"
 #include "catalogue/prefs.h"
 #include "catalogue/store.h"
+#include "catalogue/storestatement.h"
 #include "engine/asciicase.h"
 #include "engine/cleantext.h"
 #include "engine/detection.h"
@@ -56,17 +57,17 @@ private:
 
 qint64 findEpisode(AutoDetectContext& c, const QString& provider, qint64 providerID, int season,
                    int episode) {
-    QSqlQuery& q = c.store.keptQuery(
+    StoreStatement& q = c.store.kept(
         QStringLiteral("SELECT episodeid FROM episodes WHERE provider=:provider AND "
                        "providerid=:providerid AND language=:language AND airepisode=:airepisode AND "
                        "airseason=:airseason LIMIT 1;"));
-    q.bindValue(QStringLiteral(":provider"), provider);
-    q.bindValue(QStringLiteral(":providerid"), providerID);
-    q.bindValue(QStringLiteral(":language"), c.Language);
-    q.bindValue(QStringLiteral(":airepisode"), episode);
-    q.bindValue(QStringLiteral(":airseason"), season);
-    const qint64 episodeID = q.exec() && q.next() ? q.value(0).toLongLong() : -1;
-    q.finish();
+    q.bind(":provider", provider);
+    q.bind(":providerid", providerID);
+    q.bind(":language", c.Language);
+    q.bind(":airepisode", qint64(episode));
+    q.bind(":airseason", qint64(season));
+    const qint64 episodeID = q.next() ? q.integer(0) : -1;
+    q.reset();
     return episodeID;
 }
 
@@ -84,21 +85,21 @@ QString currentShowTitle(AutoDetectContext& c, const QString& provider, qint64 p
 
 // The episode details block of the file's log; a value that is not stored shows as empty.
 QString episodeDetails(Store& store, qint64 episodeID) {
-    QSqlQuery& q = store.keptQuery(QStringLiteral(
+    StoreStatement& q = store.kept(QStringLiteral(
         "SELECT COALESCE((SELECT name FROM tvshows WHERE tvshows.provider=episodes.provider AND "
         "tvshows.providerid=episodes.providerid LIMIT 1), ''), COALESCE(title, ''), COALESCE(airseason, "
         "''), "
         "COALESCE(airepisode, ''), COALESCE(provider, ''), COALESCE(providerid, '') FROM episodes "
-        "WHERE episodeid=:episodeid"));
-    q.bindValue(QStringLiteral(":episodeid"), episodeID);
-    if (!q.exec() || !q.next()) {
-        q.finish();
+        "WHERE episodeid=?"));
+    q.bind(0, episodeID);
+    if (!q.next()) {
+        q.reset();
         return QString();
     }
     std::array<QString, 6> v;
     for (int i = 0; i < 6; ++i)
-        v[size_t(i)] = CleanProviderText(q.value(i).toString());
-    q.finish();
+        v[size_t(i)] = CleanProviderText(q.text(i));
+    q.reset();
     return QStringLiteral("\r\nEPISODE DETAILS:\r\n     Show: '") + v[0] +
            QStringLiteral("'\r\n     Title: '") + v[1] + QStringLiteral("'\r\n     Season: ") + v[2] +
            QStringLiteral("\r\n     Episode: ") + v[3] + QStringLiteral("\r\n\r\n     Source: ") + v[4] +
@@ -110,31 +111,30 @@ bool addEpisode(AutoDetectContext& c, qint64 episodeID, qint64 fileID) {
     const QString cleanName =
         BuildFileName(store, c.Language, c.prefs, c.prefs.FileNameFormatString, episodeID, false, c.DVDOrder,
                       c.ContinuousNumbering, false, false);
-    QSqlQuery& insert = store.query(StoreQuery::SQLAddRenameEpisode);
-    insert.bindValue(QStringLiteral(":episodeid"), episodeID);
-    insert.bindValue(QStringLiteral(":dvdorder"), c.DVDOrder ? 1 : 0);
-    insert.bindValue(QStringLiteral(":continiousnumbering"), c.ContinuousNumbering ? 1 : 0);
-    insert.bindValue(QStringLiteral(":gridtext"), QStringLiteral(""));
-    insert.bindValue(QStringLiteral(":cleanfilename"), cleanName.isNull() ? QStringLiteral("") : cleanName);
-    const bool inserted = insert.exec();
-    insert.finish();
-    const QString details = episodeDetails(store, episodeID);
-    if (!inserted || !store.execKept(QStringLiteral("UPDATE rename_episodes SET fileid=? WHERE episodeid=?"),
-                                     {fileID, episodeID}))
+    const std::optional<int> row = NextEntryRow(store);
+    StoreStatement& insert = store.kept(store.queryText(StoreQuery::SQLAddRenameEpisode));
+    insert.bind(":episodeid", episodeID);
+    insert.bind(":dvdorder", qint64(c.DVDOrder ? 1 : 0));
+    insert.bind(":continiousnumbering", qint64(c.ContinuousNumbering ? 1 : 0));
+    insert.bind(":gridtext", QStringLiteral(""));
+    insert.bind(":cleanfilename", NonNullText(cleanName));
+    insert.bind(":row", qint64(row.value_or(0)));
+    insert.bind(":fileid", fileID);
+    if (!row || !insert.exec())
         return false;
     // The details end the file's log, which AutoDetectFile gathers.
-    c.FileLog->Text += details;
+    c.FileLog->Text += episodeDetails(store, episodeID);
     return WritePendingFileLog(c) && store.commit();
 }
 
 // Whether the show has a row of its own; a show reached through a stored link may have none yet.
 bool showCached(Store& store, const QString& provider, qint64 providerID) {
-    QSqlQuery& q =
-        store.keptQuery(QStringLiteral("SELECT 1 FROM tvshows WHERE provider=? AND providerid=? LIMIT 1"));
-    q.addBindValue(provider);
-    q.addBindValue(providerID);
-    const bool cached = q.exec() && q.next();
-    q.finish();
+    StoreStatement& q =
+        store.kept(QStringLiteral("SELECT 1 FROM tvshows WHERE provider=? AND providerid=? LIMIT 1"));
+    q.bind(0, provider);
+    q.bind(1, providerID);
+    const bool cached = q.next();
+    q.reset();
     return cached;
 }
 

@@ -2,6 +2,7 @@
 
 #include "catalogue/identities.h"
 #include "catalogue/store.h"
+#include "catalogue/storestatement.h"
 #include "engine/listedits.h"
 #include "services/notify.h"
 
@@ -481,18 +482,30 @@ bool SelectedLists::UpdateListCounters() {
     return ok;
 }
 
+std::optional<int> NextEntryRow(Store& store, QString* error) {
+    StoreStatement& q = store.kept(QStringLiteral("SELECT COALESCE(MAX(row) + 1, 0) FROM rename_episodes"));
+    std::optional<int> row;
+    if (q.next())
+        row = int(q.integer(0));
+    else if (error)
+        *error = q.lastError();
+    q.reset();
+    return row;
+}
+
 EpisodeInLists SelectedLists::CountEpisodeInLists(qint64 episodeId) {
     EpisodeInLists result;
-    QSqlQuery& q = m_store.query(StoreQuery::SQLCountEpisodeInLists);
-    q.bindValue(QStringLiteral(":episodeid"), episodeId);
-    result.Ok = q.exec() && q.next();
-    // The columns by position (Direct, Linked, Title): a name is looked up in a record built anew.
+    StoreStatement& q = m_store.kept(m_store.queryText(StoreQuery::SQLCountEpisodeInLists));
+    q.bind(":episodeid", episodeId);
+    result.Ok = q.next();
     if (result.Ok) {
-        result.Direct = q.value(0).toInt();
-        result.Linked = q.value(1).toInt();
-        result.Title = q.value(2).toString();
+        result.Direct = int(q.integer(0));
+        result.Linked = int(q.integer(1));
+        result.Title = q.text(2);
+    } else {
+        result.Error = q.lastError();
     }
-    q.finish();
+    q.reset();
     return result;
 }
 
@@ -535,7 +548,7 @@ int SelectedLists::addEpisodes(const QList<qint64>& episodeIds, bool dvdOrder, b
             continue;
         const EpisodeInLists found = CountEpisodeInLists(id);
         if (!found.Ok)
-            return failed(m_store.query(StoreQuery::SQLCountEpisodeInLists).lastError().text());
+            return failed(found.Error);
         if (Host.AddAutoDetectLog)
             Host.AddAutoDetectLog(QStringLiteral("****** EpisodeID:%1  -- Direct:%2  -- Linked:%3")
                                       .arg(id)
@@ -548,8 +561,14 @@ int SelectedLists::addEpisodes(const QList<qint64>& episodeIds, bool dvdOrder, b
             continue;
         }
 
+        QString rowError;
+        const std::optional<int> row = NextEntryRow(m_store, &rowError);
+        if (!row)
+            return failed(rowError);
         QSqlQuery& insert = m_store.query(StoreQuery::SQLAddRenameEpisode);
         insert.bindValue(QStringLiteral(":episodeid"), id);
+        insert.bindValue(QStringLiteral(":row"), *row);
+        insert.bindValue(QStringLiteral(":fileid"), 0);
         insert.bindValue(QStringLiteral(":dvdorder"), dvdOrder ? 1 : 0);
         insert.bindValue(QStringLiteral(":continiousnumbering"), continuous ? 1 : 0);
         insert.bindValue(QStringLiteral(":gridtext"), QString(""));

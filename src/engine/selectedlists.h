@@ -15,6 +15,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class JsonValues;
 class Store;
@@ -94,7 +95,12 @@ struct EpisodeInLists {
     int Linked = 0;
     QString Title;
     bool Ok = false;
+    QString Error; // why the count failed
 };
+
+// The row behind the last Selected Episodes entry (0 for an empty list); nothing, with the reason in
+// error, when the store fails.
+std::optional<int> NextEntryRow(Store& store, QString* error = nullptr);
 
 // One grid row as a reload shows it.
 struct SelectedGridRow {

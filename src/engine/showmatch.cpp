@@ -3,6 +3,7 @@
 #include "catalogue/prefs.h"
 #include "catalogue/showcache.h"
 #include "catalogue/store.h"
+#include "catalogue/storestatement.h"
 #include "engine/cleantext.h"
 #include "engine/episodeloading.h"
 
@@ -305,17 +306,17 @@ struct UpdateNeeds {
 // Freshness by the store's own UTC date, the clock the cache writers stamp with.
 UpdateNeeds updateCheck(Store& store, const QString& provider, qint64 providerID) {
     UpdateNeeds needs;
-    QSqlQuery& q =
-        store.keptQuery(QStringLiteral("SELECT  (lastupdated_episodes<date('now')) as NeedsEpisodeUpdate,  "
-                                       "(lastupdated_local<date('now')) as NeedsShowUpdate  FROM tvshows  "
-                                       "WHERE provider=:provider AND providerid=:providerid;"));
-    q.bindValue(QStringLiteral(":provider"), provider);
-    q.bindValue(QStringLiteral(":providerid"), providerID);
-    if (q.exec() && q.next()) {
-        needs.Episodes = q.value(0).toBool();
-        needs.Show = q.value(1).toBool();
+    StoreStatement& q =
+        store.kept(QStringLiteral("SELECT  (lastupdated_episodes<date('now')) as NeedsEpisodeUpdate,  "
+                                  "(lastupdated_local<date('now')) as NeedsShowUpdate  FROM tvshows  "
+                                  "WHERE provider=:provider AND providerid=:providerid;"));
+    q.bind(":provider", provider);
+    q.bind(":providerid", providerID);
+    if (q.next()) {
+        needs.Episodes = q.boolean(0);
+        needs.Show = q.boolean(1);
     }
-    q.finish();
+    q.reset();
     return needs;
 }
 
@@ -331,21 +332,21 @@ ShowMatch findShow(AutoDetectContext& c, const QString& Title, bool Online, Matc
     ShowMatch match;
     const int maxCount = c.prefs.DataProviderCount;
 
-    QSqlQuery& link = c.store.keptQuery(
+    StoreStatement& link = c.store.kept(
         QStringLiteral("SELECT \t linked_provider, \t linked_providerid,  \t linked_showtitle FROM "
                        "autodetect_links WHERE   detectedshowtitle = :detectedshowtitle LIMIT 1;"));
-    link.bindValue(QStringLiteral(":detectedshowtitle"), Title);
-    if (link.exec() && link.next()) {
+    link.bind(":detectedshowtitle", Title);
+    if (link.next()) {
         match.Found = true;
-        match.Provider = link.value(0).toString();
-        match.ProviderID = link.value(1).isNull() ? -1 : link.value(1).toLongLong();
-        const QString linkedTitle = link.value(2).toString();
-        link.finish();
+        match.Provider = link.text(0);
+        match.ProviderID = link.isNull(1) ? -1 : link.integer(1);
+        const QString linkedTitle = link.text(2);
+        link.reset();
         log.both(QStringLiteral("\r\nPREFERRED CHECK - A preferred TV Show was found (") +
                  CleanProviderText(linkedTitle) + QLatin1Char(')'));
         return match;
     }
-    link.finish();
+    link.reset();
     log.both(QStringLiteral("\r\nPREFERRED CHECK - No preferred TV Show found"));
 
     if (maxCount == 0) {
@@ -469,12 +470,12 @@ ShowMatch updateFoundShow(AutoDetectContext& c, ShowMatch match, MatchLog& log) 
     }
 
     // One row is enough to know there is at least one: counting walks every episode of the show.
-    QSqlQuery& any = c.store.keptQuery(QStringLiteral(
+    StoreStatement& any = c.store.kept(QStringLiteral(
         "SELECT 1 FROM episodes WHERE provider=:provider AND providerid=:providerid LIMIT 1;"));
-    any.bindValue(QStringLiteral(":provider"), match.Provider);
-    any.bindValue(QStringLiteral(":providerid"), match.ProviderID);
-    match.Found = any.exec() && any.next();
-    any.finish();
+    any.bind(":provider", match.Provider);
+    any.bind(":providerid", match.ProviderID);
+    match.Found = any.next();
+    any.reset();
     if (match.Found)
         return match;
     log.window(QStringLiteral("ERROR: There are no local episodes available, even after update"));
