@@ -128,16 +128,19 @@ class TestIntakeRecord : public QObject {
                                .arg(year)
                                .arg(season + 2, 2, 10, QLatin1Char('0'))
                                .arg(number, 2, 10, QLatin1Char('0'));
-            e.title = (language == QStringLiteral("de") ? QStringLiteral("Kapitel %1") : QStringLiteral("Part %1"))
-                          .arg(number);
+            e.title =
+                (language == QStringLiteral("de") ? QStringLiteral("Kapitel %1") : QStringLiteral("Part %1"))
+                    .arg(number);
             episodes << e;
         }
         QVERIFY(ReplaceTVShow(store, show) && ReplaceEpisodes(store, episodes));
         QSqlQuery stamp = store.newQuery();
-        QVERIFY(stamp.prepare(QStringLiteral(
-            "UPDATE tvshows SET lastupdated_local=:stamp, lastupdated_episodes=:stamp, lastupdated_provider=:stamp "
-            "WHERE provider=:provider AND providerid=:providerid AND language=:language")));
-        stamp.bindValue(QStringLiteral(":stamp"), fresh ? QStringLiteral("9999-12-31") : QStringLiteral("2000-01-01"));
+        QVERIFY(stamp.prepare(
+            QStringLiteral("UPDATE tvshows SET lastupdated_local=:stamp, lastupdated_episodes=:stamp, "
+                           "lastupdated_provider=:stamp "
+                           "WHERE provider=:provider AND providerid=:providerid AND language=:language")));
+        stamp.bindValue(QStringLiteral(":stamp"),
+                        fresh ? QStringLiteral("9999-12-31") : QStringLiteral("2000-01-01"));
         stamp.bindValue(QStringLiteral(":provider"), provider);
         stamp.bindValue(QStringLiteral(":providerid"), id);
         stamp.bindValue(QStringLiteral(":language"), language);
@@ -295,12 +298,12 @@ private slots:
         SetMessageBoxHandler([this](const QString& text, TMessageKind kind) {
             m_notices << QStringLiteral("message box (%1): ").arg(int(kind)) + text;
         });
-        SetMessageDialogHandler([this](const QString& caption, const QString& message, TMessageKind kind,
-                                       MsgDlgButtons buttons) {
-            m_notices << QStringLiteral("dialog (%1, buttons %2): ").arg(int(kind)).arg(buttons) + caption +
-                             QStringLiteral(" | ") + message;
-            return int(mrCancel);
-        });
+        SetMessageDialogHandler(
+            [this](const QString& caption, const QString& message, TMessageKind kind, MsgDlgButtons buttons) {
+                m_notices << QStringLiteral("dialog (%1, buttons %2): ").arg(int(kind)).arg(buttons) +
+                                 caption + QStringLiteral(" | ") + message;
+                return int(mrCancel);
+            });
         SetBeepHandler([] {});
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
@@ -321,6 +324,12 @@ private slots:
     // go, an overlapping folder with new files, Add Files of a new and a listed file, and a folder
     // with auto-detection off.
     void intakeStoresAndTellsAsRecorded() {
+        m_record << QStringLiteral(
+                        "What the intake with auto-detection stores, logs and tells, as recorded by "
+                        "test_intake_record")
+                 << QStringLiteral(
+                        "(written anew with TALLOWMERE_RECORD_INTAKE=1). <TMP>: the test's folder; "
+                        "<SERVER>: the fake provider server.");
         const TPrefs& prefs = m_windows->prefs();
         // The settings of a new user.
         QVERIFY(prefs.AutoDetectShow && prefs.AutodetectAddToHistory && prefs.AutodetectAddToHardLinks);
@@ -344,14 +353,12 @@ private slots:
         QVERIFY(w->store().commit());
 
         writeFiles({
-            "tv/Harbour Lights/Harbour.Lights.S01E01.720p.mkv",
-            "tv/Harbour Lights/Harbour.Lights.S01E02.mkv",
+            "tv/Harbour Lights/Harbour.Lights.S01E01.720p.mkv", "tv/Harbour Lights/Harbour.Lights.S01E02.mkv",
             "tv/Harbour Lights/harbour lights 1x03.avi",
             "tv/Harbour Lights/Harbour.Lights.S01E03.mkv", // the episode of the file above
             "tv/Harbour Lights/Harbour.Lights.S03E01.mkv", // not cached; its update fails
             "tv/Harbour Lights/Hafenlichter.S01E04.mkv",   // the German name, not the data language
-            "tv/Night Watch/Night.Watch.2005.S02E01.mkv",
-            "tv/Night Watch/Night.Watch.(2005).S02E02.mkv",
+            "tv/Night Watch/Night.Watch.2005.S02E01.mkv", "tv/Night Watch/Night.Watch.(2005).S02E02.mkv",
             "tv/Night Watch/Night.Watch.S01E01.mkv",      // two shows of that name
             "tv/Night Watch/Night.Watch.2005.S09E09.mkv", // not cached; its update fails
             "tv/misc/holiday video.mkv",                  // no season or episode
