@@ -22,9 +22,7 @@
 
 #include <QFile>
 #include <QFileDialog>
-#include <QLabel>
 #include <QPlainTextEdit>
-#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
