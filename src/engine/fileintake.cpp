@@ -284,17 +284,19 @@ FileIntakeResult AddFilesToList(Store& store, const TPrefs& prefs, SelectedLists
         MakeIntakeNotice(result.Lines, result.Duplicates, result.NoMediaInfo, result.Skipped);
     Notify(notice.Title, notice.Message);
 
-    lists.SyncRowsFromGrids(false);
-    if (prefs.AutoSortAddedFiles)
-        SortFilesByText(store, lists);
-    result.Result = true;
-
+    // The detected shows are stored before the lists are shown again, so that the grids show the
+    // store as it stays and the names that follow need not read the lists once more.
     if (prefs.AutoDetectShow) {
         if (prefs.AutodetectAddToHistory && AddAllCombosToHistory(store) > 0 && host.BuildHistoryMenus)
             host.BuildHistoryMenus();
         if (prefs.AutodetectAddToHardLinks)
             AddAllCombosToHardlinks(store);
     }
+
+    lists.SyncRowsFromGrids(false);
+    if (prefs.AutoSortAddedFiles)
+        SortFilesByText(store, lists);
+    result.Result = true;
     return result;
 }
 

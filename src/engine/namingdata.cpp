@@ -265,8 +265,7 @@ bool readEntryRows(StoreStatement& q, ShowValues& shows,
 // Every row of q in a list, with each row's show language in showLanguages when given; nothing
 // when the store fails. Every column of q's query has a name of its own, so their positions depend
 // on the query's text alone: columns holds them from the query's first run on.
-std::optional<QList<NamingRow>> readRows(QSqlQuery& q, std::optional<NamingColumns>& columns,
-                                         QStringList* showLanguages = nullptr) {
+std::optional<QList<NamingRow>> readRows(QSqlQuery& q, std::optional<NamingColumns>& columns) {
     if (!q.exec()) {
         q.finish();
         return std::nullopt;
@@ -281,11 +280,27 @@ std::optional<QList<NamingRow>> readRows(QSqlQuery& q, std::optional<NamingColum
         NamingRow r;
         readNamingRow(row, *columns, nullptr, r);
         rows.append(std::move(r));
-        if (showLanguages)
-            showLanguages->append(q.value(columns->showLanguage).toString());
     }
     const bool failed = q.lastError().isValid();
     q.finish();
+    if (failed)
+        return std::nullopt;
+    return rows;
+}
+
+std::optional<QList<NamingRow>> readRows(StoreStatement& q, std::optional<NamingColumns>& columns,
+                                         QStringList& showLanguages) {
+    if (!columns)
+        columns.emplace([&q](const char* name) { return q.column(name); });
+    QList<NamingRow> rows;
+    while (q.next()) {
+        NamingRow r;
+        readNamingRow(q, *columns, nullptr, r);
+        rows.append(std::move(r));
+        showLanguages.append(q.text(columns->showLanguage));
+    }
+    const bool failed = !q.lastError().isEmpty();
+    q.reset();
     if (failed)
         return std::nullopt;
     return rows;
@@ -353,14 +368,16 @@ bool ForEachEntryRenameData(Store& store, const QString& language, bool media, c
 
 std::optional<QList<NamingRow>> LoadPreviewData(Store& store, const QString& language, qint64 episodeId,
                                                 bool dvdOrder, bool continuous) {
-    QSqlQuery& q = preparedQuery(store, StoreQuery::SQLGetPreviewData, PreviewDataSQL);
-    q.bindValue(":episodeid", episodeId);
-    q.bindValue(":language", language);
-    q.bindValue(":dvdorder", dvdOrder);
-    q.bindValue(":continuous", continuous);
+    if (store.queryText(StoreQuery::SQLGetPreviewData) != PreviewDataSQL)
+        store.setQueryText(StoreQuery::SQLGetPreviewData, PreviewDataSQL);
+    StoreStatement& q = store.kept(PreviewDataSQL);
+    q.bind(":episodeid", episodeId);
+    q.bind(":language", language);
+    q.bind(":dvdorder", qint64(dvdOrder));
+    q.bind(":continuous", qint64(continuous));
     QStringList showLanguages;
     thread_local std::optional<NamingColumns> columns;
-    auto rows = readRows(q, columns, &showLanguages);
+    auto rows = readRows(q, columns, showLanguages);
     if (!rows || rows->size() <= 1)
         return rows;
     const qsizetype same = showLanguages.indexOf(language);
