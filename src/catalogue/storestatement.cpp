@@ -84,6 +84,10 @@ bool StoreStatement::exec() {
     return ok;
 }
 
+qint64 StoreStatement::lastInsertId() const {
+    return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
+}
+
 bool StoreStatement::next() {
     if (!m_stmt) {
         m_error = m_prepareError;

@@ -40,6 +40,8 @@ public:
 
     // Runs a statement that returns no rows; false with lastError() when it fails.
     bool exec();
+    // The rowid of the row the connection inserted last.
+    qint64 lastInsertId() const;
     // Steps to the next row of a query (starting it on the first call); false at the end or on a
     // failure (lastError() set).
     bool next();

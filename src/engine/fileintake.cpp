@@ -2,6 +2,7 @@
 
 #include "catalogue/prefs.h"
 #include "catalogue/store.h"
+#include "catalogue/storestatement.h"
 #include "engine/companions.h"
 #include "engine/selectedfilesmenu.h"
 #include "engine/selectedlists.h"
@@ -15,7 +16,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
 #include <QVariant>
@@ -128,10 +128,6 @@ bool readInt(Store& store, const QString& sql, int& value) {
     return true;
 }
 
-QString failure(const QSqlQuery& q) {
-    return q.lastError().text();
-}
-
 } // namespace
 
 FileIntakeResult AddFilesToList(Store& store, const TPrefs& prefs, SelectedLists& lists,
@@ -189,18 +185,17 @@ FileIntakeResult AddFilesToList(Store& store, const TPrefs& prefs, SelectedLists
         }
     }
 
-    QSqlQuery duplicate = store.newQuery();
-    QSqlQuery insert = store.newQuery();
-    QSqlQuery pair = store.newQuery();
-    if (!duplicate.prepare(QStringLiteral("SELECT 1 FROM rename_files WHERE fullfilename=?")) ||
-        !insert.prepare(QStringLiteral("INSERT INTO rename_files (row, fullfilename, cleanfilename, "
-                                       "sorttext, audiocodec, audiochannels, "
-                                       "audiolayout, videocodec, videoresolution, videoformat, error) "
-                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")) ||
-        !pair.prepare(QStringLiteral("UPDATE rename_episodes SET fileid=? WHERE row=?"))) {
-        result.Error = failure(insert);
-        return result;
-    }
+    StoreStatement duplicate(store, QStringLiteral("SELECT 1 FROM rename_files WHERE fullfilename=?"));
+    StoreStatement insert(store, QStringLiteral("INSERT INTO rename_files (row, fullfilename, cleanfilename, "
+                                                "sorttext, audiocodec, audiochannels, "
+                                                "audiolayout, videocodec, videoresolution, videoformat, error) "
+                                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    StoreStatement pair(store, QStringLiteral("UPDATE rename_episodes SET fileid=? WHERE row=?"));
+    for (const StoreStatement* statement : {&duplicate, &insert, &pair})
+        if (!statement->prepared()) {
+            result.Error = statement->lastError();
+            return result;
+        }
 
     const bool probing = prefs.EnableFFprobe && FFprobeAvailable();
     // The auto-detection commits after each file; the batch syncs once a second instead.
@@ -217,13 +212,13 @@ FileIntakeResult AddFilesToList(Store& store, const TPrefs& prefs, SelectedLists
         const QString& fullFileName = paths[i];
         const QString cleanFileName = IntakeCleanFileName(fullFileName);
 
-        duplicate.addBindValue(fullFileName);
-        if (!duplicate.exec()) {
-            result.Error = failure(duplicate);
+        duplicate.bind(0, fullFileName);
+        const bool listed = duplicate.next();
+        duplicate.reset();
+        if (!duplicate.lastError().isEmpty()) {
+            result.Error = duplicate.lastError();
             break;
         }
-        const bool listed = duplicate.next();
-        duplicate.finish();
         if (listed) {
             ++result.Duplicates;
             continue;
@@ -236,26 +231,25 @@ FileIntakeResult AddFilesToList(Store& store, const TPrefs& prefs, SelectedLists
                 ++result.NoMediaInfo;
         }
         const int row = firstRow + i;
-        for (const QVariant& v :
-             QVariantList{row, fullFileName, cleanFileName, MakeSortText(store, prefs, cleanFileName),
-                          info.AudioCodec, info.AudioChannels, info.AudioLayout, info.VideoCodec,
-                          info.VideoResolution, info.VideoFormat, info.Error})
-            insert.addBindValue(NonNullText(v.toString()));
+        insert.bind(0, qint64(row));
+        int column = 1;
+        for (const QString& v : {fullFileName, cleanFileName, MakeSortText(store, prefs, cleanFileName),
+                                 info.AudioCodec, info.AudioChannels, info.AudioLayout, info.VideoCodec,
+                                 info.VideoResolution, info.VideoFormat, info.Error})
+            insert.bind(column++, NonNullText(v));
         if (!insert.exec()) {
-            result.Error = failure(insert);
+            result.Error = insert.lastError();
             break;
         }
-        const qint64 fileId = insert.lastInsertId().toLongLong();
-        insert.finish();
+        const qint64 fileId = insert.lastInsertId();
         ++result.Added;
 
-        pair.addBindValue(fileId);
-        pair.addBindValue(row);
+        pair.bind(0, fileId);
+        pair.bind(1, qint64(row));
         if (!pair.exec()) {
-            result.Error = failure(pair);
+            result.Error = pair.lastError();
             break;
         }
-        pair.finish();
         if (sinceCommit.elapsed() >= 1000) {
             if (!hold->commitNow()) {
                 result.Error = store.lastError();
@@ -266,9 +260,6 @@ FileIntakeResult AddFilesToList(Store& store, const TPrefs& prefs, SelectedLists
         if (prefs.AutoDetectShow && host.AutoDetectFile)
             host.AutoDetectFile(fullFileName, fileId);
     }
-    duplicate.finish();
-    insert.finish();
-    pair.finish();
     if (!hold->commitNow() && result.Error.isEmpty())
         result.Error = store.lastError();
     hold.reset();
