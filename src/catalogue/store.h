@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
@@ -179,7 +180,15 @@ private:
     std::array<std::optional<QSqlQuery>, static_cast<size_t>(StoreQuery::Count)> m_queries;
     std::array<bool, static_cast<size_t>(StoreQuery::Count)> m_prepared{};
     std::optional<QSqlQuery> m_helperQuery;
-    std::unordered_map<QString, std::unique_ptr<StoreStatement>> m_kept;
+    // The kept texts are long: their length and ends tell them apart well enough to find them.
+    struct KeptTextHash {
+        size_t operator()(const QString& sql) const noexcept {
+            const qsizetype part = std::min<qsizetype>(sql.size(), 32);
+            return qHash(QStringView(sql).first(part)) ^ qHash(QStringView(sql).last(part)) ^
+                   size_t(sql.size());
+        }
+    };
+    std::unordered_map<QString, std::unique_ptr<StoreStatement>, KeptTextHash> m_kept;
     std::unique_ptr<StoreStatement> m_unprepared;
     int m_savepointDepth = 0;
     int m_commitHolds = 0;

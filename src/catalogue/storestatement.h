@@ -31,8 +31,7 @@ public:
     void bind(int index, qint64 value);
     // A null QVariant binds as NULL, a number or bool as an integer, anything else as its text.
     void bind(int index, const QVariant& value);
-    template <typename Value>
-    void bind(const char* name, const Value& value) {
+    template <typename Value> void bind(const char* name, const Value& value) {
         bind(parameter(name), value);
     }
     // The index of the named parameter (":name"); -1 when the text has none of that name.

@@ -187,9 +187,8 @@ void AutoDetectFile(AutoDetectContext& context, const QString& FileName, qint64 
     log.file(QStringLiteral("DETECTION:\r\n    Show : '") + shownTitle +
              QStringLiteral("'\r\n    Season : ") + QString::number(season) +
              QStringLiteral("\r\n    Episode : ") + QString::number(episode));
-    c.store.execKept(QStringLiteral("UPDATE rename_files SET detectedtitle=? WHERE fileid=?"),
-                     {title.isNull() ? QStringLiteral("") : title, FileID});
-    c.store.commit();
+    // Stored with the file's log.
+    c.FileLog->DetectedTitle = NonNullText(title);
 
     if (provider.isEmpty() || providerID == -1) {
         ShowMatch match = FindShowForTitle(c, title, false, FileID);

@@ -186,10 +186,11 @@ FileIntakeResult AddFilesToList(Store& store, const TPrefs& prefs, SelectedLists
     }
 
     StoreStatement duplicate(store, QStringLiteral("SELECT 1 FROM rename_files WHERE fullfilename=?"));
-    StoreStatement insert(store, QStringLiteral("INSERT INTO rename_files (row, fullfilename, cleanfilename, "
-                                                "sorttext, audiocodec, audiochannels, "
-                                                "audiolayout, videocodec, videoresolution, videoformat, error) "
-                                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    StoreStatement insert(store,
+                          QStringLiteral("INSERT INTO rename_files (row, fullfilename, cleanfilename, "
+                                         "sorttext, audiocodec, audiochannels, "
+                                         "audiolayout, videocodec, videoresolution, videoformat, error) "
+                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     StoreStatement pair(store, QStringLiteral("UPDATE rename_episodes SET fileid=? WHERE row=?"));
     for (const StoreStatement* statement : {&duplicate, &insert, &pair})
         if (!statement->prepared()) {

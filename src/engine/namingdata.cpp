@@ -368,8 +368,6 @@ bool ForEachEntryRenameData(Store& store, const QString& language, bool media, c
 
 std::optional<QList<NamingRow>> LoadPreviewData(Store& store, const QString& language, qint64 episodeId,
                                                 bool dvdOrder, bool continuous) {
-    if (store.queryText(StoreQuery::SQLGetPreviewData) != PreviewDataSQL)
-        store.setQueryText(StoreQuery::SQLGetPreviewData, PreviewDataSQL);
     StoreStatement& q = store.kept(PreviewDataSQL);
     q.bind(":episodeid", episodeId);
     q.bind(":language", language);

@@ -238,10 +238,16 @@ void LogFileLine(AutoDetectContext& c, qint64 FileID, const QString& Text) {
 }
 
 bool WritePendingFileLog(AutoDetectContext& c) {
-    if (!c.FileLog || c.FileLog->Text.isEmpty())
+    if (!c.FileLog || (c.FileLog->Text.isEmpty() && c.FileLog->DetectedTitle.isNull()))
         return true;
     const QString text = std::exchange(c.FileLog->Text, QString());
-    return appendToLog(c.store, c.FileLog->FileID, text);
+    const QString title = std::exchange(c.FileLog->DetectedTitle, QString());
+    if (title.isNull())
+        return appendToLog(c.store, c.FileLog->FileID, text);
+    return c.store.execKept(QStringLiteral("UPDATE rename_files SET error = COALESCE(error, '') || ?, "
+                                           "detectedtitle = ? WHERE fileid = ?"),
+                            {text, title, c.FileLog->FileID}) &&
+           c.store.commit();
 }
 
 namespace {

@@ -64,6 +64,7 @@ struct AutoDetectMemo {
 struct PendingFileLog {
     qint64 FileID = -1;
     QString Text;
+    QString DetectedTitle; // stored with the text; null while there is none to store
 };
 
 struct AutoDetectContext {
@@ -130,7 +131,7 @@ QString SearchResultText(const QString& Prefix, int Count, int MaxCount);
 bool AppendFileLog(Store& store, qint64 FileID, const QString& Text);
 // AppendFileLog, or Text and CR LF added to the context's pending log when it is the file's.
 void LogFileLine(AutoDetectContext& c, qint64 FileID, const QString& Text);
-// Writes the pending log to its file and commits; true when nothing was pending.
+// Writes the pending log (and detected title) to its file and commits; true when nothing was pending.
 bool WritePendingFileLog(AutoDetectContext& c);
 
 // FetchShow for the show in the context's language, then the first-aired year when the settings take
