@@ -59,6 +59,11 @@ void StoreStatement::bind(int index, const QVariant& value) {
     case QMetaType::ULongLong:
         bind(index, value.toLongLong());
         return;
+    case QMetaType::Float:
+    case QMetaType::Double:
+        if (m_stmt)
+            sqlite3_bind_double(m_stmt, index + 1, value.toDouble());
+        return;
     default:
         bind(index, value.toString());
     }

@@ -29,7 +29,8 @@ public:
     // a named parameter (":name") of the text.
     void bind(int index, const QString& text);
     void bind(int index, qint64 value);
-    // A null QVariant binds as NULL, a number or bool as an integer, anything else as its text.
+    // A null QVariant binds as NULL, a whole number or bool as an integer, a fractional number as a
+    // real, anything else as its text.
     void bind(int index, const QVariant& value);
     template <typename Value> void bind(const char* name, const Value& value) {
         bind(parameter(name), value);

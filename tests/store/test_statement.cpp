@@ -107,6 +107,66 @@ private slots:
         QVERIFY(!bad.exec());
         QCOMPARE(bad.lastError(), q.lastError().text());
     }
+
+    // The store's kept statements: values bound by name or as QVariants store what Qt Sql stores, a
+    // text that does not compile yet is prepared again at its next use, a query reset after part of
+    // its rows holds nothing open, and closing the store drops them.
+    void keptStatements() {
+        const QString later = QStringLiteral("SELECT c FROM later WHERE a=:a");
+        QSqlQuery qt = m_store->newQuery();
+        QVERIFY(!qt.prepare(later));
+        QVERIFY(!m_store->kept(later).next());
+        QCOMPARE(m_store->lastError(), qt.lastError().text());
+        QVERIFY(m_store->exec("CREATE TABLE later (a Text, c Integer)"));
+        QVERIFY(m_store->exec("INSERT INTO later VALUES ('x', 1), ('x', 2), ('y', 3)"));
+        StoreStatement& kept = m_store->kept(later);
+        QCOMPARE(&m_store->kept(later), &kept);
+        kept.bind(":a", QStringLiteral("x"));
+        QVERIFY(kept.next());
+        QCOMPARE(kept.integer(0), 1);
+        kept.reset();
+        // Nothing is left reading the table: it can go, and the work can be committed.
+        QVERIFY(m_store->exec("DROP TABLE later"));
+        QVERIFY(m_store->commit());
+
+        // Columns without a type keep what was bound as it was bound.
+        QVERIFY(m_store->exec("CREATE TABLE v (k Text, x, y)"));
+        const QString insert = QStringLiteral("INSERT INTO v (k, x, y) VALUES (?, ?, ?)");
+        const QList<QVariantList> rows = {
+            {QStringLiteral("text"), true, qint64(9000000000)},
+            {QStringLiteral("null"), QVariant(), QString()},
+            {QStringLiteral("numbers"), 7, 2.5},
+            {QStringLiteral("empty"), QStringLiteral(""), false},
+            {QStringLiteral("digits"), QStringLiteral("12"), QStringLiteral("Zoë")},
+        };
+        for (const QVariantList& row : rows) {
+            QVERIFY(m_store->exec(insert, row));
+            QVariantList same = row;
+            same[0] = row[0].toString() + QStringLiteral(" kept");
+            QVERIFY(m_store->execKept(insert, same));
+        }
+        QSqlQuery read = m_store->newQuery();
+        QVERIFY(read.exec("SELECT k, typeof(x), quote(x), typeof(y), quote(y) FROM v ORDER BY rowid"));
+        QStringList byQt, byKept;
+        while (read.next()) {
+            QStringList values;
+            for (int i = 1; i < 5; ++i)
+                values << read.value(i).toString();
+            (read.value(0).toString().endsWith(QStringLiteral(" kept")) ? byKept : byQt) << values.join(u' ');
+        }
+        QCOMPARE(byKept, byQt);
+        QCOMPARE(byQt.size(), rows.size());
+
+        read.finish();
+
+        // Closing rolls back the rows above; the kept statements go with the connection.
+        m_store->close();
+        QVERIFY(m_store->open());
+        StoreStatement& count = m_store->kept(QStringLiteral("SELECT COUNT(*) FROM t"));
+        QVERIFY(count.next());
+        QCOMPARE(count.integer(0), 0);
+        count.reset();
+    }
 };
 
 TALLOWMERE_TEST_GUILESS_MAIN(TestStatement)
