@@ -200,8 +200,9 @@ static void BM_RenumberAfterAutoDetect(benchmark::State& state) {
         store.exec(QStringLiteral("UPDATE rename_files SET row=fileid - 1"));
         store.commit();
         state.ResumeTiming();
-        if (!RenumberListsAfterAutoDetect(store)) {
-            state.SkipWithError(store.lastError().toUtf8().constData());
+        QString error;
+        if (!RenumberListsAfterAutoDetect(store, error)) {
+            state.SkipWithError(error.toUtf8().constData());
             return;
         }
     }

@@ -468,7 +468,8 @@ void TestIntakeBatch::renumberingWithAShowInTwoLanguages() {
          "(4, 'alone', '/v/4', '', 1)",
          "INSERT INTO rename_episodes (episodeid, title, row, fileid) VALUES "
          "(21, 'x', 3, 3), (10, 'x', 9, 1), (20, 'x', 4, 2)"}));
-    QVERIFY2(RenumberListsAfterAutoDetect(f.store), qPrintable(f.store.lastError()));
+    QString error;
+    QVERIFY2(RenumberListsAfterAutoDetect(f.store, error), qPrintable(error));
     QCOMPARE(f.column("SELECT fileid || '@' || row FROM rename_files ORDER BY row"),
              QStringList({"3@0", "1@1", "2@2", "4@3"}));
     // Episode 21 is listed under its own language's show name.
@@ -581,7 +582,8 @@ void TestIntakeBatch::renumberingAsTheOrderingStatementsGive() {
          "fileid=(SELECT fileid FROM entries_before WHERE id=rename_episodes.rowid)",
          "UPDATE rename_files SET row=(SELECT row FROM files_before WHERE "
          "files_before.fileid=rename_files.fileid)"}));
-    QVERIFY2(RenumberListsAfterAutoDetect(f.store), qPrintable(f.store.lastError()));
+    QString error;
+    QVERIFY2(RenumberListsAfterAutoDetect(f.store, error), qPrintable(error));
     QCOMPARE(f.column(entries), expectedEntries);
     QCOMPARE(f.column(files), expectedFiles);
 }
