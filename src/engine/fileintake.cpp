@@ -22,6 +22,7 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -302,8 +303,8 @@ FileIntakeResult AddFilesToList(Store& store, const TPrefs& prefs, SelectedLists
 namespace {
 
 // Numbers the rows that sql reads (key, stored row, id) from 0 in their order, and writes each
-// number that differs from the stored row by its key through update (number ?1, key ?2). Rows of
-// one id all take the number of the last of them. All rows are read before the first is written.
+// number that differs from the stored row by its key: update reads them all from json_each(?) (key,
+// number). Rows of one id all take the number of the last of them.
 bool writeOrder(Store& store, const QString& sql, const QString& update, QString& error) {
     struct Row {
         qint64 key, stored, id;
@@ -320,17 +321,21 @@ bool writeOrder(Store& store, const QString& sql, const QString& update, QString
     last.reserve(qsizetype(rows.size()));
     for (size_t n = 0; n < rows.size(); ++n)
         last.insert(rows[n].id, qint64(n));
-    StoreStatement write(store, update);
+    std::vector<std::pair<qint64, qint64>> changes;
     for (const Row& row : rows) {
         const qint64 n = last.value(row.id);
-        if (n == row.stored)
-            continue;
-        write.bind(0, n);
-        write.bind(1, row.key);
-        if (!write.exec()) {
-            error = write.lastError();
-            return false;
-        }
+        if (n != row.stored)
+            changes.push_back({row.key, n});
+    }
+    // In the order of the keys, each once: one statement writes them all.
+    std::sort(changes.begin(), changes.end());
+    changes.erase(std::unique(changes.begin(), changes.end()), changes.end());
+    JsonValues values;
+    for (const auto& [key, n] : changes)
+        values.insert(key, n);
+    if (!values.isEmpty() && !store.exec(update, {values.text()})) {
+        error = store.lastError();
+        return false;
     }
     return true;
 }
@@ -361,7 +366,9 @@ bool RenumberListsAfterAutoDetect(Store& store, QString& error) {
                 "ORDER BY listed.fileid<>0 DESC, COALESCE(own.name, (SELECT MIN(tvshows.name) FROM tvshows "
                 "WHERE tvshows.provider=episodes.provider AND tvshows.providerid=episodes.providerid)), "
                 "episodes.airseason, episodes.airepisode, listed.row, listed.episodeid"),
-            QStringLiteral("UPDATE rename_episodes SET row=?1 WHERE rowid=?2"), error) &&
+            QStringLiteral("UPDATE rename_episodes SET row=j.value FROM json_each(?) AS j WHERE "
+                           "rename_episodes.rowid=CAST(j.key AS INTEGER)"),
+            error) &&
         // Paired files in their episodes' order take the same rows; the others follow by key and name.
         writeOrder(
             store,
@@ -371,7 +378,9 @@ bool RenumberListsAfterAutoDetect(Store& store, QString& error) {
                 "ON paired.fileid=files.fileid AND paired.fileid<>0 "
                 "ORDER BY paired.row IS NOT NULL DESC, paired.row, files.sorttext, files.cleanfilename, "
                 "files.fileid"),
-            QStringLiteral("UPDATE rename_files SET row=?1 WHERE fileid=?2"), error);
+            QStringLiteral("UPDATE rename_files SET row=j.value FROM json_each(?) AS j WHERE "
+                           "rename_files.fileid=CAST(j.key AS INTEGER)"),
+            error);
     if (ok && !store.commit()) {
         error = store.lastError();
         return false;
