@@ -32,9 +32,14 @@ QString MergeMark(int linkedCount) {
 QString SelectedFileHint(const QString& fullFileName, const QString& error) {
     const qsizetype slash =
         std::max(fullFileName.lastIndexOf(QLatin1Char('/')), fullFileName.lastIndexOf(QLatin1Char('\\')));
-    QString hint = QStringLiteral("\nFILE: \"") + fullFileName.mid(slash + 1) + QLatin1Char('"');
+    const QStringView name = QStringView(fullFileName).sliced(slash + 1);
+    const QStringView start = u"\nFILE: \"";
+    // Built in one allocation: a reload builds one for every file of the list.
+    QString hint;
+    hint.reserve(start.size() + name.size() + 1 + (error.isEmpty() ? 0 : 1 + error.size()));
+    hint.append(start).append(name).append(QLatin1Char('"'));
     if (!error.isEmpty())
-        hint += QLatin1Char('\n') + error;
+        hint.append(QLatin1Char('\n')).append(error);
     return hint;
 }
 
@@ -102,13 +107,14 @@ const QString RePairSQL =
 using GridRow = SelectedGridRow;
 
 // Each entry of the store's query (ordered by row) at the position its row names, filler rows in the
-// gaps; rowOf gets the positions of the named columns. inPlace turns false when an entry cannot be
-// shown at its row (a row shared by two entries, a negative one).
+// gaps; rowOf gets the positions of the named columns, room is made for reserve rows. inPlace turns false
+// when an entry cannot be shown at its row (a row shared by two entries, a negative one).
 template <size_t N, typename RowOf>
 bool readGridRows(Store& store, StoreQuery query, const std::array<const char*, N>& columns,
-                  QList<GridRow>& rows, bool& inPlace, const RowOf& rowOf) {
+                  qsizetype reserve, QList<GridRow>& rows, bool& inPlace, const RowOf& rowOf) {
     // Every list row is read: values straight from SQLite, without a QVariant each.
     StoreStatement q(store, store.queryText(query));
+    rows.reserve(reserve);
     const int rowColumn = q.column("row");
     std::array<int, N> positions;
     for (size_t i = 0; i < N; ++i)
@@ -189,7 +195,8 @@ bool SelectedLists::ReloadSelectedLists() {
     bool inPlace = true;
     const bool ok =
         readGridRows(m_store, StoreQuery::SQLGetMediaFiles,
-                     std::array{"cleanfilename", "fileid", "fullfilename", "error"}, files, inPlace,
+                     std::array{"cleanfilename", "fileid", "fullfilename", "error"}, m_files.RowCount(),
+                     files, inPlace,
                      [](const StoreStatement& q, const auto& c) {
                          return GridRow{q.text(c[0]),
                                         q.integer(c[1]),
@@ -199,8 +206,8 @@ bool SelectedLists::ReloadSelectedLists() {
                                         0};
                      }) &&
         readGridRows(m_store, StoreQuery::SQLGetAllRenameEpisodes,
-                     std::array{"linked_episode_count", "gridtext", "episodeid", "rowid", "fileid"}, episodes,
-                     inPlace, [](const StoreStatement& q, const auto& c) {
+                     std::array{"linked_episode_count", "gridtext", "episodeid", "rowid", "fileid"},
+                     m_episodes.RowCount(), episodes, inPlace, [](const StoreStatement& q, const auto& c) {
                          QString mark = MergeMark(int(q.integer(c[0])));
                          return GridRow{
                              mark + q.text(c[1]), q.integer(c[2]), QString(), q.integer(c[3]), mark,
