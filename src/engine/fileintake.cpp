@@ -352,7 +352,7 @@ bool RenumberListsAfterAutoDetect(Store& store, QString& error) {
         error = store.lastError();
         return false;
     }
-    // Rows are read as the numbers they are; anything else is never a number given, so it is written.
+    // A stored row that is not an integer reads as -1, which no number given equals: it is written.
     // A show cached in several languages is named by the row in the episode's own language.
     const bool ok =
         writeOrder(
