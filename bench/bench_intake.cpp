@@ -93,6 +93,26 @@ int countOf(Store& store, const QString& sql) {
     return q.exec(sql) && q.next() ? q.value(0).toInt() : -1;
 }
 
+// n files, each paired with an entry of its episode of the cached show, as the auto-detection of an
+// intake leaves them: the files at the rows they came in, the entries appended in the same order.
+// The files came in episode order or (shuffled) in an order of their own, so that the renumbering
+// moves every row.
+bool listDetectedFiles(Store& store, int n, bool shuffled) {
+    return store.exec(
+               QStringLiteral("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < ?) "
+                              "INSERT INTO rename_files (fileid, cleanfilename, fullfilename, sorttext, row) "
+                              "SELECT i, 'file ' || i, '/tv/file ' || i || '.mkv', printf('%08d', i), i - 1 "
+                              "FROM k"),
+               {n}) &&
+           // 7919 is prime, so i * 7919 modulo n visits every episode once.
+           store.exec(
+               QStringLiteral("INSERT INTO rename_episodes (episodeid, title, gridtext, row, fileid) "
+                              "SELECT CASE WHEN ? THEN 1 + (fileid * 7919) % ? ELSE fileid END, 'x', "
+                              "'file ' || fileid, fileid - 1, fileid FROM rename_files ORDER BY fileid"),
+               {shuffled, n}) &&
+           store.commit();
+}
+
 } // namespace
 
 static void BM_AddFilesWithAutoDetect(benchmark::State& state) {
@@ -162,6 +182,74 @@ BENCHMARK(BM_AddFilesWithAutoDetect)
     ->Arg(20000)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+// The renumbering that ends an intake with auto-detection, alone. Arguments: files, shuffled.
+static void BM_RenumberAfterAutoDetect(benchmark::State& state) {
+    QTemporaryDir folder;
+    Store store;
+    const int n = int(state.range(0));
+    if (!folder.isValid() || OpenDatabase(store, folder.path(), QRect(0, 0, 1247, 628)) != StoreStatus::Ok ||
+        !cacheShow(store) || !listDetectedFiles(store, n, state.range(1) != 0)) {
+        state.SkipWithError("store not ready");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        store.exec(QStringLiteral("UPDATE rename_episodes SET row=rowid - 1, fileid=rowid"));
+        store.exec(QStringLiteral("UPDATE rename_files SET row=fileid - 1"));
+        store.commit();
+        state.ResumeTiming();
+        QString error;
+        if (!RenumberListsAfterAutoDetect(store, error)) {
+            state.SkipWithError(error.toUtf8().constData());
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_RenumberAfterAutoDetect)
+    ->ArgNames({"files", "shuffled"})
+    ->ArgsProduct({{20000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Both lists of n paired entries and files read into their grids: into empty grids (as after an
+// intake), or into grids that show them already (as the reload that follows it). Arguments: files,
+// shown.
+static void BM_ReloadSelectedLists(benchmark::State& state) {
+    QTemporaryDir folder;
+    Store store;
+    const int n = int(state.range(0));
+    if (!folder.isValid() || OpenDatabase(store, folder.path(), QRect(0, 0, 1247, 628)) != StoreStatus::Ok ||
+        !cacheShow(store) || !listDetectedFiles(store, n, false)) {
+        state.SkipWithError("store not ready");
+        return;
+    }
+    TStringGrid episodesGrid;
+    TStringGrid filesGrid;
+    TStringGridListView episodesView{episodesGrid};
+    TStringGridListView filesView{filesGrid};
+    SelectedLists lists{store, episodesView, filesView};
+    const bool shown = state.range(1) != 0;
+    for (auto _ : state) {
+        if (!shown) {
+            state.PauseTiming();
+            episodesGrid.ClearRows();
+            filesGrid.ClearRows();
+            state.ResumeTiming();
+        }
+        if (!lists.ReloadSelectedLists() || filesGrid.rowCount() != n) {
+            state.SkipWithError("reload failed");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_ReloadSelectedLists)
+    ->ArgNames({"files", "shown"})
+    ->ArgsProduct({{20000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
 // Seconds of a window action, timed from its start to the window taking input again.

@@ -162,7 +162,25 @@ int TStringGrid::AddRow(const QString& Text, qint64 ID, const QString& ExtraText
     return row;
 }
 
+void TStringGrid::AddRows(int Count) {
+    if (Count <= 0)
+        return;
+    setRowCount(rowCount() + Count);
+    if (columnCount() == 0)
+        setColumnCount(1);
+}
+
 void TStringGrid::SetRow(int Row, const QString& Text, qint64 ID, const QString& ExtraText) {
+    if (Row >= 0 && Row < rowCount() && columnCount() > 0 && !item(Row, 0)) {
+        // A new cell gets its item complete: the table announces one change instead of one per value.
+        auto* own = new TGridItem;
+        own->setText(Text);
+        own->Extra.IsSeparator = IsSeparatorText(Text);
+        own->Extra.ID = ID;
+        own->Extra.ExtraText = ExtraText;
+        setItem(Row, 0, own);
+        return;
+    }
     SetCells(0, Row, Text);
     if (TExtraCellProperties* extra = GetExtra(0, Row)) {
         extra->Selected = false;

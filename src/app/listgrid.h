@@ -65,6 +65,8 @@ public:
     void SetCells(int Col, int Row, const QString& Text);
 
     int AddRow(const QString& Text, qint64 ID, const QString& ExtraText);
+    // Count rows at the end in one step, without items: empty, id -1, until SetRow gives them values.
+    void AddRows(int Count);
     // The first column's text, id and extra text of an existing row, unselected.
     void SetRow(int Row, const QString& Text, qint64 ID, const QString& ExtraText);
     void RemoveRow(int Row);

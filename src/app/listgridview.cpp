@@ -26,6 +26,10 @@ void TStringGridListView::AddRow(const QString& Text, qint64 ID, const QString& 
     m_grid.AddRow(Text, ID, Hint);
 }
 
+void TStringGridListView::AddRows(int Count) {
+    m_grid.AddRows(Count);
+}
+
 void TStringGridListView::SetRow(int Row, const QString& Text, qint64 ID, const QString& Hint) {
     m_grid.SetRow(Row, Text, ID, Hint);
 }

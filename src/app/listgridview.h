@@ -15,6 +15,7 @@ public:
     QString RowHint(int Row) const override;
     bool IsRowSelected(int Row) const override;
     void AddRow(const QString& Text, qint64 ID, const QString& Hint) override;
+    void AddRows(int Count) override;
     void SetRow(int Row, const QString& Text, qint64 ID, const QString& Hint) override;
     void ClearSelection() override;
     void RemoveRow(int Row) override;

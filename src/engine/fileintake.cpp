@@ -16,11 +16,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlQuery>
 #include <QUrl>
 #include <QVariant>
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -267,10 +270,8 @@ FileIntakeResult AddFilesToList(Store& store, const TPrefs& prefs, SelectedLists
     if (!result.Error.isEmpty() || result.Stopped)
         return result;
 
-    if (prefs.AutoDetectShow && !RenumberListsAfterAutoDetect(store)) {
-        result.Error = store.lastError();
+    if (prefs.AutoDetectShow && !RenumberListsAfterAutoDetect(store, result.Error))
         return result;
-    }
 
     const IntakeNotice notice =
         MakeIntakeNotice(result.Lines, result.Duplicates, result.NoMediaInfo, result.Skipped);
@@ -292,33 +293,90 @@ FileIntakeResult AddFilesToList(Store& store, const TPrefs& prefs, SelectedLists
     return result;
 }
 
-bool RenumberListsAfterAutoDetect(Store& store) {
+namespace {
+
+// Numbers the rows that sql reads (key, stored row, id) from 0 in their order, and writes each
+// number that differs from the stored row by its key: update reads them all from json_each(?) (key,
+// number). Rows of one id all take the number of the last of them.
+bool writeOrder(Store& store, const QString& sql, const QString& update, QString& error) {
+    struct Row {
+        qint64 key, stored, id;
+    };
+    std::vector<Row> rows;
+    StoreStatement read(store, sql);
+    while (read.next())
+        rows.push_back({read.integer(0), read.integer(1), read.integer(2)});
+    if (!read.lastError().isEmpty()) {
+        error = read.lastError();
+        return false;
+    }
+    QHash<qint64, qint64> last;
+    last.reserve(qsizetype(rows.size()));
+    for (size_t n = 0; n < rows.size(); ++n)
+        last.insert(rows[n].id, qint64(n));
+    std::vector<std::pair<qint64, qint64>> changes;
+    for (const Row& row : rows) {
+        const qint64 n = last.value(row.id);
+        if (n != row.stored)
+            changes.push_back({row.key, n});
+    }
+    // In the order of the keys, each once: one statement writes them all.
+    std::sort(changes.begin(), changes.end());
+    changes.erase(std::unique(changes.begin(), changes.end()), changes.end());
+    JsonValues values;
+    for (const auto& [key, n] : changes)
+        values.insert(key, n);
+    if (!values.isEmpty() && !store.exec(update, {values.text()})) {
+        error = store.lastError();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool RenumberListsAfterAutoDetect(Store& store, QString& error) {
     // A file keeps one episode (the first in the list), and a pairing with a file that is gone goes.
-    const bool ok =
-        store.exec(QStringLiteral(
+    if (!store.exec(QStringLiteral(
             "UPDATE rename_episodes SET fileid=0 WHERE fileid<>0 AND (NOT EXISTS (SELECT 1 FROM rename_files "
             "WHERE rename_files.fileid=rename_episodes.fileid) OR EXISTS (SELECT 1 FROM rename_episodes AS "
             "other WHERE other.fileid=rename_episodes.fileid AND (other.row<rename_episodes.row OR "
-            "(other.row=rename_episodes.row AND other.episodeid<rename_episodes.episodeid))))")) &&
-        // A show cached in several languages is named by the row in the episode's own language.
-        store.exec(QStringLiteral(
-            "UPDATE rename_episodes SET row=ordered.n FROM (SELECT id, ROW_NUMBER() OVER (ORDER BY paired "
-            "DESC, "
-            "showname, airseason, airepisode, oldrow, id) - 1 AS n FROM (SELECT listed.episodeid AS id, "
-            "listed.fileid<>0 AS paired, listed.row AS oldrow, episodes.airseason AS airseason, "
-            "episodes.airepisode AS airepisode, COALESCE((SELECT tvshows.name FROM tvshows WHERE "
-            "tvshows.provider=episodes.provider AND tvshows.providerid=episodes.providerid AND "
-            "tvshows.language=episodes.language), (SELECT MIN(tvshows.name) FROM tvshows WHERE "
-            "tvshows.provider=episodes.provider AND tvshows.providerid=episodes.providerid)) AS showname "
-            "FROM rename_episodes AS listed "
-            "LEFT JOIN episodes ON episodes.episodeid=listed.episodeid)) AS ordered "
-            "WHERE ordered.id=rename_episodes.episodeid")) &&
+            "(other.row=rename_episodes.row AND other.episodeid<rename_episodes.episodeid))))"))) {
+        error = store.lastError();
+        return false;
+    }
+    // A stored row that is not an integer reads as -1, which no number given equals: it is written.
+    // A show cached in several languages is named by the row in the episode's own language.
+    const bool ok =
+        writeOrder(
+            store,
+            QStringLiteral(
+                "SELECT listed.rowid, CASE WHEN typeof(listed.row)='integer' THEN listed.row ELSE -1 END, "
+                "listed.episodeid FROM rename_episodes AS listed "
+                "LEFT JOIN episodes ON episodes.episodeid=listed.episodeid "
+                "LEFT JOIN tvshows AS own ON own.provider=episodes.provider AND "
+                "own.providerid=episodes.providerid AND own.language=episodes.language "
+                "ORDER BY listed.fileid<>0 DESC, COALESCE(own.name, (SELECT MIN(tvshows.name) FROM tvshows "
+                "WHERE tvshows.provider=episodes.provider AND tvshows.providerid=episodes.providerid)), "
+                "episodes.airseason, episodes.airepisode, listed.row, listed.episodeid"),
+            QStringLiteral("UPDATE rename_episodes SET row=j.value FROM json_each(?) AS j WHERE "
+                           "rename_episodes.rowid=CAST(j.key AS INTEGER)"),
+            error) &&
         // Paired files in their episodes' order take the same rows; the others follow by key and name.
-        store.exec(QStringLiteral(
-            "UPDATE rename_files SET row=ordered.n FROM (SELECT files.fileid AS id, ROW_NUMBER() OVER "
-            "(ORDER BY paired.row IS NOT NULL DESC, paired.row, files.sorttext, files.cleanfilename, "
-            "files.fileid) - 1 AS n FROM rename_files AS files LEFT JOIN (SELECT fileid, row FROM "
-            "rename_episodes WHERE fileid<>0) AS paired ON paired.fileid=files.fileid) AS ordered "
-            "WHERE ordered.id=rename_files.fileid"));
-    return ok && store.commit();
+        writeOrder(
+            store,
+            QStringLiteral(
+                "SELECT files.fileid, CASE WHEN typeof(files.row)='integer' THEN files.row ELSE -1 END, "
+                "files.fileid FROM rename_files AS files LEFT JOIN rename_episodes AS paired "
+                "ON paired.fileid=files.fileid AND paired.fileid<>0 "
+                "ORDER BY paired.row IS NOT NULL DESC, paired.row, files.sorttext, files.cleanfilename, "
+                "files.fileid"),
+            QStringLiteral("UPDATE rename_files SET row=j.value FROM json_each(?) AS j WHERE "
+                           "rename_files.fileid=CAST(j.key AS INTEGER)"),
+            error);
+    if (ok && !store.commit()) {
+        error = store.lastError();
+        return false;
+    }
+    return ok;
 }

@@ -87,5 +87,6 @@ FileIntakeResult AddFilesToList(Store& store, const TPrefs& prefs, SelectedLists
                                 const IntakeBatch& batch, FileIntakeHost& host);
 
 // After auto-detection: the paired entries first (episodes by show, season and episode; each file in
-// its episode's row), then the rest; both lists get contiguous rows from 0. Committed.
-bool RenumberListsAfterAutoDetect(Store& store);
+// its episode's row), then the rest; both lists get contiguous rows from 0. Committed; on a failure,
+// false with the store's reason in error.
+bool RenumberListsAfterAutoDetect(Store& store, QString& error);

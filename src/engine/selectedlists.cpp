@@ -9,7 +9,6 @@
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QVariant>
 
 #include <algorithm>
@@ -32,9 +31,14 @@ QString MergeMark(int linkedCount) {
 QString SelectedFileHint(const QString& fullFileName, const QString& error) {
     const qsizetype slash =
         std::max(fullFileName.lastIndexOf(QLatin1Char('/')), fullFileName.lastIndexOf(QLatin1Char('\\')));
-    QString hint = QStringLiteral("\nFILE: \"") + fullFileName.mid(slash + 1) + QLatin1Char('"');
+    const QStringView name = QStringView(fullFileName).sliced(slash + 1);
+    const QStringView start = u"\nFILE: \"";
+    // Built in one allocation: a reload builds one for every file of the list.
+    QString hint;
+    hint.reserve(start.size() + name.size() + 1 + (error.isEmpty() ? 0 : 1 + error.size()));
+    hint.append(start).append(name).append(QLatin1Char('"'));
     if (!error.isEmpty())
-        hint += QLatin1Char('\n') + error;
+        hint.append(QLatin1Char('\n')).append(error);
     return hint;
 }
 
@@ -101,28 +105,27 @@ const QString RePairSQL =
 
 using GridRow = SelectedGridRow;
 
-// Each entry of q (ordered by row) at the position its row names, filler rows in the gaps; rowOf
-// gets the positions of the named columns. inPlace turns false when an entry cannot be shown at its
-// row (a row shared by two entries, a negative one).
-bool readGridRows(QSqlQuery& q, const QStringList& columns, QList<GridRow>& rows, bool& inPlace,
-                  const std::function<GridRow(const QSqlQuery&, const QList<int>&)>& rowOf) {
-    q.setForwardOnly(true);
-    const bool ok = q.exec();
-    const QSqlRecord record = q.record();
-    const int rowColumn = record.indexOf(QStringLiteral("row"));
-    QList<int> positions;
-    for (const QString& column : columns)
-        positions.append(record.indexOf(column));
-    while (ok && q.next()) {
-        const int row = q.value(rowColumn).toInt();
+// Each entry of the store's query (ordered by row) at the position its row names, filler rows in the
+// gaps; rowOf gets the positions of the named columns, room is made for reserve rows. inPlace turns false
+// when an entry cannot be shown at its row (a row shared by two entries, a negative one).
+template <size_t N, typename RowOf>
+bool readGridRows(Store& store, StoreQuery query, const std::array<const char*, N>& columns,
+                  qsizetype reserve, QList<GridRow>& rows, bool& inPlace, const RowOf& rowOf) {
+    // Every list row is read: values straight from SQLite, without a QVariant each.
+    StoreStatement q(store, store.queryText(query));
+    rows.reserve(reserve);
+    const int rowColumn = q.column("row");
+    std::array<int, N> positions;
+    for (size_t i = 0; i < N; ++i)
+        positions[i] = q.column(columns[i]);
+    while (q.next()) {
+        const int row = int(q.integer(rowColumn));
         inPlace = inPlace && row >= rows.size();
         while (rows.size() < row)
             rows.append(GridRow{});
         rows.append(rowOf(q, positions));
     }
-    const bool failed = !ok || q.lastError().isValid();
-    q.finish();
-    return !failed;
+    return q.lastError().isEmpty();
 }
 
 // Brings view to rows, changing only the rows that differ; every row ends unselected.
@@ -132,13 +135,16 @@ void showRows(SelectedListView& view, const QList<GridRow>& rows) {
     if (view.RowCount() > rows.size())
         view.ClearRows();
     view.ClearSelection();
-    for (int i = 0; i < view.RowCount(); ++i) {
+    const int shown = view.RowCount();
+    for (int i = 0; i < shown; ++i) {
         const GridRow& row = rows[i];
         if (view.RowID(i) != row.id || view.RowText(i) != row.text || view.RowHint(i) != row.hint)
             view.SetRow(i, row.text, row.id, row.hint);
     }
-    for (qsizetype i = view.RowCount(); i < rows.size(); ++i)
-        view.AddRow(rows[i].text, rows[i].id, rows[i].hint);
+    // The new rows are added at once, then given their values.
+    view.AddRows(int(rows.size() - shown));
+    for (int i = shown; i < rows.size(); ++i)
+        view.SetRow(i, rows[i].text, rows[i].id, rows[i].hint);
     view.EndUpdate();
 }
 
@@ -187,29 +193,24 @@ bool SelectedLists::ReloadSelectedLists() {
     QList<GridRow> files, episodes;
     bool inPlace = true;
     const bool ok =
-        readGridRows(m_store.query(StoreQuery::SQLGetMediaFiles),
-                     {QStringLiteral("cleanfilename"), QStringLiteral("fileid"),
-                      QStringLiteral("fullfilename"), QStringLiteral("error")},
+        readGridRows(m_store, StoreQuery::SQLGetMediaFiles,
+                     std::array{"cleanfilename", "fileid", "fullfilename", "error"}, m_files.RowCount(),
                      files, inPlace,
-                     [](const QSqlQuery& q, const QList<int>& c) {
-                         return GridRow{q.value(c[0]).toString(),
-                                        q.value(c[1]).toLongLong(),
-                                        SelectedFileHint(q.value(c[2]).toString(), q.value(c[3]).toString()),
+                     [](const StoreStatement& q, const auto& c) {
+                         return GridRow{q.text(c[0]),
+                                        q.integer(c[1]),
+                                        SelectedFileHint(q.text(c[2]), q.text(c[3])),
                                         0,
                                         QString(),
                                         0};
                      }) &&
-        readGridRows(m_store.query(StoreQuery::SQLGetAllRenameEpisodes),
-                     {QStringLiteral("linked_episode_count"), QStringLiteral("gridtext"),
-                      QStringLiteral("episodeid"), QStringLiteral("rowid"), QStringLiteral("fileid")},
-                     episodes, inPlace, [](const QSqlQuery& q, const QList<int>& c) {
-                         QString mark = MergeMark(q.value(c[0]).toInt());
-                         return GridRow{mark + q.value(c[1]).toString(),
-                                        q.value(c[2]).toLongLong(),
-                                        QString(),
-                                        q.value(c[3]).toLongLong(),
-                                        mark,
-                                        q.value(c[4]).toLongLong()};
+        readGridRows(m_store, StoreQuery::SQLGetAllRenameEpisodes,
+                     std::array{"linked_episode_count", "gridtext", "episodeid", "rowid", "fileid"},
+                     m_episodes.RowCount(), episodes, inPlace, [](const StoreStatement& q, const auto& c) {
+                         QString mark = MergeMark(int(q.integer(c[0])));
+                         return GridRow{
+                             mark + q.text(c[1]), q.integer(c[2]), QString(), q.integer(c[3]), mark,
+                             q.integer(c[4])};
                      });
     // Both grids as long as the longer list, as UpdateListCounters leaves them.
     const qsizetype count = std::max(files.size(), episodes.size());

@@ -30,6 +30,8 @@ public:
     virtual QString RowHint(int Row) const = 0;
     virtual bool IsRowSelected(int Row) const = 0;
     virtual void AddRow(const QString& Text, qint64 ID, const QString& Hint) = 0;
+    // Count filler rows at the end in one step, for SetRow to fill.
+    virtual void AddRows(int Count) = 0;
     // Gives an existing row these values, as a row just added would have them.
     virtual void SetRow(int Row, const QString& Text, qint64 ID, const QString& Hint) = 0;
     // No row selected, no selection anchor: as after ClearRows.

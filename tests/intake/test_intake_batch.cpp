@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <dirent.h>
@@ -95,6 +96,8 @@ private slots:
     void warningBeforeAutoDetection();
     void autoDetectionPairsEachFile();
     void renumberingWithAShowInTwoLanguages();
+    void renumberingAsTheOrderingStatementsGive_data();
+    void renumberingAsTheOrderingStatementsGive();
     void popupLinksAndHistory();
     void probeFailuresAreCounted();
     void scanProbesOnlyFilesWithoutFacts();
@@ -465,12 +468,124 @@ void TestIntakeBatch::renumberingWithAShowInTwoLanguages() {
          "(4, 'alone', '/v/4', '', 1)",
          "INSERT INTO rename_episodes (episodeid, title, row, fileid) VALUES "
          "(21, 'x', 3, 3), (10, 'x', 9, 1), (20, 'x', 4, 2)"}));
-    QVERIFY2(RenumberListsAfterAutoDetect(f.store), qPrintable(f.store.lastError()));
+    QString error;
+    QVERIFY2(RenumberListsAfterAutoDetect(f.store, error), qPrintable(error));
     QCOMPARE(f.column("SELECT fileid || '@' || row FROM rename_files ORDER BY row"),
              QStringList({"3@0", "1@1", "2@2", "4@3"}));
     // Episode 21 is listed under its own language's show name.
     QCOMPARE(f.column("SELECT episodeid || '@' || row || '>' || fileid FROM rename_episodes ORDER BY row"),
              QStringList({"21@0>3", "10@1>1", "20@2>2"}));
+}
+
+// The renumbering as plain statements: each list numbered in one window-function pass, each entry
+// and file taking the number of its episode or file id. The fast renumbering must leave the same rows.
+const QStringList OrderingStatements = {
+    "UPDATE rename_episodes SET fileid=0 WHERE fileid<>0 AND (NOT EXISTS (SELECT 1 FROM rename_files "
+    "WHERE rename_files.fileid=rename_episodes.fileid) OR EXISTS (SELECT 1 FROM rename_episodes AS other "
+    "WHERE other.fileid=rename_episodes.fileid AND (other.row<rename_episodes.row OR "
+    "(other.row=rename_episodes.row AND other.episodeid<rename_episodes.episodeid))))",
+    "UPDATE rename_episodes SET row=ordered.n FROM (SELECT id, ROW_NUMBER() OVER (ORDER BY paired DESC, "
+    "showname, airseason, airepisode, oldrow, id) - 1 AS n FROM (SELECT listed.episodeid AS id, "
+    "listed.fileid<>0 AS paired, listed.row AS oldrow, episodes.airseason AS airseason, "
+    "episodes.airepisode AS airepisode, COALESCE((SELECT tvshows.name FROM tvshows WHERE "
+    "tvshows.provider=episodes.provider AND tvshows.providerid=episodes.providerid AND "
+    "tvshows.language=episodes.language), (SELECT MIN(tvshows.name) FROM tvshows WHERE "
+    "tvshows.provider=episodes.provider AND tvshows.providerid=episodes.providerid)) AS showname "
+    "FROM rename_episodes AS listed LEFT JOIN episodes ON episodes.episodeid=listed.episodeid)) AS ordered "
+    "WHERE ordered.id=rename_episodes.episodeid",
+    "UPDATE rename_files SET row=ordered.n FROM (SELECT files.fileid AS id, ROW_NUMBER() OVER (ORDER BY "
+    "paired.row IS NOT NULL DESC, paired.row, files.sorttext, files.cleanfilename, files.fileid) - 1 AS n "
+    "FROM rename_files AS files LEFT JOIN (SELECT fileid, row FROM rename_episodes WHERE fileid<>0) AS "
+    "paired ON paired.fileid=files.fileid) AS ordered WHERE ordered.id=rename_files.fileid"};
+
+void TestIntakeBatch::renumberingAsTheOrderingStatementsGive_data() {
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<bool>("oddLists");
+    // Orderly lists: every entry has its own episode and file; odd ones add entries that share an
+    // episode, a file or a row, files that are gone, episodes that are not stored and rows that are
+    // not numbers.
+    for (const quint32 seed : {1u, 2u, 3u}) {
+        QTest::addRow("orderly %u", seed) << seed << false;
+        QTest::addRow("odd %u", seed) << seed << true;
+    }
+}
+
+void TestIntakeBatch::renumberingAsTheOrderingStatementsGive() {
+    QFETCH(quint32, seed);
+    QFETCH(bool, oddLists);
+    MatchFixture f;
+    QVERIFY(f.ok());
+    // Zeta is cached in two languages under two names; Mid in one; Nameless has no name in English
+    // and one in French; Uncached has episodes but no show row. Episodes in Spanish find no show row
+    // in their own language.
+    QVERIFY(f.run({"DELETE FROM rename_episodes", "DELETE FROM rename_files", "DELETE FROM rename_linked",
+                   "INSERT INTO tvshows (providerid, provider, language, name, nameyear) VALUES "
+                   "(901, 'TVDB', 'en', 'Zeta', 'Zeta'), (901, 'TVDB', 'de', 'Alpha', 'Alpha'), "
+                   "(902, 'TVMAZE', 'en', 'Mid', 'Mid'), (903, 'TMDB', 'en', NULL, NULL), "
+                   "(903, 'TMDB', 'fr', 'Gamma', 'Gamma')"}));
+    QRandomGenerator random(seed);
+    const QList<std::pair<QString, int>> shows{{"TVDB", 901}, {"TVMAZE", 902}, {"TMDB", 903}, {"TVDB", 904}};
+    const QStringList languages{"en", "de", "fr", "es"};
+    constexpr int Episodes = 120, Files = 150;
+    for (int id = 1000; id < 1000 + Episodes; ++id) {
+        const auto& [provider, providerId] = shows[random.bounded(int(shows.size()))];
+        QVERIFY(f.store.exec("INSERT INTO episodes (episodeid, providerepisodeid, providerid, language, "
+                             "provider, airseason, airepisode, title) VALUES (?, ?, ?, ?, ?, ?, ?, 't')",
+                             {id, id, providerId, languages[random.bounded(int(languages.size()))], provider,
+                              random.bounded(1, 4), random.bounded(1, 6)}));
+    }
+    const QStringList sortTexts{"a", "b", "b", "c", QString()};
+    for (int id = 1; id <= Files; ++id)
+        QVERIFY(f.store.exec(
+            "INSERT INTO rename_files (fileid, cleanfilename, fullfilename, sorttext, row) "
+            "VALUES (?, ?, ?, ?, ?)",
+            {id, QStringLiteral("name %1").arg(random.bounded(20)), QStringLiteral("/v/%1.mkv").arg(id),
+             sortTexts[random.bounded(5)],
+             oddLists && random.bounded(10) == 0 ? QVariant("x") : QVariant(random.bounded(Files))}));
+    // The entries as auto-detection appends them (episode ids in any order, each file paired once),
+    // with entries of no file among them.
+    QList<int> episodeIds;
+    for (int id = 1000; id < 1000 + Episodes; ++id)
+        episodeIds.insert(random.bounded(int(episodeIds.size()) + 1), id);
+    for (int i = 0; i < episodeIds.size(); ++i) {
+        int episodeId = episodeIds[i];
+        qint64 fileId = random.bounded(4) == 0 ? 0 : i + 1;
+        int row = i;
+        if (oddLists) {
+            if (random.bounded(8) == 0)
+                episodeId = episodeIds[random.bounded(i + 1)];
+            if (random.bounded(8) == 0)
+                episodeId = 5000 + random.bounded(3);
+            if (random.bounded(6) == 0)
+                fileId = random.bounded(Files + 10);
+            if (random.bounded(6) == 0)
+                row = random.bounded(i + 1);
+        }
+        QVERIFY(
+            f.store.exec("INSERT INTO rename_episodes (episodeid, title, row, fileid) VALUES (?, 't', ?, ?)",
+                         {episodeId, row, fileId}));
+        if (random.bounded(10) == 0)
+            QVERIFY(f.store.exec("INSERT OR IGNORE INTO rename_linked VALUES (?, ?)",
+                                 {episodeId, 1000 + random.bounded(Episodes)}));
+    }
+    QVERIFY(f.run({"CREATE TEMP TABLE entries_before AS SELECT rowid AS id, row, fileid FROM rename_episodes",
+                   "CREATE TEMP TABLE files_before AS SELECT fileid, row FROM rename_files"}));
+    const QString entries =
+        "SELECT rowid || '|' || episodeid || '@' || row || '>' || fileid FROM rename_episodes "
+        "ORDER BY rowid";
+    const QString files = "SELECT fileid || '@' || quote(row) FROM rename_files ORDER BY fileid";
+    QVERIFY(f.run(OrderingStatements));
+    const QStringList expectedEntries = f.column(entries), expectedFiles = f.column(files);
+
+    QVERIFY(f.run(
+        {"UPDATE rename_episodes SET row=(SELECT row FROM entries_before WHERE id=rename_episodes.rowid), "
+         "fileid=(SELECT fileid FROM entries_before WHERE id=rename_episodes.rowid)",
+         "UPDATE rename_files SET row=(SELECT row FROM files_before WHERE "
+         "files_before.fileid=rename_files.fileid)"}));
+    QString error;
+    QVERIFY2(RenumberListsAfterAutoDetect(f.store, error), qPrintable(error));
+    QCOMPARE(f.column(entries), expectedEntries);
+    QCOMPARE(f.column(files), expectedFiles);
 }
 
 void TestIntakeBatch::popupLinksAndHistory() {
