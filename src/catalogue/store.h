@@ -67,8 +67,6 @@ enum class StoreQuery {
     SQLGetTVShowtitle,
     SQLGetLanguageCount,
     SQLAddSearchResults,
-    SQLGetRenameData,
-    SQLGetPreviewData,
     Count
 };
 

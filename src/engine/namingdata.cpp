@@ -3,9 +3,6 @@
 #include "catalogue/store.h"
 #include "catalogue/storestatement.h"
 
-#include <QSqlError>
-#include <QSqlRecord>
-
 #include <algorithm>
 #include <array>
 #include <functional>
@@ -103,12 +100,6 @@ const QString PreviewDataSQL =
         .arg(ShowColumns, NumberColumns.arg(":dvdorder", ":continuous") + QStringLiteral(", ") +
                               WidthColumns.arg(":dvdorder", ":continuous"));
 
-QSqlQuery& preparedQuery(Store& store, StoreQuery id, const QString& sql) {
-    if (store.queryText(id) != sql)
-        store.setQueryText(id, sql);
-    return store.query(id);
-}
-
 // The positions of the naming columns in a query's result; -1 for those it does not read.
 struct NamingColumns {
     template <typename IndexOf>
@@ -130,19 +121,6 @@ struct NamingColumns {
     int episodeTitle, firstAired, season, episode;
     int audioCodec, audioChannels, audioLayout, videoCodec, videoResolution, videoFormat, fullFileName;
     int entryId, showLanguage;
-};
-
-// A row of a QSqlQuery, read as StoreStatement reads its rows.
-class QueryRow {
-public:
-    explicit QueryRow(const QSqlQuery& q) : m_q(q) {}
-    bool isNull(int column) const { return m_q.value(column).isNull(); }
-    QString text(int column) const { return m_q.value(column).toString(); }
-    qint64 integer(int column) const { return m_q.value(column).toLongLong(); }
-    bool boolean(int column) const { return m_q.value(column).toBool(); }
-
-private:
-    const QSqlQuery& m_q;
 };
 
 // The values of the shows that rows name by rowid (showrow), read once per show.
@@ -265,31 +243,8 @@ bool readEntryRows(StoreStatement& q, ShowValues& shows,
 // Every row of q in a list, with each row's show language in showLanguages when given; nothing
 // when the store fails. Every column of q's query has a name of its own, so their positions depend
 // on the query's text alone: columns holds them from the query's first run on.
-std::optional<QList<NamingRow>> readRows(QSqlQuery& q, std::optional<NamingColumns>& columns) {
-    if (!q.exec()) {
-        q.finish();
-        return std::nullopt;
-    }
-    if (!columns) {
-        const QSqlRecord rec = q.record();
-        columns.emplace([&rec](const char* name) { return rec.indexOf(QLatin1String(name)); });
-    }
-    const QueryRow row(q);
-    QList<NamingRow> rows;
-    while (q.next()) {
-        NamingRow r;
-        readNamingRow(row, *columns, nullptr, r);
-        rows.append(std::move(r));
-    }
-    const bool failed = q.lastError().isValid();
-    q.finish();
-    if (failed)
-        return std::nullopt;
-    return rows;
-}
-
 std::optional<QList<NamingRow>> readRows(StoreStatement& q, std::optional<NamingColumns>& columns,
-                                         QStringList& showLanguages) {
+                                         QStringList* showLanguages = nullptr) {
     if (!columns)
         columns.emplace([&q](const char* name) { return q.column(name); });
     QList<NamingRow> rows;
@@ -297,7 +252,8 @@ std::optional<QList<NamingRow>> readRows(StoreStatement& q, std::optional<Naming
         NamingRow r;
         readNamingRow(q, *columns, nullptr, r);
         rows.append(std::move(r));
-        showLanguages.append(q.text(columns->showLanguage));
+        if (showLanguages)
+            showLanguages->append(q.text(columns->showLanguage));
     }
     const bool failed = !q.lastError().isEmpty();
     q.reset();
@@ -324,9 +280,9 @@ void uniqueInEpisodeOrder(QList<NamingRow>& rows) {
 } // namespace
 
 std::optional<QList<NamingRow>> LoadRenameData(Store& store, const QString& language, qint64 episodeId) {
-    QSqlQuery& q = preparedQuery(store, StoreQuery::SQLGetRenameData, RenameDataSQL);
-    q.bindValue(":episodeid", episodeId);
-    q.bindValue(":language", language);
+    StoreStatement& q = store.kept(RenameDataSQL);
+    q.bind(":episodeid", episodeId);
+    q.bind(":language", language);
     thread_local std::optional<NamingColumns> columns;
     auto rows = readRows(q, columns);
     if (rows)
@@ -375,7 +331,7 @@ std::optional<QList<NamingRow>> LoadPreviewData(Store& store, const QString& lan
     q.bind(":continuous", qint64(continuous));
     QStringList showLanguages;
     thread_local std::optional<NamingColumns> columns;
-    auto rows = readRows(q, columns, showLanguages);
+    auto rows = readRows(q, columns, &showLanguages);
     if (!rows || rows->size() <= 1)
         return rows;
     const qsizetype same = showLanguages.indexOf(language);
