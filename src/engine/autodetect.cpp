@@ -112,15 +112,17 @@ bool addEpisode(AutoDetectContext& c, qint64 episodeID, qint64 fileID) {
         BuildFileName(store, c.Language, c.prefs, c.prefs.FileNameFormatString, episodeID, false, c.DVDOrder,
                       c.ContinuousNumbering, false, false);
     const std::optional<int> row = NextEntryRow(store);
+    if (!row)
+        return false;
     StoreStatement& insert = store.kept(store.queryText(StoreQuery::SQLAddRenameEpisode));
     insert.bind(":episodeid", episodeID);
     insert.bind(":dvdorder", qint64(c.DVDOrder ? 1 : 0));
     insert.bind(":continiousnumbering", qint64(c.ContinuousNumbering ? 1 : 0));
     insert.bind(":gridtext", QStringLiteral(""));
     insert.bind(":cleanfilename", NonNullText(cleanName));
-    insert.bind(":row", qint64(row.value_or(0)));
+    insert.bind(":row", qint64(*row));
     insert.bind(":fileid", fileID);
-    if (!row || !insert.exec())
+    if (!insert.exec())
         return false;
     // The details end the file's log, which AutoDetectFile gathers.
     c.FileLog->Text += episodeDetails(store, episodeID);

@@ -218,9 +218,10 @@ FileIntakeResult AddFilesToList(Store& store, const TPrefs& prefs, SelectedLists
 
         duplicate.bind(0, fullFileName);
         const bool listed = duplicate.next();
+        const QString failed = duplicate.lastError();
         duplicate.reset();
-        if (!duplicate.lastError().isEmpty()) {
-            result.Error = duplicate.lastError();
+        if (!failed.isEmpty()) {
+            result.Error = failed;
             break;
         }
         if (listed) {
