@@ -11,6 +11,7 @@
 #include "app/mainwindow.h"
 #include "app/programmain.h"
 #include "catalogue/prefs.h"
+#include "support/programstartup.h"
 
 #include <QApplication>
 #include <QDir>
@@ -61,17 +62,8 @@ void pairedFiles(TfmTLMR& w) {
 
 // A rename of the lists as it is, with no file but the media files written.
 void plainRename(TPrefs& p) {
-    p.ShowRenameWarning = false;
-    p.ShowRenameSummary = true;
-    p.CreateLogFile = false;
+    testsupport::plainRenameSettings(p, true);
     p.AutoLog = false;
-    p.MoveToFolder = false;
-    p.AddMetaData = false;
-    p.ClearListsAfterRename = false;
-    p.RenameSimilarNamedFiles = false;
-    p.SaveExtra_EpsiodeNFO = false;
-    p.SaveExtra_ShowBannerAndNFO = false;
-    p.CreationDate_EspisodeFirstAired = false;
 }
 
 struct Case {

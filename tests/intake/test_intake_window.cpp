@@ -213,16 +213,7 @@ private slots:
         p.EnableFFprobe = false;
         p.AutodetectAddToHistory = false;
         p.AutodetectAddToHardLinks = false;
-        p.ShowRenameWarning = false;
-        p.ShowRenameSummary = false;
-        p.CreateLogFile = false;
-        p.MoveToFolder = false;
-        p.AddMetaData = false;
-        p.ClearListsAfterRename = false;
-        p.RenameSimilarNamedFiles = false;
-        p.SaveExtra_EpsiodeNFO = false;
-        p.SaveExtra_ShowBannerAndNFO = false;
-        p.CreationDate_EspisodeFirstAired = false;
+        testsupport::plainRenameSettings(p, false);
         m_notifications.clear();
         SetNotificationHandler(
             [this](const NotificationRequest& r) { m_notifications << r.title + " | " + r.message; });

@@ -159,16 +159,7 @@ private slots:
         TPrefs& p = m_windows->prefs();
         p.FileNameFormatString = QStringLiteral("%NFY - %SZx%EZ[x%EZ] - %T");
         p.SeasonNrAtLeast2Chars = true;
-        p.ShowRenameWarning = false;
-        p.ShowRenameSummary = false;
-        p.CreateLogFile = false;
-        p.MoveToFolder = false;
-        p.AddMetaData = false;
-        p.ClearListsAfterRename = false;
-        p.RenameSimilarNamedFiles = false;
-        p.SaveExtra_EpsiodeNFO = false;
-        p.SaveExtra_ShowBannerAndNFO = false;
-        p.CreationDate_EspisodeFirstAired = false;
+        testsupport::plainRenameSettings(p, false);
         p.DisplayEpisodeInListAs = 0;
         p.EnableInlineFilenameEditing = true;
         w->sgSelectedEpisodes->setEditTriggers(QAbstractItemView::DoubleClicked |

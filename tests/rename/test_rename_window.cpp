@@ -58,16 +58,7 @@ private slots:
         QVERIFY(m_windows->startedOk());
         w = m_windows->fmTLMR();
         TPrefs& p = m_windows->prefs();
-        p.ShowRenameWarning = false;
-        p.ShowRenameSummary = true;
-        p.CreateLogFile = false;
-        p.MoveToFolder = false;
-        p.AddMetaData = false;
-        p.ClearListsAfterRename = false;
-        p.RenameSimilarNamedFiles = false;
-        p.SaveExtra_EpsiodeNFO = false;
-        p.SaveExtra_ShowBannerAndNFO = false;
-        p.CreationDate_EspisodeFirstAired = false;
+        testsupport::plainRenameSettings(p, true);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/prefs.h"
 #include "engine/startup.h"
 #include "support/tempfolder.h"
 
@@ -9,6 +10,21 @@ namespace testsupport {
 inline StartupEnvironment portableStartup(const TempFolder& tmp) {
     return StartupEnvironment{tmp.writeFile(QStringLiteral("build/tallowmere")), QStringLiteral("/usr/local"),
                               homeEnvironment(tmp.path(QStringLiteral("home")))};
+}
+
+// Settings for a rename of the lists as they are: no warning, no log file, and nothing moved, tagged
+// or written beside the files; the summary shown or not.
+inline void plainRenameSettings(TPrefs& p, bool summary) {
+    p.ShowRenameWarning = false;
+    p.ShowRenameSummary = summary;
+    p.CreateLogFile = false;
+    p.MoveToFolder = false;
+    p.AddMetaData = false;
+    p.ClearListsAfterRename = false;
+    p.RenameSimilarNamedFiles = false;
+    p.SaveExtra_EpsiodeNFO = false;
+    p.SaveExtra_ShowBannerAndNFO = false;
+    p.CreationDate_EspisodeFirstAired = false;
 }
 
 } // namespace testsupport
