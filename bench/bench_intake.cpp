@@ -275,10 +275,12 @@ double median(QList<double> values) {
 // Add Dirs as a new user meets it: the program's windows on an X server (the auto-detection log window
 // made by the program when it gets its first line), the default settings (auto-detection on, detected
 // shows added to the history and the links, probing off), the folder typed into the folder dialog and
-// Return pressed; timed from the Return to the window taking input again. Each round adds the folder
-// with auto-detection switched off, then on (the status label clicked), each after the lists, the log,
-// the history and the links were emptied. Argument: files. Counters: the medians of the rounds and of
-// their ratios. 1,000 files make a run short enough for a profiler.
+// Return pressed; timed from the Return to the window taking input again. The first Add after the
+// window is made runs with auto-detection on, as a new user's first one (cold_on_s: the program's memory
+// and SQLite's page cache still grow). Each round then adds the folder with auto-detection switched off,
+// then on (the status label clicked), each after the lists, the log, the history and the links were
+// emptied. Argument: files. Counters: the first Add and the medians of the rounds and of their ratios.
+// 1,000 files make a run short enough for a profiler.
 static void BM_WindowAddDirs(benchmark::State& state) {
     if (!testsupport::onPrivateXServer()) {
         state.SkipWithError("no X server");
@@ -336,6 +338,12 @@ static void BM_WindowAddDirs(benchmark::State& state) {
     };
     const auto listed = [&] { return w.sgSelectedFiles->rowCount() - w.sgSelectedFiles->FixedRows(); };
 
+    setAutoDetect(true);
+    const double coldOn = addDirs();
+    if (listed() != n) {
+        state.SkipWithError("not every file was added");
+        return;
+    }
     QList<double> off, on, ratios;
     for (auto _ : state) {
         startAfresh();
@@ -353,6 +361,7 @@ static void BM_WindowAddDirs(benchmark::State& state) {
         state.SetIterationTime(off.last() + on.last());
     }
     state.SetItemsProcessed(state.iterations() * n * 2);
+    state.counters["cold_on_s"] = coldOn;
     state.counters["off_s"] = median(off);
     state.counters["on_s"] = median(on);
     state.counters["on_off_ratio"] = median(ratios);
