@@ -217,10 +217,11 @@ QString SearchResultText(const QString& Prefix, int Count, int MaxCount) {
 
 namespace {
 
-bool appendToLog(Store& store, qint64 FileID, const QString& Text) {
-    return store.execKept(
-               QStringLiteral("UPDATE rename_files SET error = COALESCE(error, '') || ? WHERE fileid = ?"),
-               {Text, FileID}) &&
+// Text added to the file's log; a title that is not null is stored as its detected title too.
+bool appendToLog(Store& store, qint64 FileID, const QString& Text, const QString& title = QString()) {
+    return store.execKept(QStringLiteral("UPDATE rename_files SET error = COALESCE(error, '') || ?, "
+                                         "detectedtitle = COALESCE(?, detectedtitle) WHERE fileid = ?"),
+                          {Text, title, FileID}) &&
            store.commit();
 }
 
@@ -242,12 +243,7 @@ bool WritePendingFileLog(AutoDetectContext& c) {
         return true;
     const QString text = std::exchange(c.FileLog->Text, QString());
     const QString title = std::exchange(c.FileLog->DetectedTitle, QString());
-    if (title.isNull())
-        return appendToLog(c.store, c.FileLog->FileID, text);
-    return c.store.execKept(QStringLiteral("UPDATE rename_files SET error = COALESCE(error, '') || ?, "
-                                           "detectedtitle = ? WHERE fileid = ?"),
-                            {text, title, c.FileLog->FileID}) &&
-           c.store.commit();
+    return appendToLog(c.store, c.FileLog->FileID, text, title);
 }
 
 namespace {
