@@ -308,10 +308,7 @@ private slots:
     }
 
     void cleanup() {
-        SetNotificationHandler({});
-        SetMessageDialogHandler({});
-        SetMessageBoxHandler({});
-        SetBeepHandler({});
+        testsupport::restoreNoticeHandlers();
         m_windows.reset();
         SetProviderConfig(LoadProviderConfig());
         m_server.reset();

@@ -222,9 +222,7 @@ private slots:
     }
 
     void cleanup() {
-        SetNotificationHandler({});
-        SetMessageDialogHandler({});
-        SetMessageBoxHandler({});
+        testsupport::restoreNoticeHandlers();
         m_windows.reset();
         m_tmp.reset();
     }

@@ -2,6 +2,7 @@
 
 #include "catalogue/prefs.h"
 #include "engine/startup.h"
+#include "services/notify.h"
 #include "support/tempfolder.h"
 
 namespace testsupport {
@@ -25,6 +26,14 @@ inline void plainRenameSettings(TPrefs& p, bool summary) {
     p.SaveExtra_EpsiodeNFO = false;
     p.SaveExtra_ShowBannerAndNFO = false;
     p.CreationDate_EspisodeFirstAired = false;
+}
+
+// The program's own notifications, message boxes, dialogs and beeps again, after a test took them over.
+inline void restoreNoticeHandlers() {
+    SetNotificationHandler({});
+    SetMessageBoxHandler({});
+    SetMessageDialogHandler({});
+    SetBeepHandler({});
 }
 
 } // namespace testsupport

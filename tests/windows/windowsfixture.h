@@ -56,9 +56,7 @@ struct WindowsFixture {
         for (const char* scheme : {"http", "https"})
             QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
         SetSelectDirectoryHandler({});
-        SetBeepHandler({});
-        SetMessageBoxHandler({});
-        SetNotificationHandler({});
+        testsupport::restoreNoticeHandlers();
         SetFFprobePath(QString());
         SetFFmpegPath(QString());
     }
